@@ -1,0 +1,7 @@
+#include "SimError.h"
+
+namespace vornsim {
+
+SimError::SimError(const std::string& message) : std::runtime_error(message) {}
+
+}  // namespace vornsim
