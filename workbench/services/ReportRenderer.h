@@ -1,0 +1,34 @@
+// Renders a whole report as HTML, PDF or plain text.
+//
+// Every table is laid out by its column specification: alignment "<" left, ">" right, "^" centred,
+// widths in proportion to the page width. The flags "+" and "!" are kept by the parser but change
+// nothing here. A table whose mark-up does not parse is shown as its three raw texts (column
+// specification, header, rows), one a line.
+//
+// HTML: one <table> a report table, header lines in <thead>, every text escaped, white space kept.
+// PDF: the same HTML laid out by QTextDocument on a page of the report's printable width plus
+//      margins of 1073 twips (A4 for the standard width); needs a QGuiApplication.
+// Text: columns of width/144 characters (ten characters an inch, at least one), widened to their
+//       longest cell so that no text is cut; one space between columns; a rule of "-" under the
+//       header; tables separated by a blank line.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace workbench {
+
+class ReportDocument;
+
+class ReportRenderer {
+public:
+    static constexpr int twipsPerCharacter = 144;
+    static constexpr int pageMargin = 1073; // twips
+    static constexpr int pageHeight = 16838; // twips, A4
+
+    static QString toHtml(const ReportDocument& report);
+    static QString toText(const ReportDocument& report);
+    static QByteArray toPdf(const ReportDocument& report);
+};
+
+} // namespace workbench
