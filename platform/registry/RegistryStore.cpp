@@ -140,44 +140,60 @@ void RegistryStore::openDatabase() {
 
 std::int64_t RegistryStore::userVersion() const {
     Statement version(db_.get(), file_, "PRAGMA user_version", Kind::ReadFailed);
-    return version.step() ? version.integer(0) : 0;
+    const std::int64_t number = version.step() ? version.integer(0) : 0;
+    version.run();
+    return number;
 }
 
+// Each check runs to completion before the next one, so that no statement keeps a read
+// transaction open when the journal mode is switched.
 void RegistryStore::configure() {
     // The first read of the file tells whether it is a database at all.
     const std::int64_t version = userVersion();
-
-    Statement check(db_.get(), file_, "PRAGMA quick_check", Kind::ReadFailed);
-    if (check.step()) {
-        const std::string verdict = check.blob(0);
-        if (verdict != "ok")
-            throw RegistryError(Kind::Damaged, file_, "is damaged: " + verdict);
-    }
-
+    checkIntegrity();
     if (version > schemaVersion)
         throw RegistryError(Kind::UnsupportedVersion, file_,
                             "was written by a newer version (schema " + std::to_string(version) + ")");
-    if (version == 0) {
-        Statement tables(db_.get(), file_, "SELECT count(*) FROM sqlite_master", Kind::ReadFailed);
-        if (tables.step() && tables.integer(0) > 0)
-            throw RegistryError(Kind::Damaged, file_, "is an SQLite database but not a registry store");
-    }
+    if (version == 0 && tableCount() > 0)
+        throw RegistryError(Kind::Damaged, file_, "is an SQLite database but not a registry store");
 
-    const bool readOnly = sqlite3_db_readonly(db_.get(), "main") == 1;
-    if (readOnly) {
+    if (sqlite3_db_readonly(db_.get(), "main") == 1) {
         if (version == 0)
             throw RegistryError(Kind::ReadOnly, file_, "is read-only and has no registry in it yet");
         return;
     }
-
-    Statement journal(db_.get(), file_, "PRAGMA journal_mode = WAL", Kind::WriteFailed);
-    if (!journal.step() || journal.blob(0) != "wal")
-        throw RegistryError(Kind::CannotOpen, file_,
-                            "cannot use write-ahead logging (can its folder be written?)");
-    Statement(db_.get(), file_, "PRAGMA synchronous = FULL", Kind::WriteFailed).run();
-
+    useWriteAheadLog();
     if (version == 0)
         createSchema();
+}
+
+void RegistryStore::checkIntegrity() const {
+    Statement check(db_.get(), file_, "PRAGMA quick_check", Kind::ReadFailed);
+    if (!check.step())
+        return;
+    const std::string verdict = check.blob(0);
+    if (verdict != "ok")
+        throw RegistryError(Kind::Damaged, file_, "is damaged: " + verdict);
+    check.run();
+}
+
+std::int64_t RegistryStore::tableCount() const {
+    Statement tables(db_.get(), file_, "SELECT count(*) FROM sqlite_master", Kind::ReadFailed);
+    const std::int64_t count = tables.step() ? tables.integer(0) : 0;
+    tables.run();
+    return count;
+}
+
+void RegistryStore::useWriteAheadLog() {
+    {
+        Statement journal(db_.get(), file_, "PRAGMA journal_mode = WAL", Kind::WriteFailed);
+        const std::string mode = journal.step() ? journal.blob(0) : std::string();
+        journal.run();
+        if (mode != "wal")
+            throw RegistryError(Kind::CannotOpen, file_,
+                                "cannot use write-ahead logging (can its folder be written?)");
+    }
+    Statement(db_.get(), file_, "PRAGMA synchronous = FULL", Kind::WriteFailed).run();
 }
 
 // Two processes may open a new file at once: the second one waits for the write lock and then

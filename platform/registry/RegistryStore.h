@@ -70,6 +70,9 @@ private:
     void checkExistingFile() const;
     void openDatabase();
     void configure();
+    void checkIntegrity() const;
+    std::int64_t tableCount() const;
+    void useWriteAheadLog();
     void createSchema();
     std::int64_t userVersion() const;
     void ensureKey(const KeyPath& path);

@@ -1,0 +1,283 @@
+#include "ChildProcess.h"
+#include "ScopedEnv.h"
+#include "TempDir.h"
+
+#include "platform/registry/RegistryStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace registry::test {
+namespace {
+
+using namespace std::string_literals;
+using Kind = RegistryError::Kind;
+namespace fs = std::filesystem;
+
+constexpr const char* key = "HKLM\\Software\\Tarvo\\velmo\\VORN(IN)";
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string randomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random() & 0xff);
+    return bytes;
+}
+
+// A closed store of many pages, all of them in the main file.
+std::string validStoreBytes(const fs::path& file) {
+    {
+        RegistryStore store(file);
+        for (int i = 0; i < 300; ++i)
+            store.setValue(std::string(key) + "\\MTI" + std::to_string(i % 7), "serial " + std::to_string(i),
+                           std::string(200, static_cast<char>('a' + i % 26)));
+    }
+    return readBytes(file);
+}
+
+void runSql(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// Opens `file` and gives the kind of RegistryError it raised, checking that it names the file.
+std::optional<Kind> openError(const fs::path& file) {
+    try {
+        RegistryStore store(file);
+    } catch (const RegistryError& error) {
+        EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
+        EXPECT_EQ(error.file(), file);
+        return error.kind();
+    }
+    return std::nullopt;
+}
+
+class RegistryFileTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    ScopedEnv registryEnv{"VELMO_REGISTRY", (dir / "default.sqlite3").string()};
+    fs::path file = dir / "registry.sqlite3";
+};
+
+TEST_F(RegistryFileTest, MissingFileAndFoldersAreCreated) {
+    const auto deep = dir / "a" / "b" / "c" / "registry.sqlite3";
+    {
+        RegistryStore store(deep);
+        EXPECT_EQ(store.file(), deep);
+        store.setValue(key, "LastMTI", std::int32_t{12345});
+    }
+    EXPECT_TRUE(fs::is_regular_file(deep));
+    EXPECT_EQ(RegistryStore(deep).value(key, "LastMTI"), Value(std::int32_t{12345}));
+}
+
+TEST_F(RegistryFileTest, AnEmptyFileBecomesAnEmptyStore) {
+    writeBytes(file, "");
+    RegistryStore store(file);
+    EXPECT_TRUE(store.subKeys("HKLM").empty());
+    store.setValue(key, "v", "x"s);
+    EXPECT_EQ(store.value(key, "v"), Value("x"s));
+}
+
+TEST_F(RegistryFileTest, DamagedFilesAreReportedAndLeftAsTheyWere) {
+    const std::string valid = validStoreBytes(dir / "valid.sqlite3");
+    ASSERT_GT(valid.size(), 16384u);
+    const std::string magic("SQLite format 3\0", 16);
+
+    std::string overwrittenPage = valid;
+    overwrittenPage.replace(2 * 4096, 4096, randomBytes(4096, 3));
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases{
+        {"random bytes", randomBytes(4096, 1)},
+        {"a short text", "registry\n"},
+        {"one byte", "\0"s},
+        {"the header alone", magic},
+        {"the header and random bytes", magic + randomBytes(8192, 2)},
+        {"a database cut to its first page", valid.substr(0, 4096)},
+        {"a database cut in half", valid.substr(0, valid.size() / 2)},
+        {"a database cut inside its header", valid.substr(0, 60)},
+        {"a database with a page overwritten", overwrittenPage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto damaged = dir / (std::string(c.name) + ".sqlite3");
+        writeBytes(damaged, c.bytes);
+        EXPECT_EQ(openError(damaged), Kind::Damaged);
+        EXPECT_EQ(readBytes(damaged), c.bytes) << "the file must be left byte for byte";
+        EXPECT_EQ(openError(damaged), Kind::Damaged) << "and stay reported on the next open";
+    }
+}
+
+TEST_F(RegistryFileTest, ForeignDatabasesAreNotTakenOver) {
+    runSql(file, "CREATE TABLE other(x); INSERT INTO other VALUES (1);");
+    const std::string before = readBytes(file);
+    EXPECT_EQ(openError(file), Kind::Damaged);
+    EXPECT_EQ(readBytes(file), before);
+
+    const auto newer = dir / "newer.sqlite3";
+    RegistryStore{newer}.setValue(key, "v", std::int32_t{1});
+    runSql(newer, "PRAGMA user_version = 99");
+    const std::string newerBefore = readBytes(newer);
+    EXPECT_EQ(openError(newer), Kind::UnsupportedVersion);
+    EXPECT_EQ(readBytes(newer), newerBefore);
+}
+
+TEST_F(RegistryFileTest, ADirectoryInPlaceOfTheFileCannotBeOpened) {
+    fs::create_directory(file);
+    EXPECT_EQ(openError(file), Kind::CannotOpen);
+    EXPECT_TRUE(fs::is_directory(file));
+}
+
+// Permissions do not bind root, so these checks run in a child that has become "nobody" first.
+class RegistryPermissionTest : public RegistryFileTest {
+protected:
+    static constexpr int noError = 1;
+    static constexpr int wrongRead = 2;
+    static int code(Kind kind) { return 10 + static_cast<int>(kind); }
+
+    // Gives the child's exit code: code(kind) for a RegistryError, noError without one.
+    static int whenOpened(const std::function<void(RegistryStore&)>& use, const fs::path& file) {
+        try {
+            RegistryStore store(file);
+            use(store);
+        } catch (const RegistryError& error) {
+            const bool named = std::string(error.what()).find(file.string()) != std::string::npos;
+            return named ? code(error.kind()) : 99;
+        }
+        return noError;
+    }
+
+    int runUnprivileged(std::function<int()> body) {
+        ChildProcess child(std::move(body), true);
+        return child.wait();
+    }
+
+    void SetUp() override {
+        fs::permissions(dir.path(), fs::perms::all);  // anybody may enter and create files
+    }
+};
+
+TEST_F(RegistryPermissionTest, UnreadableFileCannotBeOpened) {
+    const std::string bytes = validStoreBytes(file);
+    fs::permissions(file, fs::perms::none);
+    const int result = runUnprivileged([&] { return whenOpened([](RegistryStore&) {}, file); });
+    if (result == ChildProcess::cannotDropPrivileges)
+        GTEST_SKIP() << "cannot become an unprivileged user";
+    EXPECT_EQ(result, code(Kind::CannotOpen));
+    EXPECT_EQ(readBytes(file), bytes);
+}
+
+TEST_F(RegistryPermissionTest, ReadOnlyFileCanBeReadButNotWritten) {
+    {
+        RegistryStore store(file);
+        store.setValue(key, "LastMTI", std::int32_t{4711});
+    }
+    const std::string bytes = readBytes(file);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    struct Case {
+        const char* name;
+        std::function<void(RegistryStore&)> write;
+    };
+    const std::vector<Case> writes{
+        {"setValue", [](RegistryStore& s) { s.setValue(key, "LastMTI", std::int32_t{1}); }},
+        {"createKey", [](RegistryStore& s) { s.createKey(std::string(key) + "\\New"); }},
+        {"deleteValue", [](RegistryStore& s) { s.deleteValue(key, "LastMTI"); }},
+        {"deleteKey", [](RegistryStore& s) { s.deleteKey(key); }},
+    };
+    for (const Case& c : writes) {
+        SCOPED_TRACE(c.name);
+        const int result = runUnprivileged([&] {
+            return whenOpened(
+                [&](RegistryStore& store) {
+                    if (store.value(key, "LastMTI") != Value(std::int32_t{4711}))
+                        std::exit(wrongRead);
+                    c.write(store);
+                },
+                file);
+        });
+        if (result == ChildProcess::cannotDropPrivileges)
+            GTEST_SKIP() << "cannot become an unprivileged user";
+        EXPECT_EQ(result, code(Kind::ReadOnly));
+        EXPECT_EQ(readBytes(file), bytes);
+    }
+    EXPECT_EQ(RegistryStore(file).value(key, "LastMTI"), Value(std::int32_t{4711}));
+}
+
+TEST_F(RegistryPermissionTest, FolderThatCannotBeCreated) {
+    const auto locked = dir / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const auto target = locked / "velmo" / "registry.sqlite3";
+    const int result = runUnprivileged([&] { return whenOpened([](RegistryStore&) {}, target); });
+    if (result == ChildProcess::cannotDropPrivileges)
+        GTEST_SKIP() << "cannot become an unprivileged user";
+    EXPECT_EQ(result, code(Kind::CannotOpen));
+    EXPECT_FALSE(fs::exists(locked / "velmo"));
+}
+
+TEST(RegistryDefaultPathTest, FollowsTheEnvironment) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> registry;
+        std::optional<std::string> dataHome;
+        std::optional<std::string> home;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"VELMO_REGISTRY first", "/tmp/x/own.db", "/data", "/home/u", "/tmp/x/own.db"},
+        {"then XDG_DATA_HOME", std::nullopt, "/data", "/home/u", "/data/velmo/registry.sqlite3"},
+        {"an empty VELMO_REGISTRY is unset", "", "/data", "/home/u", "/data/velmo/registry.sqlite3"},
+        {"then HOME", std::nullopt, std::nullopt, "/home/u", "/home/u/.local/share/velmo/registry.sqlite3"},
+        {"an empty XDG_DATA_HOME is unset", std::nullopt, "", "/home/u",
+         "/home/u/.local/share/velmo/registry.sqlite3"},
+        {"a relative XDG_DATA_HOME is ignored", std::nullopt, "data", "/home/u",
+         "/home/u/.local/share/velmo/registry.sqlite3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv registry("VELMO_REGISTRY", c.registry);
+        ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(RegistryStore::defaultPath(), fs::path(c.expected));
+    }
+}
+
+TEST(RegistryDefaultPathTest, DefaultConstructedStoreUsesIt) {
+    TempDir dir;
+    const auto file = dir / "env" / "registry.sqlite3";
+    ScopedEnv registry("VELMO_REGISTRY", file.string());
+    {
+        RegistryStore store;
+        EXPECT_EQ(store.file(), file);
+        store.setValue(key, "v", std::int32_t{5});
+    }
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_EQ(RegistryStore(file).value(key, "v"), Value(std::int32_t{5}));
+}
+
+}  // namespace
+}  // namespace registry::test
