@@ -228,15 +228,21 @@ std::optional<Value> RegistryStore::value(std::string_view key, std::string_view
     Statement select(db_.get(), file_, "SELECT data FROM entries WHERE key = ?1 AND folded = ?2",
                      Kind::ReadFailed);
     select.bind(1, path.folded()).bind(2, KeyPath::fold(name));
+    // Built in place: moving a variant into the optional trips GCC's uninitialised-use warning
+    // under the sanitizers.
+    std::optional<Value> result;
     if (!select.step())
-        return std::nullopt;
-    if (!select.isInteger(0))
-        return Value(select.blob(0));
+        return result;
+    if (!select.isInteger(0)) {
+        result.emplace(std::in_place_type<std::string>, select.blob(0));
+        return result;
+    }
     const std::int64_t number = select.integer(0);
     if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max())
         throw RegistryError(Kind::Damaged, file_, "is damaged: value \"" + std::string(name) + "\" of \"" +
                                                       std::string(key) + "\" is out of range");
-    return Value(static_cast<std::int32_t>(number));
+    result.emplace(std::in_place_type<std::int32_t>, static_cast<std::int32_t>(number));
+    return result;
 }
 
 void RegistryStore::setValue(std::string_view key, std::string_view name, const Value& v) {
