@@ -62,3 +62,14 @@ using DllGetClassObjectFn = HRESULT (*)(REFCLSID, REFIID, void**);
 using DllCanUnloadNowFn = HRESULT (*)();
 using DllRegisterServerFn = HRESULT (*)();
 using DllUnregisterServerFn = HRESULT (*)();
+
+#include <string_view>
+
+namespace automation {
+
+// Makes progId name clsid in this process; consulted before the registry store.
+void registerProgId(std::u16string_view progId, const CLSID& clsid);
+void registerProgId(std::string_view progId, const CLSID& clsid);
+void unregisterProgId(std::u16string_view progId);
+
+} // namespace automation
