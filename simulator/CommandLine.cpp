@@ -14,11 +14,11 @@ namespace {
 using Edit = std::function<void(Scenario&)>;
 using Options = CommandLine::Options;
 
-std::int64_t number(const std::string& option, const std::string& text)
+std::int64_t number(const std::string& text)
 {
     const auto value = TextRules::parseInteger(text, INT64_MIN / 2, INT64_MAX / 2);
     if (!value)
-        throw std::invalid_argument(option + " needs a whole number, got \"" + TextRules::escape(text) + "\"");
+        throw std::invalid_argument("\"" + TextRules::escape(text) + "\" is not a whole number");
     return *value;
 }
 
@@ -35,8 +35,8 @@ Edit readingEdit(const std::string& value)
 {
     const auto [testText, rest] = splitAssignment(value);
     if (!rest)
-        throw std::invalid_argument("--reading needs TEST=VALUE[,FLAG[,UNIT]]");
-    const std::int64_t test = number("--reading", testText);
+        throw std::invalid_argument("expected TEST=VALUE[,FLAG[,UNIT]]");
+    const std::int64_t test = number(testText);
     Scenario::Reading reading = Scenario::defaultReading(test);
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -44,7 +44,7 @@ Edit readingEdit(const std::string& value)
         parts.push_back(rest->substr(start, comma - start));
     parts.push_back(rest->substr(start));
     if (parts.size() > 3)
-        throw std::invalid_argument("--reading needs TEST=VALUE[,FLAG[,UNIT]]");
+        throw std::invalid_argument("expected TEST=VALUE[,FLAG[,UNIT]]");
     reading.value = parts[0];
     reading.flag = parts.size() > 1 ? parts[1] : "0";
     if (parts.size() > 2)
@@ -60,9 +60,9 @@ Edit unsupportedEdit(std::string value)
         value.resize(value.size() - 2);
     }
     const auto [testText, code] = splitAssignment(value);
-    const std::int64_t test = number("--unsupported", testText);
+    const std::int64_t test = number(testText);
     if (code)
-        answer.code = static_cast<int>(number("--unsupported", *code));
+        answer.code = number(*code);
     return [test, answer](Scenario& s) { s.setUnsupported(test, answer); };
 }
 
@@ -77,7 +77,7 @@ Edit rawReplyEdit(const std::string& value)
 {
     const auto [word, line] = splitAssignment(value);
     if (!line)
-        throw std::invalid_argument("--raw-reply needs WORD=LINE");
+        throw std::invalid_argument("expected WORD=LINE");
     return [word, line = *line](Scenario& s) { s.setRawReply(word, line); };
 }
 
@@ -93,28 +93,28 @@ const std::map<std::string, EditMaker>& valueEdits()
         {"--reading", [](auto&, const std::string& v) { return readingEdit(v); }},
         {"--unsupported", [](auto&, const std::string& v) { return unsupportedEdit(v); }},
         {"--silent",
-         [](const std::string& o, const std::string& v) -> Edit {
-             return [n = number(o, v)](Scenario& s) { s.setSilentCount(n); };
+         [](auto&, const std::string& v) -> Edit {
+             return [n = number(v)](Scenario& s) { s.setSilentCount(n); };
          }},
         {"--silent-word",
          [](auto&, const std::string& v) -> Edit { return [v](Scenario& s) { s.addSilentWord(v); }; }},
         {"--wrong-reply", [](auto&, const std::string& v) { return wrongReplyEdit(v); }},
         {"--raw-reply", [](auto&, const std::string& v) { return rawReplyEdit(v); }},
         {"--garbage-after",
-         [](const std::string& o, const std::string& v) -> Edit {
-             return [n = number(o, v)](Scenario& s) { s.setGarbageAfter(n); };
+         [](auto&, const std::string& v) -> Edit {
+             return [n = number(v)](Scenario& s) { s.setGarbageAfter(n); };
          }},
         {"--overlong-after",
-         [](const std::string& o, const std::string& v) -> Edit {
-             return [n = number(o, v)](Scenario& s) { s.setOverlongAfter(n); };
+         [](auto&, const std::string& v) -> Edit {
+             return [n = number(v)](Scenario& s) { s.setOverlongAfter(n); };
          }},
         {"--delay",
-         [](const std::string& o, const std::string& v) -> Edit {
-             return [n = number(o, v)](Scenario& s) { s.setDelayMs(n); };
+         [](auto&, const std::string& v) -> Edit {
+             return [n = number(v)](Scenario& s) { s.setDelayMs(n); };
          }},
         {"--hangup-after",
-         [](const std::string& o, const std::string& v) -> Edit {
-             return [n = number(o, v)](Scenario& s) { s.setHangupAfter(n); };
+         [](auto&, const std::string& v) -> Edit {
+             return [n = number(v)](Scenario& s) { s.setHangupAfter(n); };
          }},
     };
     return table;

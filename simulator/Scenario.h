@@ -28,7 +28,7 @@ public:
 
     // An "ERRM" answer to STST and GRES of a test the tester does not support.
     struct Unsupported {
-        int code = 6002;
+        std::int64_t code = 6002;
         bool twoParameters = false;
         bool operator==(const Unsupported&) const = default;
     };

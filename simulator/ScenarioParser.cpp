@@ -82,7 +82,7 @@ void unsupported(Scenario& s, const Arguments& a)
     Scenario::Unsupported answer;
     std::size_t next = 1;
     if (a.size() > next && a[next] != "two")
-        answer.code = static_cast<int>(number("error code", a[next++]));
+        answer.code = number("error code", a[next++]);
     if (a.size() > next) {
         if (a[next] != "two")
             throw std::invalid_argument("expected \"two\" after the error code, got \"" + a[next] + "\"");
