@@ -1,0 +1,84 @@
+#include "workbench/services/PortAssignments.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+
+namespace workbench {
+
+namespace {
+
+std::string portName(std::int32_t port) { return std::to_string(port); }
+
+} // namespace
+
+PortAssignments::PortAssignments(registry::RegistryStore& store) : m_store(store) {}
+
+std::int32_t PortAssignments::portOf(std::string_view device) const
+{
+    const std::optional<registry::Value> value = m_store.value(devicesKey, device);
+    if (!value) return 0;
+    const auto* number = std::get_if<std::int32_t>(&*value);
+    return number && *number >= 1 ? *number : 0;
+}
+
+std::optional<std::string> PortAssignments::pathOf(std::int32_t port) const
+{
+    if (port < 1) return std::nullopt;
+    const std::optional<registry::Value> value = m_store.value(portsKey, portName(port));
+    if (!value) return std::nullopt;
+    const auto* path = std::get_if<std::string>(&*value);
+    if (!path || path->empty()) return std::nullopt;
+    return *path;
+}
+
+std::vector<PortAssignments::Assignment> PortAssignments::all() const
+{
+    std::vector<Assignment> result;
+    for (const std::string& device : m_store.valueNames(devicesKey)) {
+        Assignment assignment{device, portOf(device), {}};
+        if (assignment.port < 1) continue;
+        assignment.path = pathOf(assignment.port).value_or(std::string());
+        result.push_back(std::move(assignment));
+    }
+    return result;
+}
+
+std::int32_t PortAssignments::assign(std::string_view device, std::string_view path)
+{
+    std::int32_t port = portOf(device);
+    if (port < 1) {
+        std::set<std::int32_t> used;
+        for (const Assignment& other : all()) used.insert(other.port);
+        port = 1;
+        while (used.count(port)) ++port;
+        m_store.setValue(devicesKey, device, port);
+    }
+    m_store.setValue(portsKey, portName(port), std::string(path));
+    return port;
+}
+
+bool PortAssignments::unassign(std::string_view device)
+{
+    const std::int32_t port = portOf(device);
+    if (!m_store.deleteValue(devicesKey, device)) return false;
+    if (port < 1) return true;
+    for (const Assignment& other : all())
+        if (other.port == port) return true;
+    m_store.deleteValue(portsKey, portName(port));
+    return true;
+}
+
+std::optional<QString> PortAssignments::pathProblem(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return QString::fromLocal8Bit(std::strerror(errno));
+    if (!S_ISCHR(status.st_mode)) return QStringLiteral("not a terminal device");
+    return std::nullopt;
+}
+
+} // namespace workbench
