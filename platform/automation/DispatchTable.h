@@ -183,6 +183,7 @@ HRESULT dispatch_invoke(Object& object, DISPPARAMS& params, VARIANT* result, UIN
         if (FAILED(hr) && argErr && index < params.cArgs) *argErr = static_cast<UINT>(params.cArgs - 1 - index);
         return SUCCEEDED(hr);
     };
+    (void)load; // unused by methods without arguments
     if (!(load(std::get<I>(args), I) && ...)) return hr;
 
     return guarded([&]() -> HRESULT {
