@@ -1,5 +1,7 @@
 #include "workbench/services/LanguageCatalog.h"
 
+#include "platform/registry/RegistryStore.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -21,7 +23,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <variant>
 
 namespace workbench {
 
@@ -45,10 +49,18 @@ QString environmentText(const char* name)
     return qEnvironmentVariable(name).trimmed();
 }
 
-// The user's choice stored by the host's options dialog. The registry store of the platform layer
-// answers it once it is part of the build; until then there is no stored choice.
+// The user's choice as the host's options store it. A text value only; a store that cannot be read
+// leaves the choice to the default, with a warning naming the file.
 std::optional<QString> registryLanguage()
 {
+    try {
+        const registry::RegistryStore store;
+        const auto value = store.value("HKEY_CURRENT_USER\\Software\\Tarvo\\velmo", "Language");
+        if (!value) return std::nullopt;
+        if (const auto* text = std::get_if<std::string>(&*value)) return QString::fromStdString(*text);
+    } catch (const registry::RegistryError& error) {
+        qWarning("language choice not read: %s", error.what());
+    }
     return std::nullopt;
 }
 

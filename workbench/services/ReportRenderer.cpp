@@ -51,16 +51,48 @@ QString percent(double value)
     return QString::number(value, 'f', 2) + u'%';
 }
 
+// Where a cell of a line goes: a left-aligned text runs on over the empty cells to its right, as
+// it would on paper, so that a caption or sentence in a narrow column is not wrapped needlessly.
+struct Placement {
+    std::size_t column;
+    std::size_t span;
+    const Markup::Cell* cell; // null: no cell in this line
+};
+
+std::vector<Placement> placeCells(const Markup::Table& table, const Markup::Line& line)
+{
+    const auto cellAt = [&](std::size_t i) { return i < line.cells.size() ? &line.cells[i] : nullptr; };
+    const auto isEmpty = [&](std::size_t i) { return !cellAt(i) || cellAt(i)->plainText().isEmpty(); };
+    std::vector<Placement> placements;
+    for (std::size_t column = 0; column < table.columns.size();) {
+        std::size_t span = 1;
+        if (!isEmpty(column) && table.columns[column].alignment == Markup::Alignment::Left)
+            while (column + span < table.columns.size() && isEmpty(column + span)) ++span;
+        placements.push_back({column, span, cellAt(column)});
+        column += span;
+    }
+    return placements;
+}
+
+int spannedWidth(const Markup::Table& table, const Placement& placement)
+{
+    int width = 0;
+    for (std::size_t i = placement.column; i < placement.column + placement.span; ++i) width += table.columns[i].width;
+    return width;
+}
+
 void appendLinesHtml(QString& html, const Markup::Table& table, const std::vector<Markup::Line>& lines, int total)
 {
     for (const Markup::Line& line : lines) {
         html += QStringLiteral("<tr>");
-        for (std::size_t column = 0; column < table.columns.size(); ++column) {
-            const Markup::Column& spec = table.columns[column];
+        for (const Placement& placement : placeCells(table, line)) {
+            const Markup::Column& spec = table.columns[placement.column];
             html += QStringLiteral("<td align=\"%1\"").arg(alignmentName(spec.alignment));
-            if (total > 0 && spec.width > 0) html += QStringLiteral(" width=\"%1\"").arg(percent(100.0 * spec.width / total));
+            if (placement.span > 1) html += QStringLiteral(" colspan=\"%1\"").arg(placement.span);
+            const int width = spannedWidth(table, placement);
+            if (total > 0 && width > 0) html += QStringLiteral(" width=\"%1\"").arg(percent(100.0 * width / total));
             html += u'>';
-            if (column < line.cells.size()) html += cellHtml(line.cells[column]);
+            if (placement.cell) html += cellHtml(*placement.cell);
             html += QStringLiteral("</td>");
         }
         html += QStringLiteral("</tr>\n");
@@ -106,19 +138,35 @@ QString trimmedRight(QString line)
     return line;
 }
 
+int spannedCharacters(const std::vector<int>& widths, const Placement& placement)
+{
+    int characters = static_cast<int>(placement.span) - 1;
+    for (std::size_t i = placement.column; i < placement.column + placement.span; ++i) characters += widths[i];
+    return characters;
+}
+
+// Character widths of the columns: the specified width, widened until every text fits. A text that
+// spans several columns widens the last of them.
 std::vector<int> characterWidths(const Markup::Table& table)
 {
     std::vector<int> widths;
     for (const Markup::Column& column : table.columns)
         widths.push_back(std::max(1, (column.width + ReportRenderer::twipsPerCharacter / 2) /
                                          ReportRenderer::twipsPerCharacter));
-    const auto widen = [&](const std::vector<Markup::Line>& lines) {
-        for (const Markup::Line& line : lines)
-            for (std::size_t i = 0; i < line.cells.size() && i < widths.size(); ++i)
-                widths[i] = std::max(widths[i], static_cast<int>(line.cells[i].plainText().size()));
+    const auto widen = [&](std::size_t pass) {
+        for (const auto* lines : {&table.header, &table.rows}) {
+            for (const Markup::Line& line : *lines) {
+                for (const Placement& placement : placeCells(table, line)) {
+                    if (!placement.cell || (placement.span > 1) != (pass == 1)) continue;
+                    const int missing =
+                        static_cast<int>(placement.cell->plainText().size()) - spannedCharacters(widths, placement);
+                    if (missing > 0) widths[placement.column + placement.span - 1] += missing;
+                }
+            }
+        }
     };
-    widen(table.header);
-    widen(table.rows);
+    widen(0);
+    widen(1);
     return widths;
 }
 
@@ -127,9 +175,9 @@ void appendLinesText(QStringList& out, const Markup::Table& table, const std::ve
 {
     for (const Markup::Line& line : lines) {
         QStringList cells;
-        for (std::size_t column = 0; column < table.columns.size(); ++column) {
-            const QString text = column < line.cells.size() ? line.cells[column].plainText() : QString();
-            cells.append(padded(text, widths[column], table.columns[column].alignment));
+        for (const Placement& placement : placeCells(table, line)) {
+            const QString text = placement.cell ? placement.cell->plainText() : QString();
+            cells.append(padded(text, spannedCharacters(widths, placement), table.columns[placement.column].alignment));
         }
         out.append(trimmedRight(cells.join(u' ')));
     }
@@ -141,15 +189,16 @@ QString tableText(const ReportDocument::Table& source)
     if (!table) return rawText(source) + u'\n';
 
     const std::vector<int> widths = characterWidths(*table);
-    QStringList out;
-    appendLinesText(out, *table, table->header, widths);
-    if (!table->header.empty()) {
-        int total = static_cast<int>(widths.size()) - 1;
-        for (int width : widths) total += width;
-        out.append(QString(total, u'-'));
+    QStringList header;
+    QStringList rows;
+    appendLinesText(header, *table, table->header, widths);
+    appendLinesText(rows, *table, table->rows, widths);
+    if (!header.isEmpty()) {
+        qsizetype longest = 0;
+        for (const QString& line : header + rows) longest = std::max(longest, line.size());
+        header.append(QString(longest, u'-'));
     }
-    appendLinesText(out, *table, table->rows, widths);
-    return out.join(u'\n') + u'\n';
+    return (header + rows).join(u'\n') + u'\n';
 }
 
 } // namespace
