@@ -11,12 +11,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace registry {
@@ -138,33 +140,42 @@ void RegistryStore::openDatabase() {
     sqlite3_busy_timeout(db, busyTimeoutMs);
 }
 
-std::int64_t RegistryStore::userVersion() const {
-    Statement version(db_.get(), file_, "PRAGMA user_version", Kind::ReadFailed);
-    const std::int64_t number = version.step() ? version.integer(0) : 0;
-    version.run();
-    return number;
-}
-
 // Each check runs to completion before the next one, so that no statement keeps a read
 // transaction open when the journal mode is switched.
 void RegistryStore::configure() {
     // The first read of the file tells whether it is a database at all.
-    const std::int64_t version = userVersion();
+    const SchemaState state = schemaState();
     checkIntegrity();
-    if (version > schemaVersion)
-        throw RegistryError(Kind::UnsupportedVersion, file_,
-                            "was written by a newer version (schema " + std::to_string(version) + ")");
-    if (version == 0 && tableCount() > 0)
-        throw RegistryError(Kind::Damaged, file_, "is an SQLite database but not a registry store");
-
+    checkSchema(state);
     if (sqlite3_db_readonly(db_.get(), "main") == 1) {
-        if (version == 0)
+        if (state.version == 0)
             throw RegistryError(Kind::ReadOnly, file_, "is read-only and has no registry in it yet");
         return;
     }
     useWriteAheadLog();
-    if (version == 0)
+    if (state.version == 0)
         createSchema();
+}
+
+// One statement, so that both figures come from the same snapshot: another process may be
+// creating the tables right now.
+RegistryStore::SchemaState RegistryStore::schemaState() const {
+    Statement select(db_.get(), file_,
+                     "SELECT (SELECT user_version FROM pragma_user_version), (SELECT count(*) FROM sqlite_master)",
+                     Kind::ReadFailed);
+    SchemaState state;
+    if (select.step())
+        state = {select.integer(0), select.integer(1)};
+    select.run();
+    return state;
+}
+
+void RegistryStore::checkSchema(const SchemaState& state) const {
+    if (state.version > schemaVersion)
+        throw RegistryError(Kind::UnsupportedVersion, file_,
+                            "was written by a newer version (schema " + std::to_string(state.version) + ")");
+    if (state.version == 0 && state.tables > 0)
+        throw RegistryError(Kind::Damaged, file_, "is an SQLite database but not a registry store");
 }
 
 void RegistryStore::checkIntegrity() const {
@@ -177,22 +188,30 @@ void RegistryStore::checkIntegrity() const {
     check.run();
 }
 
-std::int64_t RegistryStore::tableCount() const {
-    Statement tables(db_.get(), file_, "SELECT count(*) FROM sqlite_master", Kind::ReadFailed);
-    const std::int64_t count = tables.step() ? tables.integer(0) : 0;
-    tables.run();
-    return count;
-}
-
+// Switching a new file to write-ahead logging needs the file to itself, and SQLite reports a
+// second process that opens the same new file at that moment as busy without waiting for it.
+// So the switch is retried for as long as the busy timeout would have waited.
 void RegistryStore::useWriteAheadLog() {
-    {
-        Statement journal(db_.get(), file_, "PRAGMA journal_mode = WAL", Kind::WriteFailed);
-        const std::string mode = journal.step() ? journal.blob(0) : std::string();
-        journal.run();
-        if (mode != "wal")
-            throw RegistryError(Kind::CannotOpen, file_,
-                                "cannot use write-ahead logging (can its folder be written?)");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs);
+    std::string mode;
+    const auto keepMode = [](void* out, int columns, char** values, char**) {
+        if (columns > 0 && values[0] != nullptr)
+            *static_cast<std::string*>(out) = values[0];
+        return 0;
+    };
+    int code = SQLITE_OK;
+    while (true) {
+        code = sqlite3_exec(db_.get(), "PRAGMA journal_mode = WAL", keepMode, &mode, nullptr);
+        const bool busy = (code & 0xff) == SQLITE_BUSY;
+        if (!busy || std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    if (code != SQLITE_OK)
+        throwSqliteError(db_.get(), code, file_, "switching to write-ahead logging", Kind::CannotOpen);
+    if (mode != "wal")
+        throw RegistryError(Kind::CannotOpen, file_,
+                            "cannot use write-ahead logging (can its folder be written?)");
     Statement(db_.get(), file_, "PRAGMA synchronous = FULL", Kind::WriteFailed).run();
 }
 
@@ -200,7 +219,9 @@ void RegistryStore::useWriteAheadLog() {
 // finds the schema in place.
 void RegistryStore::createSchema() {
     WriteTransaction transaction(db_.get(), file_);
-    if (userVersion() != 0)
+    const SchemaState state = schemaState();
+    checkSchema(state);
+    if (state.version != 0)
         return;
     char* message = nullptr;
     const int code = sqlite3_exec(db_.get(), std::string(schema).c_str(), nullptr, nullptr, &message);

@@ -67,14 +67,19 @@ private:
         void operator()(sqlite3* db) const noexcept;
     };
 
+    struct SchemaState {
+        std::int64_t version = 0;
+        std::int64_t tables = 0;
+    };
+
     void checkExistingFile() const;
     void openDatabase();
     void configure();
+    SchemaState schemaState() const;
+    void checkSchema(const SchemaState& state) const;
     void checkIntegrity() const;
-    std::int64_t tableCount() const;
     void useWriteAheadLog();
     void createSchema();
-    std::int64_t userVersion() const;
     void ensureKey(const KeyPath& path);
 
     std::filesystem::path file_;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <string>
 
 namespace registry {
 
@@ -21,6 +22,7 @@ void throwSqliteError(sqlite3* db, int code, const std::filesystem::path& file,
     std::string what(action);
     what += " failed: ";
     what += sqlite3_errstr(code);
+    what += " [" + std::to_string(code) + "]";
     const char* detail = db != nullptr ? sqlite3_errmsg(db) : nullptr;
     if (detail != nullptr && std::string_view(detail) != sqlite3_errstr(code)) {
         what += " (";

@@ -186,6 +186,7 @@ TEST_F(RegistryPermissionTest, UnreadableFileCannotBeOpened) {
     if (result == ChildProcess::cannotDropPrivileges)
         GTEST_SKIP() << "cannot become an unprivileged user";
     EXPECT_EQ(result, code(Kind::CannotOpen));
+    fs::permissions(file, fs::perms::owner_read);  // so that a non-root test run can compare
     EXPECT_EQ(readBytes(file), bytes);
 }
 
@@ -229,8 +230,8 @@ TEST_F(RegistryPermissionTest, ReadOnlyFileCanBeReadButNotWritten) {
 TEST_F(RegistryPermissionTest, FolderThatCannotBeCreated) {
     const auto locked = dir / "locked";
     fs::create_directory(locked);
-    fs::permissions(locked, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     const auto target = locked / "velmo" / "registry.sqlite3";
     const int result = runUnprivileged([&] { return whenOpened([](RegistryStore&) {}, target); });
     if (result == ChildProcess::cannotDropPrivileges)

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +42,8 @@ int writeValues(const std::filesystem::path& file, int startPipe, int writer) {
             if (store.value(key, valueName(writer, i)) != Value(writer * 100000 + i))
                 return exitLostWrite;
         }
-    } catch (const RegistryError&) {
+    } catch (const RegistryError& error) {
+        std::fprintf(stderr, "writer %d: %s\n", writer, error.what());
         return exitRegistryError;
     }
     return 0;
