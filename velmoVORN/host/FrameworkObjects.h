@@ -193,7 +193,8 @@ struct IStandardCollection : IDispatch {
     static constexpr IID iid = make_guid("D9D90329-DE6B-45B8-9EDB-F760E18B325B");
     // 0
     virtual HRESULT STDMETHODCALLTYPE get_Count(LONG* pVal) = 0;
-    // 1; the standard with both names; lIndex 0 searches by the names alone. Null when not found.
+    // 1; the standard with both names; lIndex (LONG, our choice) 0 searches by the names alone; null
+    // when not found.
     virtual HRESULT STDMETHODCALLTYPE Find(LONG lIndex, BSTR sAlphaName, BSTR sCompleteName, IStandard** pVal) = 0;
     // 2; a deep copy: new standards with new limits.
     virtual HRESULT STDMETHODCALLTYPE Clone(IStandardCollection** pVal) = 0;
@@ -240,7 +241,7 @@ struct IStandard : IDispatch {
     // limit); vOption is an optional argument, passed as omitted.
     virtual HRESULT STDMETHODCALLTYPE Evaluate(BSTR sLimitKey, FLOAT rValue, VARIANT vOption, LONG* pVal) = 0;
     virtual HRESULT STDMETHODCALLTYPE Reserved10() { return E_NOTIMPL; }
-    // 11; lFlags 1.
+    // 11; lFlags 1 (LONG, our choice).
     virtual HRESULT STDMETHODCALLTYPE Initialize(BSTR sAlphaName, BSTR sCompleteName, LONG lFlags) = 0;
 
 protected:
@@ -256,7 +257,7 @@ struct ILimit : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE Reserved2() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved3() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved4() { return E_NOTIMPL; }
-    // 5
+    // 5; lIndex 0 high, 1 low (LONG, our choice).
     virtual HRESULT STDMETHODCALLTYPE get_Value(LONG lIndex, FLOAT* pVal) = 0;
     virtual HRESULT STDMETHODCALLTYPE Reserved6() { return E_NOTIMPL; }
     // 7; whether the limit of that index is set.
@@ -344,7 +345,7 @@ protected:
 struct IMtiProperties : IDispatch {
     static constexpr IID iid = make_guid("72D26025-2CBE-4A25-A381-A99B91159D36");
     virtual HRESULT STDMETHODCALLTYPE Reserved0() { return E_NOTIMPL; }
-    // 1; by name; null when there is no such property.
+    // 1; by name (a text, our choice); null when there is no such property.
     virtual HRESULT STDMETHODCALLTYPE get_Item(BSTR sName, IMtiProperty** pVal) = 0;
 
 protected:
@@ -359,7 +360,7 @@ struct IMtiProperty : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE Reserved3() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved4() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved5() { return E_NOTIMPL; }
-    // 6
+    // 6; property values are texts (our choice of type).
     virtual HRESULT STDMETHODCALLTYPE get_Value(BSTR* pVal) = 0;
     // 7
     virtual HRESULT STDMETHODCALLTYPE put_Value(BSTR sValue) = 0;

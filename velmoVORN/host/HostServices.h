@@ -83,7 +83,7 @@ struct IRegistryKey : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE SetValue(BSTR sName, VARIANT vValue) = 0;
     // 2
     virtual HRESULT STDMETHODCALLTYPE get_ValueCount(LONG* pVal) = 0;
-    // 3; lIndex counts from 1 to ValueCount, in the order the values were first written.
+    // 3; lIndex counts from 1 to ValueCount (our choice), in the order the values were first written.
     virtual HRESULT STDMETHODCALLTYPE get_ValueName(LONG lIndex, BSTR* pVal) = 0;
     virtual HRESULT STDMETHODCALLTYPE Reserved4() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved5() { return E_NOTIMPL; }
@@ -150,7 +150,7 @@ struct ICommMessage : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE Reserved1() { return E_NOTIMPL; }
     // 2
     virtual HRESULT STDMETHODCALLTYPE get_ParameterCount(LONG* pVal) = 0;
-    // 3; lIndex counts from 0; parameters are texts.
+    // 3; lIndex counts from 0; parameters are texts (our choice of type).
     virtual HRESULT STDMETHODCALLTYPE get_Parameter(LONG lIndex, BSTR* pVal) = 0;
 
 protected:
@@ -164,14 +164,14 @@ struct IXmlTools : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE NewDocument(IXmlDocument** pVal) = 0;
     virtual HRESULT STDMETHODCALLTYPE Reserved1() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved2() { return E_NOTIMPL; }
-    // 3; a new element named "Status" holding lStatus (and sText, which may be empty).
+    // 3; a new element named "Status" holding lStatus and sText (our choice of types: LONG, text).
     virtual HRESULT STDMETHODCALLTYPE WriteStatus(IXmlDocument* ixdOwner, LONG lStatus, BSTR sText,
                                                   IXmlElement** pVal) = 0;
-    // 4; reads back what WriteStatus wrote: the status and the text, both by reference.
+    // 4; reads back what WriteStatus wrote: status and text, both out by reference (our choice).
     virtual HRESULT STDMETHODCALLTYPE ReadStatus(IXmlElement* ixeIn, LONG* plStatus, BSTR* psText) = 0;
     // 5; reads back what WriteValue wrote.
     virtual HRESULT STDMETHODCALLTYPE ReadValue(IXmlElement* ixeIn, VARIANT* pvValue) = 0;
-    // 6; a new element named "Value" holding vValue; lFlags 0.
+    // 6; a new element named "Value" holding vValue (the value text); lFlags 0 (our choice: LONG).
     virtual HRESULT STDMETHODCALLTYPE WriteValue(IXmlDocument* ixdOwner, VARIANT vValue, LONG lFlags,
                                                  IXmlElement** pVal) = 0;
 
@@ -271,7 +271,7 @@ struct IReport : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE Reserved2() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved3() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved4() { return E_NOTIMPL; }
-    // 5; table setting made before each table (the plug-in passes 7).
+    // 5; table setting made before each table (the plug-in passes 7; name ours).
     virtual HRESULT STDMETHODCALLTYPE put_TableFormat(LONG lFormat) = 0;
     virtual HRESULT STDMETHODCALLTYPE Reserved6() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved7() { return E_NOTIMPL; }
@@ -284,12 +284,12 @@ struct IReport : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE Reserved13() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved14() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved15() { return E_NOTIMPL; }
-    // 16; table setting made before each table (the plug-in passes 0).
+    // 16; table setting made before each table (the plug-in passes 0; name ours).
     virtual HRESULT STDMETHODCALLTYPE put_TableBorder(SHORT iBorder) = 0;
     virtual HRESULT STDMETHODCALLTYPE Reserved17() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved18() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved19() { return E_NOTIMPL; }
-    // 20; table setting made before each table (the plug-in passes 1).
+    // 20; table setting made before each table (the plug-in passes 1; name ours).
     virtual HRESULT STDMETHODCALLTYPE put_TableSpacing(LONG lSpacing) = 0;
     virtual HRESULT STDMETHODCALLTYPE Reserved21() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved22() { return E_NOTIMPL; }
@@ -299,7 +299,7 @@ struct IReport : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE Reserved26() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved27() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved28() { return E_NOTIMPL; }
-    // 29; the three texts by reference, then three numbers (the plug-in passes 0, 0, 0).
+    // 29; the three texts by reference, then three numbers (LONG, our choice; the plug-in passes 0).
     virtual HRESULT STDMETHODCALLTYPE AddTable(BSTR* psColumns, BSTR* psHeader, BSTR* psRows, LONG lOption1,
                                                LONG lOption2, LONG lOption3) = 0;
     virtual HRESULT STDMETHODCALLTYPE Reserved30() { return E_NOTIMPL; }
@@ -319,7 +319,8 @@ struct IUtilities : IDispatch {
     static constexpr IID iid = make_guid("A5E6C422-F05D-4162-B0DB-09D122F5EC9C");
     virtual HRESULT STDMETHODCALLTYPE Reserved0() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved1() { return E_NOTIMPL; }
-    // 2; the invariant text of a value (a number without blanks, "." as decimal point).
+    // 2; the invariant text of a value (a number without blanks, "." as decimal point); a VARIANT in
+    // (our choice).
     virtual HRESULT STDMETHODCALLTYPE ValueToText(VARIANT vValue, BSTR* pVal) = 0;
     virtual HRESULT STDMETHODCALLTYPE Reserved3() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved4() { return E_NOTIMPL; }
