@@ -11,8 +11,9 @@
 #include <unistd.h>
 
 #include <array>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -26,12 +27,15 @@ namespace {
 
 using Kind = RegistryError::Kind;
 
+// The schema below sets user_version to this number.
 constexpr std::int64_t schemaVersion = 1;
 constexpr int busyTimeoutMs = 5000;
 // The smallest page an SQLite file can have; anything shorter with content is not a database.
 constexpr std::uintmax_t minimumDatabaseSize = 512;
 constexpr std::string_view sqliteMagic{"SQLite format 3\0", 16};
 
+// Opening checks the whole file with quick_check: a registry is small, so this costs
+// milliseconds and catches a damaged file before anything is written to it.
 // Values keep their bytes in BLOBs and their integers as INTEGER; rowid order is first-write order.
 // Key paths and names are stored folded for matching and as written for listing.
 constexpr std::string_view schema = R"sql(
@@ -131,8 +135,14 @@ void RegistryStore::checkExistingFile() const {
 }
 
 void RegistryStore::openDatabase() {
+    // SQLite reads a name starting with "file:" as a URI whose options could, for instance, keep
+    // the store in memory; an absolute path is always taken as a plain file name.
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(file_, error);
+    if (error)
+        throw RegistryError(Kind::CannotOpen, file_, "has no absolute path: " + error.message());
     sqlite3* db = nullptr;
-    const int code = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int code = sqlite3_open_v2(absolute.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(db);
     if (code != SQLITE_OK)
         throwSqliteError(db, code, file_, "opening", Kind::CannotOpen);

@@ -29,7 +29,8 @@ using Value = std::variant<std::string, std::int32_t>;
 // be deleted. Each write is one durable transaction. Failures of the file itself raise
 // RegistryError naming the file; the file is never deleted, replaced or truncated.
 //
-// One object is meant for one thread at a time; other threads and processes open their own.
+// One object is meant for one thread at a time; other threads and processes open their own. A
+// moved-from store may only be destroyed or assigned to.
 class RegistryStore {
 public:
     // $VELMO_REGISTRY, else $XDG_DATA_HOME/velmo/registry.sqlite3 (an absolute XDG_DATA_HOME

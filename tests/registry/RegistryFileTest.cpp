@@ -89,6 +89,19 @@ TEST_F(RegistryFileTest, MissingFileAndFoldersAreCreated) {
     EXPECT_EQ(RegistryStore(deep).value(key, "LastMTI"), Value(std::int32_t{12345}));
 }
 
+TEST_F(RegistryFileTest, ANameLikeAUriIsAPlainFile) {
+    const auto previous = fs::current_path();
+    fs::current_path(dir.path());
+    const fs::path uriLike = "file:registry?mode=memory";
+    {
+        RegistryStore store(uriLike);
+        store.setValue(key, "kept", std::int32_t{1});
+    }
+    EXPECT_EQ(RegistryStore(uriLike).value(key, "kept"), Value(std::int32_t{1}));
+    fs::current_path(previous);
+    EXPECT_TRUE(fs::is_regular_file(dir / uriLike));
+}
+
 TEST_F(RegistryFileTest, AnEmptyFileBecomesAnEmptyStore) {
     writeBytes(file, "");
     RegistryStore store(file);
