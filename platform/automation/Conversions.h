@@ -4,6 +4,7 @@
 
 #include "Types.h"
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +26,11 @@ std::string invariantNumber(double value);
 std::string invariantNumberSigned(double value);
 // Single-precision values take the shortest text that reads back as the same float.
 std::string invariantNumber(float value);
+template <std::integral Integer>
+std::string invariantNumber(Integer value)
+{
+    return invariantNumber(static_cast<double>(value));
+}
 
 // Rounding to an integer with halves to even (2.5 -> 2, 85.5 -> 86); DISP_E_OVERFLOW for
 // not-a-number and values outside the range, which leave out untouched.

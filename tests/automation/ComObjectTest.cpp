@@ -1,6 +1,8 @@
 #include "TestObjects.h"
 #include "TestSupport.h"
 
+#include "platform/automation/Variant.h"
+
 #include <array>
 
 namespace {
@@ -120,6 +122,56 @@ TEST_F(ComObjectTest, DestructorMayTakeAndDropReferencesToItself)
     int destructions = 0;
     make<CSelfReferencing>(destructions).reset();
     EXPECT_EQ(destructions, 1);
+}
+
+// Two dual interfaces: one IDispatch answers for both, and a late-bound call reaches the table.
+struct ISecondDual : IDispatch {
+    static constexpr IID iid = make_guid("A1B2C3D4-0007-4000-8000-00000000AA07");
+    virtual HRESULT STDMETHODCALLTYPE get_Value(LONG* value) = 0;
+
+protected:
+    ~ISecondDual() = default;
+};
+class CTwoDuals : public ComObject<CTwoDuals, IShape, ISecondDual> {
+public:
+    HRESULT STDMETHODCALLTYPE get_Sides(LONG* sides) override
+    {
+        *sides = 4;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Sides(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Value(LONG* value) override
+    {
+        *value = 9;
+        return S_OK;
+    }
+    static std::span<const DispatchEntry<CTwoDuals>> dispatch_table()
+    {
+        static constexpr DispatchEntry<CTwoDuals> table[] = {
+            dispatch_entry<CTwoDuals, &ISecondDual::get_Value>(7, DISPATCH_PROPERTYGET | DISPATCH_METHOD),
+        };
+        return table;
+    }
+
+protected:
+    ~CTwoDuals() override = default;
+};
+
+TEST_F(ComObjectTest, TwoDualInterfacesShareOneIdentityAndOneDispatch)
+{
+    ComPtr<CTwoDuals> object = make<CTwoDuals>();
+    ComPtr<IShape> shape = object.as<IShape>();
+    ComPtr<ISecondDual> second = object.as<ISecondDual>();
+    ASSERT_TRUE(shape);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(identityOf(shape.get()), identityOf(second.get()));
+    EXPECT_EQ(shape.as<IDispatch>(), second.as<IDispatch>());
+    Variant value;
+    // Either interface's Invoke is the object's one.
+    EXPECT_EQ(automation::invokeMethod(static_cast<IDispatch*>(second.get()), 7, {}, &value), S_OK);
+    EXPECT_EQ(value.int32(), 9);
+    EXPECT_EQ(automation::invokeMethod(static_cast<IDispatch*>(shape.get()), 7, {}, &value), S_OK);
+    EXPECT_EQ(value.int32(), 9);
 }
 
 } // namespace

@@ -70,6 +70,7 @@ TEST(ConversionsTest, InvariantNumberIsShortestWithoutLeadingZero)
     }
     EXPECT_EQ(invariantNumber(0.1f), ".1");
     EXPECT_EQ(invariantNumber(12.5f), "12.5");
+    EXPECT_EQ(invariantNumber(12), "12") << "integers need no cast";
 }
 
 TEST(ConversionsTest, SignedFormKeepsASignPosition)
