@@ -1,4 +1,5 @@
 // The number of live runtime objects in the process, so that tests can prove nothing leaked.
+// Pending error information is such an object too: drop it (automation::clearErrorInfo) first.
 #pragma once
 
 class ComObjectCounter {
