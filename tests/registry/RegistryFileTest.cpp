@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -227,7 +229,7 @@ TEST_F(RegistryPermissionTest, ReadOnlyFileCanBeReadButNotWritten) {
             return whenOpened(
                 [&](RegistryStore& store) {
                     if (store.value(key, "LastMTI") != Value(std::int32_t{4711}))
-                        std::exit(wrongRead);
+                        ::_exit(wrongRead);
                     c.write(store);
                 },
                 file);
