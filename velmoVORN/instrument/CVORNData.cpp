@@ -1,0 +1,164 @@
+#include "velmoVORN/instrument/CVORNData.h"
+
+#include "platform/automation/Bstr.h"
+#include "platform/automation/Conversions.h"
+#include "platform/automation/Errors.h"
+#include "platform/automation/Runtime.h"
+#include "velmoVORN/host/HostClasses.h"
+#include "velmoVORN/host/HostServices.h"
+
+#include <string>
+
+namespace {
+
+// A new registry object opened on key below HKEY_LOCAL_MACHINE; null when none could be made.
+ComPtr<IRegistryKey> openKey(std::u16string_view key)
+{
+    ComPtr<IRegistryKey> registry;
+    IGNORE_FAILURE(CoCreateInstance(CLSID_RegistryKey, nullptr, CLSCTX_INPROC_SERVER, IRegistryKey::iid,
+                                    registry.put_void()));
+    if (registry) IGNORE_FAILURE(registry->OpenKey(rrLocalMachine, Bstr(key).get()));
+    return registry;
+}
+
+Variant readValue(std::u16string_view key, std::u16string_view name)
+{
+    Variant value;
+    if (ComPtr<IRegistryKey> registry = openKey(key)) IGNORE_FAILURE(registry->GetValue(Bstr(name).get(), value.put()));
+    return value;
+}
+
+void writeValue(std::u16string_view key, std::u16string_view name, const Variant& value)
+{
+    if (ComPtr<IRegistryKey> registry = openKey(key))
+        IGNORE_FAILURE(registry->SetValue(Bstr(name).get(), *value.get()));
+}
+
+// The text of a value; empty for a value without one.
+std::u16string textOf(const Variant& value)
+{
+    std::u16string text;
+    IGNORE_FAILURE(automation::variantToText(*value.get(), text));
+    return text;
+}
+
+// A value as a 32-bit integer; 0 for a missing or unconvertible one.
+std::int32_t integerOf(const Variant& value)
+{
+    Variant converted;
+    if (FAILED(value.changeType(VT_I4, converted))) return 0;
+    return converted.int32();
+}
+
+std::u16string decimalText(std::int32_t value)
+{
+    return automation::toUtf16(std::to_string(value));
+}
+
+Bstr recordText(IMtiRecord* record, HRESULT (STDMETHODCALLTYPE IMtiRecord::*get)(BSTR*))
+{
+    Bstr text;
+    IGNORE_FAILURE((record->*get)(text.put()));
+    return text;
+}
+
+} // namespace
+
+CVORNData::CVORNData() : m_mtiType(PlugInID)
+{
+    const std::u16string last = textOf(readValue(PlugInKey, LastMtiValue));
+    if (!last.empty()) SelectSerial(last);
+}
+
+void CVORNData::SelectSerial(std::u16string_view sSerial)
+{
+    m_serialNumber = sSerial;
+    m_calibValue = 0;
+    if (sSerial.empty()) return;
+    m_calibValue = integerOf(readValue(CalibrationKey, sSerial));
+    writeValue(PlugInKey, LastMtiValue, Variant(sSerial));
+}
+
+void CVORNData::CalibValue(std::int32_t iVal)
+{
+    m_calibValue = iVal;
+    if (m_serialNumber.empty()) return;
+    writeValue(CalibrationKey, m_serialNumber, Variant(iVal));
+}
+
+void CVORNData::StoreTesterData(std::span<const Variant> avData)
+{
+    const auto item = [&](std::size_t index) { return index < avData.size() ? textOf(avData[index]) : std::u16string(); };
+    const std::u16string serial = item(1);
+    if (!serial.empty()) SelectSerial(serial);
+    m_mtiType = item(0);
+    m_firmwareVersion = item(2);
+}
+
+LONG CVORNData::RegisterInstrument(ITestSetup* itsSetup) const
+{
+    ComPtr<IMtiList> list;
+    if (itsSetup) IGNORE_FAILURE(itsSetup->get_Instruments(list.put()));
+    if (!list) return 0;
+
+    if (ComPtr<IMtiRecord> record = FindRecord(list.get())) {
+        WriteInto(record.get());
+        LONG id = 0;
+        IGNORE_FAILURE(record->get_ID(&id));
+        return id;
+    }
+
+    LONG count = 0;
+    IGNORE_FAILURE(list->get_Count(&count));
+    const LONG id = count + 1;
+    ComPtr<IMtiRecord> record;
+    IGNORE_FAILURE(CoCreateInstance(CLSID_MtiRecord, nullptr, CLSCTX_INPROC_SERVER, IMtiRecord::iid,
+                                    record.put_void()));
+    if (record) {
+        IGNORE_FAILURE(record->Initialize(Bstr(PlugInID).get(), id));
+        WriteInto(record.get());
+        IGNORE_FAILURE(list->Add(record.get()));
+    }
+    return id;
+}
+
+ComPtr<IMtiRecord> CVORNData::FindRecord(IMtiList* list) const
+{
+    ComPtr<IUnknown> enumeration;
+    IGNORE_FAILURE(list->get__NewEnum(enumeration.put()));
+    const ComPtr<IEnumVARIANT> records = enumeration.as<IEnumVARIANT>();
+    if (!records) return nullptr;
+
+    for (;;) {
+        Variant item;
+        ULONG fetched = 0;
+        if (records->Next(1, item.put(), &fetched) != S_OK || fetched != 1) return nullptr;
+        const ComPtr<IMtiRecord> record = ComPtr<IUnknown>(item.unknown() ? item.unknown() : item.dispatch()).as<IMtiRecord>();
+        if (!record) continue;
+        if (recordText(record.get(), &IMtiRecord::get_PlugInID) == PlugInID &&
+            recordText(record.get(), &IMtiRecord::get_SerialNumber) == m_serialNumber)
+            return record;
+    }
+}
+
+void CVORNData::WriteInto(IMtiRecord* record) const
+{
+    IGNORE_FAILURE(record->SetData(Bstr(m_mtiType).get(), Bstr(m_serialNumber).get(), Bstr(m_firmwareVersion).get()));
+    const Bstr calib(decimalText(m_calibValue));
+    ComPtr<IMtiProperties> properties;
+    IGNORE_FAILURE(record->get_Properties(properties.put()));
+    if (!properties) {
+        IGNORE_FAILURE(record->AddProperty(Bstr(CalibProperty).get(), calib.get()));
+        return;
+    }
+    ComPtr<IMtiProperty> property;
+    IGNORE_FAILURE(properties->get_Item(Bstr(CalibProperty).get(), property.put()));
+    if (property) IGNORE_FAILURE(property->put_Value(calib.get()));
+}
+
+CVORNData& TesterData()
+{
+    // The one global the plug-in keeps: it lives as long as the library is loaded.
+    static CVORNData shared;
+    return shared;
+}

@@ -1,0 +1,347 @@
+#include "velmoVORN/instrument/CVORNInstrument.h"
+
+#include "platform/automation/Bstr.h"
+#include "platform/automation/Conversions.h"
+#include "platform/automation/Errors.h"
+#include "platform/automation/Runtime.h"
+#include "platform/automation/SafeArray.h"
+#include "velmoVORN/host/HostClasses.h"
+#include "velmoVORN/instrument/FClock.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <utility>
+
+struct CVORNInstrument::Subscription::Subscriber {
+    Handlers handlers;
+    // Cleared when the subscription ends, so that an event being raised skips it.
+    bool active = true;
+};
+
+CVORNInstrument::Subscription::Subscription(ComPtr<CVORNInstrument> session,
+                                            std::shared_ptr<Subscriber> subscriber) noexcept
+    : m_session(std::move(session)), m_subscriber(std::move(subscriber))
+{
+}
+
+CVORNInstrument::Subscription& CVORNInstrument::Subscription::operator=(Subscription&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_session = std::move(other.m_session);
+        m_subscriber = std::move(other.m_subscriber);
+    }
+    return *this;
+}
+
+CVORNInstrument::Subscription::~Subscription()
+{
+    reset();
+}
+
+void CVORNInstrument::Subscription::reset() noexcept
+{
+    // Moved out first: the session may be destroyed by the last Release below.
+    ComPtr<CVORNInstrument> session = std::move(m_session);
+    std::shared_ptr<Subscriber> subscriber = std::move(m_subscriber);
+    if (session && subscriber) session->Unsubscribe(subscriber.get());
+}
+
+namespace {
+
+std::u16string decimalText(int value)
+{
+    return automation::toUtf16(std::to_string(value));
+}
+
+// The parameter texts of a command as the comms port takes them: a text array, empty for a
+// command without parameters.
+Variant parameterArray(const std::vector<std::u16string>& texts)
+{
+    SafeArray array(VT_BSTR, static_cast<ULONG>(texts.size()));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        IGNORE_FAILURE(array.put({static_cast<LONG>(i)}, Variant(texts[i])));
+    return Variant::fromArray(array.detach());
+}
+
+Bstr messageCommand(ICommMessage* message)
+{
+    Bstr word;
+    if (message) IGNORE_FAILURE(message->get_Command(word.put()));
+    return word;
+}
+
+LONG parameterCount(ICommMessage* message)
+{
+    LONG count = 0;
+    if (message) IGNORE_FAILURE(message->get_ParameterCount(&count));
+    return count;
+}
+
+Bstr parameter(ICommMessage* message, LONG index)
+{
+    Bstr text;
+    if (message) IGNORE_FAILURE(message->get_Parameter(index, text.put()));
+    return text;
+}
+
+// A text as a 16-bit number, the way the tester's error codes are read; 0 when it is none.
+SHORT errorCode(const Bstr& text)
+{
+    double number = 0;
+    SHORT code = 0;
+    if (SUCCEEDED(automation::textToNumber(text.view(), number))) IGNORE_FAILURE(automation::roundToInt16(number, code));
+    return code;
+}
+
+// True when the text is a number equal to 1; any other text, numeric or not, is not.
+bool equalsOne(const Variant& value)
+{
+    double number = 0;
+    return SUCCEEDED(automation::textToNumber(value.text(), number)) && number == 1.0;
+}
+
+} // namespace
+
+CVORNInstrument::CVORNInstrument() : mfrmClock(std::make_unique<FClock>())
+{
+    QObject::connect(mfrmClock.get(), &FClock::ClockPulse, mfrmClock.get(), [this] { m_clockElapsed = true; });
+    for (int i = 0; i < ReplyItemCount; ++i) m_replyData[i] = Variant(NoValue);
+}
+
+CVORNInstrument::~CVORNInstrument() = default;
+
+CVORNInstrument::Subscription CVORNInstrument::Subscribe(Handlers handlers)
+{
+    auto subscriber = std::make_shared<Subscription::Subscriber>();
+    subscriber->handlers = std::move(handlers);
+    m_subscribers.push_back(subscriber);
+    return Subscription(selfRef(), std::move(subscriber));
+}
+
+void CVORNInstrument::Unsubscribe(const Subscription::Subscriber* subscriber) noexcept
+{
+    auto found = std::find_if(m_subscribers.begin(), m_subscribers.end(),
+                              [subscriber](const auto& candidate) { return candidate.get() == subscriber; });
+    if (found == m_subscribers.end()) return;
+    (*found)->active = false;
+    m_subscribers.erase(found);
+}
+
+void CVORNInstrument::OpenPort()
+{
+    ComPtr<ICommsService> comms;
+    IGNORE_FAILURE(CoCreateInstance(CLSID_CommsService, nullptr, CLSCTX_INPROC_SERVER, ICommsService::iid,
+                                    comms.put_void()));
+    if (!comms) return;
+
+    ComPtr<ICommPortList> ports;
+    IGNORE_FAILURE(comms->get_Ports(ports.put()));
+    LONG number = 0;
+    if (ports) IGNORE_FAILURE(ports->FindPort(Bstr(DeviceID).get(), Bstr(u"").get(), &number));
+    m_portNumber = number;
+    if (m_portNumber < 1) return;
+
+    ComPtr<ICommPortList> portsAgain;
+    IGNORE_FAILURE(comms->get_Ports(portsAgain.put()));
+    ComPtr<IDispatch> opened;
+    if (portsAgain) IGNORE_FAILURE(portsAgain->Open(m_portNumber, Bstr(LineSettings).get(), opened.put()));
+    m_port = opened.as<ICommPort>();
+}
+
+std::int16_t CVORNInstrument::PortNumber() const noexcept
+{
+    constexpr LONG lowest = std::numeric_limits<std::int16_t>::min();
+    constexpr LONG highest = std::numeric_limits<std::int16_t>::max();
+    return static_cast<std::int16_t>(std::clamp(m_portNumber, lowest, highest));
+}
+
+void CVORNInstrument::RunTest(std::int16_t iTestNo, std::int16_t iLeadCode)
+{
+    const ComPtr<CVORNInstrument> self = selfRef();
+    // Codes that select no lead of their own: the tester takes them as lead 0.
+    if (iLeadCode == 999 || iLeadCode == 9999 || iLeadCode == 99) iLeadCode = 0;
+    const TestParameters parameters{iTestNo, iLeadCode};
+
+    LONG state = csRemoteEntered;
+    if (!m_inRemoteMode) state = SendCommand(cmdIrem, std::nullopt);
+    if (!m_inRemoteMode || state != csRemoteEntered) return;
+    state = SendCommand(cmdStst, parameters);
+    if (m_inRemoteMode && state == csTestStarted) SendCommand(cmdGres, parameters);
+}
+
+void CVORNInstrument::EndSession()
+{
+    const ComPtr<CVORNInstrument> self = selfRef();
+    if (m_inRemoteMode) {
+        SendCommand(cmdStst, TestParameters{EndSessionTestNo, 0});
+        SendCommand(cmdErem, std::nullopt);
+    } else {
+        RaiseMessageSent(csNotInRemote, 0, 0);
+    }
+    ClosePort();
+    m_inRemoteMode = false;
+}
+
+Variant CVORNInstrument::ReplyData(std::int16_t iIndex) const
+{
+    if (iIndex < 0 || iIndex >= ReplyItemCount) return Variant();
+    return m_replyData[static_cast<std::size_t>(iIndex)];
+}
+
+LONG CVORNInstrument::SendCommand(const Command& command, std::optional<TestParameters> parameters)
+{
+    const ComPtr<CVORNInstrument> self = selfRef();
+    LONG state = csErrorReply;
+    for (int attempt = 0;;) {
+        if (const std::optional<LONG> result = Transmit(command, parameters)) {
+            state = *result;
+            break;
+        }
+        if (++attempt == TransmissionsPerCommand) {
+            m_inRemoteMode = false;
+            state = csNoReply;
+            break;
+        }
+    }
+    return RaiseResultReceived(state, parameters ? parameters->testNo : SHORT{0});
+}
+
+std::optional<LONG> CVORNInstrument::Transmit(const Command& command, const std::optional<TestParameters>& parameters)
+{
+    std::vector<std::u16string> texts;
+    if (parameters) texts = {decimalText(parameters->testNo), decimalText(parameters->leadCode)};
+    Variant parameterTexts = parameterArray(texts);
+
+    ComPtr<ICommMessage> message;
+    if (m_port) IGNORE_FAILURE(m_port->CreateMessage(Bstr(command.word).get(), parameterTexts.get(), message.put()));
+    Wait(PauseBeforeSend);
+    if (m_port) IGNORE_FAILURE(m_port->Send(message.get()));
+
+    m_clockElapsed = false;
+    mfrmClock->StartClock(ReplyTimeout);
+    WaitForReply();
+    mfrmClock->StopClock();
+
+    if (MessageCount() >= 1) {
+        ComPtr<ICommMessage> reply;
+        if (m_port) IGNORE_FAILURE(m_port->Receive(reply.put()));
+        return Judge(command, reply.get());
+    }
+    if (!PortIsOpen()) {
+        m_inRemoteMode = false;
+        return csNoReply;
+    }
+    return std::nullopt;
+}
+
+LONG CVORNInstrument::Judge(const Command& command, ICommMessage* reply)
+{
+    const Bstr word = messageCommand(reply);
+    if (word == command.reply) {
+        ReadReply(reply);
+        m_inRemoteMode = true;
+        if (command.reply == cmdIrem.reply)
+            RaiseGotMtiData();
+        else if (command.reply == cmdErem.reply)
+            m_inRemoteMode = false;
+        return command.successState;
+    }
+    if (word == ErrorReply) {
+        const LONG codeIndex = parameterCount(reply) == 1 ? 0 : 1;
+        const SHORT code = errorCode(parameter(reply, codeIndex));
+        if (code == 1003) return command.word == cmdStst.word ? csTestNotSupported : csCommandFailed;
+        if (code == 6002) return csTestNotSupported;
+        return csErrorReply;
+    }
+    return csUnexpectedReply;
+}
+
+void CVORNInstrument::Wait(std::int16_t iMilliseconds)
+{
+    m_clockElapsed = false;
+    mfrmClock->StartClock(iMilliseconds);
+    while (!m_clockElapsed) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    mfrmClock->StopClock();
+    m_clockElapsed = false;
+}
+
+void CVORNInstrument::WaitForReply()
+{
+    // The port's arriving messages and its closing are events too, so this blocks until one of
+    // the three conditions can have changed.
+    while (MessageCount() == 0 && !m_clockElapsed && PortIsOpen())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+LONG CVORNInstrument::MessageCount() const
+{
+    LONG count = 0;
+    if (m_port) IGNORE_FAILURE(m_port->get_MessageCount(&count));
+    return count;
+}
+
+bool CVORNInstrument::PortIsOpen() const
+{
+    VARIANT_BOOL open = VARIANT_FALSE;
+    if (m_port) IGNORE_FAILURE(m_port->get_IsOpen(&open));
+    return open != VARIANT_FALSE;
+}
+
+void CVORNInstrument::ReadReply(ICommMessage* reply)
+{
+    for (int i = 0; i < ReplyItemCount; ++i) {
+        if (i < parameterCount(reply))
+            StoreReplyItem(i, Variant(parameter(reply, i)));
+        else
+            StoreReplyItem(i, Variant(NoValue));
+    }
+}
+
+void CVORNInstrument::StoreReplyItem(int index, Variant value)
+{
+    // Item 3 is the over-range flag: the mark when the tester sent 1, else empty.
+    if (index == 3) value = Variant(equalsOne(value) ? OverRangeMark : std::u16string_view());
+    m_replyData[static_cast<std::size_t>(index)] = std::move(value);
+}
+
+void CVORNInstrument::ClosePort()
+{
+    if (m_port && PortIsOpen()) IGNORE_FAILURE(m_port->Close());
+}
+
+template <class Call>
+void CVORNInstrument::Raise(Call call)
+{
+    // A handler may subscribe or unsubscribe holders: the ones subscribed now are called, each
+    // only while it is still subscribed.
+    const std::vector<std::shared_ptr<Subscription::Subscriber>> subscribers = m_subscribers;
+    for (const auto& subscriber : subscribers)
+        if (subscriber->active) call(subscriber->handlers);
+}
+
+void CVORNInstrument::RaiseGotMtiData()
+{
+    Raise([this](Handlers& handlers) {
+        if (handlers.GotMtiData) handlers.GotMtiData(m_replyData);
+    });
+}
+
+LONG CVORNInstrument::RaiseResultReceived(LONG ecsCommsState, SHORT iTestNo)
+{
+    Raise([&](Handlers& handlers) {
+        if (handlers.ResultReceived) handlers.ResultReceived(ecsCommsState, iTestNo);
+    });
+    return ecsCommsState;
+}
+
+void CVORNInstrument::RaiseMessageSent(LONG lState, SHORT iValue1, SHORT iValue2)
+{
+    Raise([&](Handlers& handlers) {
+        if (handlers.MessageSent) handlers.MessageSent(lState, iValue1, iValue2);
+    });
+}

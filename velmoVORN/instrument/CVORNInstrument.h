@@ -1,0 +1,163 @@
+// One session with the VORN tester over the serial port that the host's comms service assigns to
+// it: remote mode, test start and result, end of session. Every exchange ends in a ResultReceived
+// event; the tester's identity arrives through GotMtiData.
+//
+// Lifetime: a refcounted runtime object (make<CVORNInstrument>(), held through ComPtr). Its owners
+// subscribe to its events; a sequence lends its session to a child, so several holders may be
+// subscribed at once, and each is called in the order it subscribed. A Subscription holds a
+// reference to the session and unsubscribes when it is destroyed or reset. RunTest and EndSession
+// hold a reference to the session while they run, so a handler may drop the last reference of
+// its owner (and its subscription) at any time.
+//
+// Waits block in the event loop: user input, the tester's reply and the clock's pulses are
+// handled while a command is in progress. Owners must not start a second command on the same
+// session while one is in progress.
+#pragma once
+
+#include "platform/automation/ComObject.h"
+#include "platform/automation/Variant.h"
+#include "velmoVORN/host/HostServices.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+class FClock;
+
+class CVORNInstrument : public ComObject<CVORNInstrument, IUnknown> {
+public:
+    static constexpr GUID class_id = make_guid("9E4C2A71-3B58-4D0F-A6E2-5C71D8B4F093");
+
+    // Comms states, the values of ecsCommsState.
+    enum CommsState : LONG {
+        csErrorReply = 0,
+        csUnexpectedReply = 1,
+        csRemoteEnded = 2,
+        csRemoteEntered = 3,
+        csTestStarted = 4,
+        csResultReady = 5,
+        csNotInRemote = 6,
+        csNoReply = 7,
+        csCommandFailed = 8,
+        csTestNotSupported = 6002,
+    };
+
+    static constexpr std::u16string_view DeviceID = u"VORN(IN)";
+    static constexpr std::u16string_view LineSettings = u"9600,O,8,1";
+    static constexpr std::int16_t PauseBeforeSend = 3500;
+    static constexpr std::int16_t ReplyTimeout = 2000;
+    static constexpr int TransmissionsPerCommand = 3;
+    static constexpr int ReplyItemCount = 5;
+    static constexpr std::u16string_view NoValue = u"NO VALUE";
+    static constexpr std::u16string_view OverRangeMark = u"O";
+    static constexpr std::int16_t EndSessionTestNo = 210;
+
+    using ReplyItems = std::array<Variant, ReplyItemCount>;
+
+    // The session's events, in declaration order. Any of them may be left empty.
+    struct Handlers {
+        // An "irem" reply was accepted: the whole reply data, by reference.
+        std::function<void(ReplyItems& avData)> GotMtiData;
+        // The end of every exchange. ecsCommsState is shared by all handlers: the value it holds
+        // after the last one is the exchange's result.
+        std::function<void(LONG& ecsCommsState, SHORT iTestNo)> ResultReceived;
+        // EndSession outside remote mode: (6, 0, 0).
+        std::function<void(LONG lState, SHORT iValue1, SHORT iValue2)> MessageSent;
+    };
+
+    class Subscription {
+    public:
+        Subscription() noexcept = default;
+        Subscription(Subscription&& other) noexcept = default;
+        Subscription& operator=(Subscription&& other) noexcept;
+        Subscription(const Subscription&) = delete;
+        Subscription& operator=(const Subscription&) = delete;
+        ~Subscription();
+
+        // Unsubscribes and drops the reference to the session.
+        void reset() noexcept;
+        CVORNInstrument* session() const noexcept { return m_session.get(); }
+        explicit operator bool() const noexcept { return static_cast<bool>(m_session); }
+
+    private:
+        friend class CVORNInstrument;
+        struct Subscriber;
+        Subscription(ComPtr<CVORNInstrument> session, std::shared_ptr<Subscriber> subscriber) noexcept;
+
+        ComPtr<CVORNInstrument> m_session;
+        std::shared_ptr<Subscriber> m_subscriber;
+    };
+
+    // Creates and loads the hidden clock form; no port yet.
+    CVORNInstrument();
+
+    // Handlers subscribed later are called after the earlier ones; a subscription made while an
+    // event is being raised first hears the next one.
+    [[nodiscard]] Subscription Subscribe(Handlers handlers);
+
+    // Looks up the tester's port and opens it; nothing is opened when no port is assigned.
+    void OpenPort();
+    // The number FindPort returned: 0 before OpenPort, below 1 when no port is assigned.
+    std::int16_t PortNumber() const noexcept;
+    // Runs one test; every outcome arrives through the events before the call returns.
+    void RunTest(std::int16_t iTestNo, std::int16_t iLeadCode);
+    // Leaves remote mode if it is active and closes the port.
+    void EndSession();
+    // Reply data item 0 to 4 of the last accepted reply; any other index gives an empty value.
+    Variant ReplyData(std::int16_t iIndex) const;
+
+    bool inRemoteMode() const noexcept { return m_inRemoteMode; }
+
+protected:
+    // Sends nothing to the tester: owners that want it out of remote mode call EndSession first.
+    ~CVORNInstrument() override;
+
+private:
+    struct Command {
+        std::u16string_view word;
+        std::u16string_view reply;
+        LONG successState;
+    };
+    struct TestParameters {
+        std::int16_t testNo;
+        std::int16_t leadCode;
+    };
+    static constexpr Command cmdIrem{u"IREM", u"irem", csRemoteEntered};
+    static constexpr Command cmdStst{u"STST", u"stst", csTestStarted};
+    static constexpr Command cmdGres{u"GRES", u"gres", csResultReady};
+    static constexpr Command cmdErem{u"EREM", u"erem", csRemoteEnded};
+    static constexpr std::u16string_view ErrorReply = u"ERRM";
+
+    LONG SendCommand(const Command& command, std::optional<TestParameters> parameters);
+    // One transmission and its reply wait: the state when the exchange is over, or nothing when
+    // the command is to be sent again.
+    std::optional<LONG> Transmit(const Command& command, const std::optional<TestParameters>& parameters);
+    LONG Judge(const Command& command, ICommMessage* reply);
+    void Wait(std::int16_t iMilliseconds);
+    void WaitForReply();
+    LONG MessageCount() const;
+    bool PortIsOpen() const;
+    void ReadReply(ICommMessage* reply);
+    void StoreReplyItem(int index, Variant value);
+    void ClosePort();
+
+    void RaiseGotMtiData();
+    LONG RaiseResultReceived(LONG ecsCommsState, SHORT iTestNo);
+    void RaiseMessageSent(LONG lState, SHORT iValue1, SHORT iValue2);
+    template <class Call>
+    void Raise(Call call);
+    void Unsubscribe(const Subscription::Subscriber* subscriber) noexcept;
+
+    bool m_inRemoteMode = false;
+    ComPtr<ICommPort> m_port;
+    LONG m_portNumber = 0;
+    bool m_clockElapsed = false;
+    ReplyItems m_replyData;
+    std::unique_ptr<FClock> mfrmClock;
+
+    std::vector<std::shared_ptr<Subscription::Subscriber>> m_subscribers;
+};

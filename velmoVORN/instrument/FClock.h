@@ -1,0 +1,41 @@
+// The hidden form that paces a tester session: its timer raises ClockPulse on every tick, and the
+// session's waits block in the event loop until a pulse sets their flag.
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+
+class QTimer;
+
+class FClock : public QWidget {
+    Q_OBJECT
+
+public:
+    // Reads VORN_TIME_SCALE once: it multiplies every interval of this clock's life (tests and the
+    // demo shorten the tester's pauses with it; real testers need 1).
+    explicit FClock(QWidget* parent = nullptr);
+    ~FClock() override;
+
+    // Disables the timer, sets its interval (milliseconds, times the time scale) and enables it.
+    void StartClock(std::int16_t iInterval);
+    // Disables the timer.
+    void StopClock();
+
+    double timeScale() const noexcept { return m_timeScale; }
+    // The interval the timer really runs with for iInterval milliseconds.
+    int scaledInterval(std::int16_t iInterval) const noexcept { return scaledInterval(iInterval, m_timeScale); }
+
+    // iInterval milliseconds times scale, rounded to whole milliseconds; a positive interval never
+    // becomes 0 (a zero-interval timer would fire on every pass of the event loop).
+    static int scaledInterval(std::int16_t iInterval, double scale) noexcept;
+    // VORN_TIME_SCALE as a positive, finite number; 1 when it is unset or anything else.
+    static double timeScaleFromEnvironment();
+
+signals:
+    void ClockPulse();
+
+private:
+    QTimer* tmrClock;
+    double m_timeScale;
+};
