@@ -1,5 +1,4 @@
 #include "workbench/services/Language.h"
-#include "workbench/services/LanguageFactory.h"
 
 #include "ScopedEnvironment.h"
 
@@ -14,7 +13,6 @@
 
 using workbench::Language;
 using workbench::LanguageCatalog;
-using workbench::LanguageFactory;
 
 namespace {
 
@@ -149,25 +147,14 @@ TEST_F(LanguageServiceTest, UnknownWindowHandleIsAnInvalidArgument)
     EXPECT_EQ(language->TranslateControls(section.get(), 123456), E_INVALIDARG);
 }
 
-TEST_F(LanguageServiceTest, FactoryAnswersTheOneServiceInTheCurrentLanguage)
+TEST_F(LanguageServiceTest, GlobalServiceFormLoadsTheCurrentLanguage)
 {
     ScopedEnvironment environment;
     environment.unset("VELMO_LANG_DIR");
     environment.set("VELMO_LANGUAGE", "de");
-    ComPtr<IClassFactory> factory = make<LanguageFactory>();
-
-    ComPtr<ILanguage> first;
-    ComPtr<IDispatch> second;
-    ASSERT_EQ(factory->CreateInstance(nullptr, ILanguage::iid, first.put_void()), S_OK);
-    ASSERT_EQ(factory->CreateInstance(nullptr, IDispatch::iid, second.put_void()), S_OK);
-    EXPECT_EQ(first.as<IUnknown>(), second.as<IUnknown>());
-    EXPECT_EQ(query_class<Language>(first.get())->catalog().code(), "de");
-
-    void* none = &environment;
-    EXPECT_EQ(factory->CreateInstance(first.get(), ILanguage::iid, &none), CLASS_E_NOAGGREGATION);
-    EXPECT_EQ(none, nullptr);
-    EXPECT_EQ(factory->CreateInstance(nullptr, IReport::iid, &none), E_NOINTERFACE);
-    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(make<Language>()->catalog().code(), "de");
+    environment.set("VELMO_LANGUAGE", "en");
+    EXPECT_EQ(make<Language>()->catalog().code(), "en");
 }
 
 } // namespace

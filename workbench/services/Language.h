@@ -23,6 +23,8 @@ class Language : public ComObject<Language, ILanguage> {
 public:
     static constexpr GUID class_id = make_guid("0D74F14D-BB44-4436-A26B-35AE7B2ABE6C");
 
+    // The current language (LanguageCatalog::current()): the global service's form.
+    Language() : Language(LanguageCatalog::current()) {}
     explicit Language(LanguageCatalog catalog) : catalog_(std::move(catalog)) {}
 
     HRESULT STDMETHODCALLTYPE GetText(BSTR sSection, BSTR sKey, VARIANT* avArgs, BSTR* pVal) override;

@@ -1,6 +1,8 @@
 #include "workbench/services/Report.h"
 
 #include "platform/automation/Errors.h"
+#include "platform/automation/Runtime.h"
+#include "velmoVORN/host/HostClasses.h"
 #include "workbench/services/Language.h"
 
 namespace workbench {
@@ -46,10 +48,20 @@ HRESULT STDMETHODCALLTYPE Report::Translate(BSTR sSection, BSTR sKey, VARIANT* a
     return guarded([&]() -> HRESULT {
         if (!psText) return E_POINTER;
         *psText = nullptr;
-        if (language_) return language_->GetText(sSection, sKey, avArgs, psText);
-        ComPtr<Language> english = make<Language>(LanguageCatalog());
-        return english->GetText(sSection, sKey, avArgs, psText);
+        return languageService()->GetText(sSection, sKey, avArgs, psText);
     });
+}
+
+ComPtr<ILanguage> Report::languageService()
+{
+    if (!language_) {
+        ComPtr<ILanguage> global;
+        if (SUCCEEDED(CoCreateInstance(CLSID_Language, nullptr, CLSCTX_INPROC_SERVER, ILanguage::iid, global.put_void())))
+            language_ = global;
+        else
+            language_ = make<Language>(LanguageCatalog());
+    }
+    return language_;
 }
 
 } // namespace workbench

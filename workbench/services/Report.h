@@ -3,8 +3,8 @@
 // The table settings (5 TableFormat, 16 TableBorder, 20 TableSpacing) are recorded with the table
 // that follows them; AddTable (29) adds the three mark-up texts and its three numbers; the width
 // query (11) answers the page width for 10 (ReportDocument::pageWidthQuery) and fails with
-// E_INVALIDARG for any other question; Translate (36) asks the language service it was given,
-// English default texts when it was given none.
+// E_INVALIDARG for any other question; Translate (36) asks the language service it was given, else
+// the host's global one (CLSID_Language), else answers the English default texts.
 #pragma once
 
 #include "platform/automation/ComObject.h"
@@ -42,6 +42,8 @@ protected:
     ~Report() override = default;
 
 private:
+    ComPtr<ILanguage> languageService();
+
     ComPtr<ILanguage> language_;
     ReportDocument document_;
 };
