@@ -1,0 +1,126 @@
+// velmo: the workbench application, the stand-in for the Velmo host on this platform.
+//
+//     velmo <group> <command> [arguments]
+//     velmo --help | --version
+//
+// Each group is one command function in workbench/app_support (<Group>Command), listed in
+// command_groups below: adding a group is one row there. Exit codes: 0 success, 1 failure (with a
+// message on standard error), 2 wrong usage.
+//
+// The application registers the host's classes before a command runs and revokes them after it.
+// Groups that need the graphical application (widgets, pictures, PDF) get a QApplication; without a
+// display (no DISPLAY or WAYLAND_DISPLAY) it runs on Qt's offscreen platform, unless
+// QT_QPA_PLATFORM says otherwise. The others run in a plain QCoreApplication.
+#include "workbench/app_support/RegistryCommand.h"
+#include "workbench/app_support/ReportCommand.h"
+#include "workbench/services/HostRegistration.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTextStream>
+#include <QtGlobal>
+
+#include <cstdio>
+
+namespace {
+
+using CommandFunction = int (*)(const QStringList& arguments, QTextStream& output, QTextStream& error);
+
+struct CommandGroup {
+    const char* name;
+    const char* summary;
+    CommandFunction run;
+    QString (*usage)();
+    // Whether the group needs the graphical application (widgets, pictures, PDF).
+    bool graphical;
+};
+
+constexpr CommandGroup command_groups[] = {
+    {"registry", "read and write the registry store", &workbench::RegistryCommand::run,
+     &workbench::RegistryCommand::usageText, false},
+    {"report", "render a saved report as HTML, PDF or text", &workbench::ReportCommand::run,
+     &workbench::ReportCommand::usageText, true},
+};
+
+constexpr int exit_usage = 2;
+
+QString usageText()
+{
+    QString text = QStringLiteral("usage: velmo <group> <command> [arguments]\n"
+                                  "       velmo --help | --version\n"
+                                  "groups:\n");
+    for (const CommandGroup& group : command_groups)
+        text += QStringLiteral("  %1  %2\n").arg(QString::fromLatin1(group.name), -9).arg(QString::fromLatin1(group.summary));
+    text += QStringLiteral("'velmo <group> --help' describes the commands of a group.");
+    return text;
+}
+
+void chooseDisplay()
+{
+    const bool hasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (!hasDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+int runGroup(const CommandGroup& group, const QStringList& arguments, QTextStream& output, QTextStream& error)
+{
+    if (arguments.size() == 1 && (arguments[0] == u"--help" || arguments[0] == u"-h")) {
+        output << group.usage() << Qt::endl;
+        return 0;
+    }
+    const HRESULT registered = workbench::registerHostClasses();
+    if (FAILED(registered)) {
+        error << "velmo: the host classes could not be registered (0x"
+              << QString::number(static_cast<quint32>(registered), 16).toUpper() << ")" << Qt::endl;
+        return 1;
+    }
+    const int code = group.run(arguments, output, error);
+    workbench::revokeHostClasses();
+    return code;
+}
+
+const CommandGroup* groupNamed(const QString& name)
+{
+    for (const CommandGroup& group : command_groups)
+        if (name == QLatin1String(group.name)) return &group;
+    return nullptr;
+}
+
+int run(const QStringList& allArguments, const CommandGroup* group)
+{
+    QTextStream output(stdout);
+    QTextStream error(stderr);
+    QStringList arguments = allArguments;
+    arguments.removeFirst();
+
+    const QString first = arguments.value(0);
+    if (first == u"--help" || first == u"-h") {
+        output << usageText() << Qt::endl;
+        return 0;
+    }
+    if (first == u"--version") {
+        output << "velmo " << VELMO_VERSION << Qt::endl;
+        return 0;
+    }
+    if (group) {
+        arguments.removeFirst();
+        return runGroup(*group, arguments, output, error);
+    }
+    if (first.isEmpty()) error << usageText() << Qt::endl;
+    else error << "velmo: unknown command group \"" << first << "\"\n" << usageText() << Qt::endl;
+    return exit_usage;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const CommandGroup* group = argc > 1 ? groupNamed(QString::fromLocal8Bit(argv[1])) : nullptr;
+    if (group && group->graphical) {
+        chooseDisplay();
+        QApplication application(argc, argv);
+        return run(QApplication::arguments(), group);
+    }
+    QCoreApplication application(argc, argv);
+    return run(QCoreApplication::arguments(), group);
+}

@@ -1,0 +1,29 @@
+// The host's error log: one line per reported error on standard error and in the log file of the
+// application.
+//
+// The log file is $VELMO_LOG, else $XDG_STATE_HOME/velmo/velmo.log (an absolute XDG_STATE_HOME
+// only), else ~/.local/state/velmo/velmo.log. Each line is appended on its own (open, append,
+// close), so several processes can share the file and no lock is ever held. Writing never blocks
+// and never fails the caller: a log that cannot be written is skipped, and standard error is
+// skipped when it would block.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace workbench {
+
+class ErrorLog {
+public:
+    static std::filesystem::path filePath();
+
+    // Writes one line (control characters in it are shown as escapes, so that a line stays one
+    // line) with a time stamp and the process id in front.
+    static void append(std::string_view message);
+
+    // The line as written, without the time stamp.
+    static std::string escaped(std::string_view message);
+};
+
+} // namespace workbench

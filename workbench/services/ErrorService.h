@@ -1,0 +1,50 @@
+// The host's error service (a global service).
+//
+// RaiseError makes the caller's call fail: it sets the thread's error information (the source given
+// and a description naming the number, the plug-in and the level) and answers the number as the
+// code that the caller returns. A number that is not a failure code (0 or positive) cannot fail a
+// call: RaiseError then answers E_INVALIDARG, so that an error is never passed on as success.
+//
+// ReportError writes the error to the host's error log (ErrorLog) and always succeeds; the last
+// reports are also kept for the workbench to show and for tests to inspect.
+#pragma once
+
+#include "platform/automation/ComObject.h"
+#include "velmoVORN/host/HostServices.h"
+
+#include <cstddef>
+#include <deque>
+#include <string>
+
+namespace workbench {
+
+class ErrorService : public ComObject<ErrorService, IErrorService> {
+public:
+    static constexpr GUID class_id = make_guid("C41E8A27-5D93-4B0F-A6E2-7F18D3C95B06");
+    static constexpr std::size_t kept_reports = 256;
+
+    struct Report {
+        HRESULT number;
+        std::u16string source;
+        std::u16string description;
+        std::u16string className;
+    };
+
+    HRESULT STDMETHODCALLTYPE RaiseError(BSTR sPlugInID, LONG lNumber, BSTR sSource, LONG lLevel) override;
+    HRESULT STDMETHODCALLTYPE ReportError(LONG lNumber, BSTR sSource, BSTR sDescription, BSTR sClassName) override;
+
+    // The latest reports, oldest first (at most kept_reports).
+    const std::deque<Report>& reports() const noexcept { return reports_; }
+
+    // What the host calls an error number: "the template data is not valid" for 0x8004A22C and so
+    // on; "" for numbers it does not know.
+    static std::u16string meaning(HRESULT number);
+
+protected:
+    ~ErrorService() override = default;
+
+private:
+    std::deque<Report> reports_;
+};
+
+} // namespace workbench

@@ -1,0 +1,89 @@
+#include "workbench/services/HostRegistration.h"
+
+#include "workbench/services/CommsServiceFactory.h"
+#include "workbench/services/ElementTitle.h"
+#include "workbench/services/ErrorService.h"
+#include "workbench/services/HostImages.h"
+#include "workbench/services/RegistryKey.h"
+#include "workbench/services/Utilities.h"
+#include "workbench/services/XmlDocument.h"
+#include "workbench/services/XmlTools.h"
+#include "workbench/framework/MtiRecord.h"
+
+#include "platform/automation/Errors.h"
+#include "platform/automation/Runtime.h"
+#include "velmoVORN/host/HostClasses.h"
+
+#include <vector>
+
+namespace workbench {
+
+namespace {
+
+constexpr HostClassEntry host_class_table[] = {
+    // Global services.
+    {CLSID_ErrorService, PROGID_ErrorService, &sharedObject<ErrorService>},
+    {CLSID_CommsService, PROGID_CommsService, &ownFactory<CommsServiceFactory>},
+    {CLSID_XmlTools, PROGID_XmlTools, &sharedObject<XmlTools>},
+    {CLSID_Utilities, PROGID_Utilities, &sharedObject<Utilities>},
+    {CLSID_ElementTitle, PROGID_ElementTitle, &sharedObject<ElementTitle>},
+    {CLSID_HostImages, PROGID_HostImages, &sharedObject<HostImages>},
+    // Objects made anew for each use.
+    {CLSID_RegistryKey, PROGID_RegistryKey, &newObjects<RegistryKey>},
+    {CLSID_XmlDocument, PROGID_XmlDocument, &newObjects<XmlDocument>},
+    // Test framework objects.
+    {CLSID_MtiRecord, PROGID_MtiRecord, &newObjects<MtiRecord>},
+};
+
+struct Registration {
+    DWORD cookie;
+    const char16_t* progId;
+};
+
+// The registrations of this process, kept for revokeHostClasses.
+std::vector<Registration>& registrations()
+{
+    static std::vector<Registration> made;
+    return made;
+}
+
+HRESULT registerOne(const HostClassEntry& entry)
+{
+    return guarded([&] {
+        const ComPtr<IUnknown> factory = entry.factory();
+        DWORD cookie = 0;
+        THROW_IF_FAILED(CoRegisterClassObject(entry.clsid, factory.get(), CLSCTX_INPROC_SERVER,
+                                              REGCLS_MULTIPLEUSE, &cookie));
+        registrations().push_back({cookie, entry.progId});
+        automation::registerProgId(std::u16string_view(entry.progId), entry.clsid);
+    });
+}
+
+} // namespace
+
+std::span<const HostClassEntry> hostClassTable() noexcept { return host_class_table; }
+
+HRESULT registerHostClasses()
+{
+    if (!registrations().empty()) return S_OK;
+    for (const HostClassEntry& entry : host_class_table) {
+        const HRESULT hr = registerOne(entry);
+        if (FAILED(hr)) {
+            revokeHostClasses();
+            return hr;
+        }
+    }
+    return S_OK;
+}
+
+void revokeHostClasses() noexcept
+{
+    for (const Registration& registration : registrations()) {
+        ignore_failure(CoRevokeClassObject(registration.cookie));
+        ignore_failure(guarded([&] { automation::unregisterProgId(std::u16string_view(registration.progId)); }));
+    }
+    registrations().clear();
+    HostServiceInstances::releaseAll();
+}
+
+} // namespace workbench

@@ -1,0 +1,118 @@
+#include "workbench/services/XmlDocument.h"
+
+#include "workbench/services/ServiceText.h"
+#include "workbench/services/XmlElement.h"
+#include "workbench/services/XmlTree.h"
+
+#include "platform/automation/Errors.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace workbench {
+
+namespace {
+
+constexpr char16_t source[] = u"Velmo.XmlDocument";
+
+[[noreturn]] void fail(HRESULT code, const std::string& description)
+{
+    throw HResultError(code, automation::toUtf16(description), source);
+}
+
+std::string faultText(const XmlTree::ParseFault& fault)
+{
+    return "malformed XML at line " + std::to_string(fault.line) + ", column " + std::to_string(fault.column) +
+           " (byte " + std::to_string(fault.offset) + "): " + fault.reason;
+}
+
+} // namespace
+
+XmlDocument::XmlDocument() : tree_(std::make_shared<XmlTree>()) {}
+
+XmlDocument::~XmlDocument() = default;
+
+HRESULT XmlDocument::get_DocumentElement(IXmlElement** pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = nullptr;
+    return guarded([&] {
+        const pugi::xml_node element = tree_->documentElement();
+        if (element) *pVal = make<XmlElement>(tree_, element).detach();
+    });
+}
+
+HRESULT XmlDocument::CreateElement(BSTR sName, IXmlElement** pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = nullptr;
+    return guarded([&] {
+        const std::string name = text::utf8(sName);
+        if (!XmlTree::isValidName(name)) fail(E_INVALIDARG, "\"" + name + "\" is not an XML element name");
+        *pVal = make<XmlElement>(tree_, tree_->createElement(name)).detach();
+    });
+}
+
+HRESULT XmlDocument::LoadXml(BSTR sXml)
+{
+    return guarded([&] { replaceContent(text::utf8(sXml)); });
+}
+
+HRESULT XmlDocument::loadUtf8(std::string_view xml)
+{
+    return guarded([&] { replaceContent(xml); });
+}
+
+HRESULT XmlDocument::loadFile(const QString& path)
+{
+    return guarded([&] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            tree_ = std::make_shared<XmlTree>();
+            fail(XMLDOC_E_FILE, (path + QStringLiteral(": ") + file.errorString()).toStdString());
+        }
+        const QByteArray bytes = file.readAll();
+        try {
+            replaceContent(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        } catch (const HResultError& e) {
+            throw HResultError(e.code(), path.toStdU16String() + u": " + e.description(), source);
+        }
+    });
+}
+
+HRESULT XmlDocument::saveFile(const QString& path) const
+{
+    return guarded([&] {
+        const std::string bytes = xml();
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+            !file.commit())
+            fail(XMLDOC_E_FILE, (path + QStringLiteral(": ") + file.errorString()).toStdString());
+    });
+}
+
+HRESULT XmlDocument::setDocumentElement(IXmlElement* element)
+{
+    return guarded([&] {
+        const ComPtr<XmlElement> own = query_class<XmlElement>(element);
+        if (!own || own->tree() != tree_ || !tree_->setDocumentElement(own->node()))
+            fail(E_INVALIDARG, "the document element must be an element of this document");
+    });
+}
+
+std::string XmlDocument::xml() const { return tree_->serialize(); }
+
+void XmlDocument::replaceContent(std::string_view utf8)
+{
+    XmlTree::ParseFault fault;
+    std::shared_ptr<XmlTree> parsed = XmlTree::parse(utf8, fault);
+    if (!parsed) {
+        // A failed load leaves an empty document, never a part of the text.
+        tree_ = std::make_shared<XmlTree>();
+        fail(XMLDOC_E_MALFORMED, faultText(fault));
+    }
+    tree_ = std::move(parsed);
+}
+
+} // namespace workbench
