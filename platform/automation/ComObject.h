@@ -102,7 +102,9 @@ public:
         return S_OK;
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override
+    // Kept out of line: inlined into callers, the compiler cannot follow the count and warns of
+    // a use after the object's deletion on paths that never happen.
+    [[gnu::noinline]] ULONG STDMETHODCALLTYPE Release() override
     {
         const ULONG left = --m_refs;
         if (left == 0) {

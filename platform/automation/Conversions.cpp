@@ -103,7 +103,10 @@ std::string invariantForm(Real value)
     shortestDigits(std::fabs(value), digits, exponent);
     if (exponent >= 15 || exponent < -4) {
         out += digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
+        if (digits.size() > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
         out += exponent < 0 ? "E-" : "E+";
         const int magnitude = exponent < 0 ? -exponent : exponent;
         if (magnitude < 10) out += '0';
@@ -121,9 +124,9 @@ std::string invariantForm(Real value)
         out += digits;
         out.append(integerDigits - digits.size(), '0');
     } else {
-        out += digits.substr(0, integerDigits);
+        out.append(digits, 0, integerDigits);
         out += '.';
-        out += digits.substr(integerDigits);
+        out.append(digits, integerDigits);
     }
     return out;
 }
@@ -170,9 +173,11 @@ std::string invariantNumber(float value) { return invariantForm(value); }
 
 std::string invariantNumberSigned(double value)
 {
-    std::string text = invariantForm(value);
-    if (text.front() != '-') text.insert(text.begin(), ' ');
-    return text;
+    const std::string text = invariantForm(value);
+    if (text.front() == '-') return text;
+    std::string out(1, ' ');
+    out += text;
+    return out;
 }
 
 HRESULT roundToInt32(double value, std::int32_t& out) noexcept { return roundHalfEven(value, out); }

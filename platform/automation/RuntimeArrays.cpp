@@ -198,7 +198,7 @@ HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut)
     *ppsaOut = nullptr;
     if (!psa) return S_OK;
     const VARTYPE vt = vtOf(psa);
-    SAFEARRAYBOUND leftmostFirst[64];
+    SAFEARRAYBOUND leftmostFirst[64]{};
     for (UINT dim = 1; dim <= psa->cDims; ++dim) leftmostFirst[dim - 1] = boundOf(psa, dim);
     SAFEARRAY* copy = allocate(vt, psa->cDims, leftmostFirst);
     if (!copy) return E_OUTOFMEMORY;
