@@ -4,6 +4,7 @@
 #include "workbench/services/ElementTitle.h"
 #include "workbench/services/ErrorService.h"
 #include "workbench/services/HostImages.h"
+#include "workbench/services/Language.h"
 #include "workbench/services/RegistryKey.h"
 #include "workbench/services/Utilities.h"
 #include "workbench/services/XmlDocument.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr HostClassEntry host_class_table[] = {
     // Global services.
+    {CLSID_Language, PROGID_Language, &sharedObject<Language>},
     {CLSID_ErrorService, PROGID_ErrorService, &sharedObject<ErrorService>},
     {CLSID_CommsService, PROGID_CommsService, &ownFactory<CommsServiceFactory>},
     {CLSID_XmlTools, PROGID_XmlTools, &sharedObject<XmlTools>},
