@@ -12,7 +12,7 @@
 #include "platform/registry/RegistryStore.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "workbench/services/CommPort.h"
-#include "workbench/services/CommsRegistration.h"
+#include "workbench/services/HostRegistration.h"
 #include "workbench/services/PortAssignments.h"
 
 #include <QFile>
@@ -89,7 +89,7 @@ class CommsPortTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        workbench::registerCommsClasses();
+        ASSERT_EQ(workbench::registerHostClasses(), S_OK);
         registry::RegistryStore store;
         store.deleteKey(PortAssignments::commsKey);
         ASSERT_EQ(CoCreateInstance(CLSID_CommsService, nullptr, CLSCTX_INPROC_SERVER, ICommsService::iid,

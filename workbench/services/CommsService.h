@@ -1,5 +1,5 @@
-// The host's serial comms service: one instance per process (CommsServiceFactory hands it out for
-// every creation of CLSID_CommsService), answering the port list.
+// The host's serial comms service: a global service, one instance per process (every creation of
+// CLSID_CommsService answers it, see HostRegistration.h), answering the port list.
 #pragma once
 
 #include "platform/automation/ComObject.h"

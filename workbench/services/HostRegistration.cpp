@@ -1,6 +1,6 @@
 #include "workbench/services/HostRegistration.h"
 
-#include "workbench/services/CommsServiceFactory.h"
+#include "workbench/services/CommsService.h"
 #include "workbench/services/ElementTitle.h"
 #include "workbench/services/ErrorService.h"
 #include "workbench/services/HostImages.h"
@@ -25,7 +25,7 @@ constexpr HostClassEntry host_class_table[] = {
     // Global services.
     {CLSID_Language, PROGID_Language, &sharedObject<Language>},
     {CLSID_ErrorService, PROGID_ErrorService, &sharedObject<ErrorService>},
-    {CLSID_CommsService, PROGID_CommsService, &ownFactory<CommsServiceFactory>},
+    {CLSID_CommsService, PROGID_CommsService, &sharedObject<CommsService>},
     {CLSID_XmlTools, PROGID_XmlTools, &sharedObject<XmlTools>},
     {CLSID_Utilities, PROGID_Utilities, &sharedObject<Utilities>},
     {CLSID_ElementTitle, PROGID_ElementTitle, &sharedObject<ElementTitle>},
