@@ -13,6 +13,8 @@ namespace workbench {
 
 class MtiRecord : public ComObject<MtiRecord, IMtiRecord> {
 public:
+    static constexpr GUID class_id = make_guid("9100678C-DA4E-49BB-AE03-C220149DC460");
+
     MtiRecord() = default;
 
     HRESULT STDMETHODCALLTYPE get_PlugInID(BSTR* pVal) override;
