@@ -1,0 +1,242 @@
+#include "velmoVORN/testdata/CVORNLimitData.h"
+
+#include "platform/automation/Bstr.h"
+#include "platform/automation/Errors.h"
+#include "platform/automation/SafeArray.h"
+#include "platform/automation/Variant.h"
+#include "velmoVORN/host/HostClasses.h"
+#include "velmoVORN/host/VORNTest.h"
+#include "velmoVORN/testdata/CVORNMeasurement.h"
+#include "velmoVORN/testdata/RecordSupport.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr std::u16string_view LimitsElement = u"ExpectedResult";
+constexpr LONG StandardFlags = 1;
+constexpr LONG FailedStatus = 2;
+
+template <class T>
+HRESULT returnObject(const ComPtr<T>& object, T** pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = nullptr;
+    return object.copy_to(pVal);
+}
+
+// A reading as the single-precision number the standards judge; a magnitude beyond that range
+// stays at the largest finite single of its sign.
+float singleOf(double value)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (std::isnan(value)) return 0.0f;
+    if (value > largest) return std::numeric_limits<float>::max();
+    if (value < -largest) return -std::numeric_limits<float>::max();
+    return static_cast<float>(value);
+}
+
+// Calls visit for every standard of collection, in its enumeration order.
+template <class Visit>
+void forEachStandard(IStandardCollection* collection, Visit visit)
+{
+    if (!collection) return;
+    ComPtr<IUnknown> enumeration;
+    IGNORE_FAILURE(collection->get__NewEnum(enumeration.put()));
+    ComPtr<IEnumVARIANT> items = enumeration.as<IEnumVARIANT>();
+    if (!items) return;
+    for (;;) {
+        Variant item;
+        ULONG fetched = 0;
+        if (items->Next(1, item.put(), &fetched) != S_OK || fetched != 1) return;
+        ComPtr<IUnknown> object(item.dispatch() ? static_cast<IUnknown*>(item.dispatch()) : item.unknown());
+        if (ComPtr<IStandard> standard = object.as<IStandard>()) visit(standard.get());
+    }
+}
+
+} // namespace
+
+HRESULT CVORNLimitData::get_Description(BSTR* pVal)
+{
+    return guarded([&] { return testdata::returnText(u"", pVal); });
+}
+
+HRESULT CVORNLimitData::put_Description(BSTR*)
+{
+    return guarded([] {});
+}
+
+HRESULT CVORNLimitData::get_HasDialog(VARIANT_BOOL* pVal)
+{
+    return guarded([&]() -> HRESULT {
+        if (!pVal) return E_POINTER;
+        *pVal = VARIANT_TRUE;
+        return S_OK;
+    });
+}
+
+HRESULT CVORNLimitData::get_Standards(IStandardCollection** pVal)
+{
+    return guarded([&] { return returnObject(m_standards, pVal); });
+}
+
+HRESULT CVORNLimitData::get_Owner(ITestElement** pVal)
+{
+    return guarded([&]() -> HRESULT {
+        if (!pVal) return E_POINTER;
+        *pVal = nullptr;
+        if (m_owner) IGNORE_FAILURE(m_owner->QueryInterface(ITestElement::iid, reinterpret_cast<void**>(pVal)));
+        return S_OK;
+    });
+}
+
+HRESULT CVORNLimitData::Clone(ILimitData** pVal)
+{
+    return guarded([&]() -> HRESULT {
+        if (!pVal) return E_POINTER;
+        *pVal = nullptr;
+        ComPtr<CVORNLimitData> copy = make<CVORNLimitData>();
+        if (m_standards) IGNORE_FAILURE(m_standards->Clone(copy->m_standards.put()));
+        return returnObject(ComPtr<ILimitData>(copy->interface<ILimitData>()), pVal);
+    });
+}
+
+HRESULT CVORNLimitData::CreateDialog(IDialog** pVal)
+{
+    return guarded([&] { return returnObject(ComPtr<IDialog>(), pVal); });
+}
+
+HRESULT CVORNLimitData::CreateStandard(BSTR* sAlphaname, BSTR* sCompleteName, IStandard** pVal)
+{
+    return guarded([&]() -> HRESULT {
+        if (!pVal) return E_POINTER;
+        *pVal = nullptr;
+        ComPtr<IStandard> standard = testdata::createHostObject<IStandard>(CLSID_Standard);
+        if (standard)
+            IGNORE_FAILURE(standard->Initialize(sAlphaname ? *sAlphaname : nullptr,
+                                                sCompleteName ? *sCompleteName : nullptr, StandardFlags));
+        ComPtr<ILimit> limit = testdata::createHostObject<ILimit>(CLSID_Limit);
+        const std::u16string units = ownerUnits();
+        if (limit)
+            IGNORE_FAILURE(limit->Initialize(Bstr(CVORNMeasurement::NoLimitKey).get(), Bstr(units).get(),
+                                             Bstr(u"").get(), Bstr(u"").get()));
+        if (standard && limit) IGNORE_FAILURE(standard->AddLimit(limit.get()));
+        if (!m_standards) m_standards = testdata::createHostObject<IStandardCollection>(CLSID_StandardCollection);
+        if (m_standards && standard) IGNORE_FAILURE(m_standards->Add(standard.get()));
+        return returnObject(standard, pVal);
+    });
+}
+
+HRESULT CVORNLimitData::Load(IXmlElement* ixeIn, ILog* iprLog)
+{
+    return guarded([&]() -> HRESULT {
+        ComPtr<IStandardCollection> loaded;
+        RETURN_IF_FAILED(CoCreateInstance(CLSID_StandardCollection, nullptr, CLSCTX_INPROC_SERVER,
+                                          IStandardCollection::iid, loaded.put_void()));
+        if (!loaded) return E_POINTER;
+        RETURN_IF_FAILED(loaded->Load(ixeIn, iprLog));
+        LONG count = 0;
+        RETURN_IF_FAILED(loaded->get_Count(&count));
+        // A failed load keeps the standards the test had; an empty collection leaves none.
+        m_standards = count > 0 ? loaded : nullptr;
+        return S_OK;
+    });
+}
+
+HRESULT CVORNLimitData::Save(IXmlDocument* ixdOwner, IXmlElement** pVal)
+{
+    return guarded([&]() -> HRESULT {
+        if (!pVal) return E_POINTER;
+        *pVal = nullptr;
+        if (!m_standards) return S_OK;
+        ComPtr<IXmlElement> element;
+        RETURN_IF_FAILED(m_standards->Save(ixdOwner, element.put()));
+        if (!element) return S_OK;
+        RETURN_IF_FAILED(element->put_Name(Bstr(LimitsElement).get()));
+        *pVal = element.detach();
+        return S_OK;
+    });
+}
+
+HRESULT CVORNLimitData::PrintReport(IReport* iarReport, ITestSetup* itsSetup)
+{
+    return guarded([&] {
+        if (standardCount() <= 0) return;
+        SafeArray table(VT_BSTR, 3);
+        IGNORE_FAILURE(table.put({0}, Variant(CVORNMeasurement::NoLimitKey)));
+        IGNORE_FAILURE(table.put({1}, Variant(testdata::languageText(ReportCaption))));
+        IGNORE_FAILURE(table.put({2}, Variant(u"0")));
+        Variant tableVariant = Variant::fromArray(table.detach());
+        ComPtr<IStandardCollection> selected;
+        if (itsSetup) IGNORE_FAILURE(itsSetup->get_SelectedStandards(selected.put()));
+        IGNORE_FAILURE(m_standards->PrintReport(iarReport, selected.get(), tableVariant.get()));
+    });
+}
+
+HRESULT CVORNLimitData::UpdateLimits(ILog*)
+{
+    return guarded([] {});
+}
+
+HRESULT CVORNLimitData::FindFailedStandards(IMeasurement* imeMeas, IStandardCollection* iscSelected,
+                                            IStandardCollection** pVal)
+{
+    return guarded([&]() -> HRESULT {
+        if (!pVal) return E_POINTER;
+        *pVal = nullptr;
+        if (!m_standards || !imeMeas) return S_OK;
+        if (standardCount() <= 0) return S_OK;
+
+        Bstr key;
+        IGNORE_FAILURE(imeMeas->get_LimitKey(key.put()));
+        Variant reading;
+        IGNORE_FAILURE(imeMeas->get_value(reading.put()));
+        double number = 0;
+        IGNORE_FAILURE(testdata::numberOf(reading, number));
+        const float value = singleOf(number);
+
+        ComPtr<IStandardCollection> failed = testdata::createHostObject<IStandardCollection>(CLSID_StandardCollection);
+        if (!failed) return S_OK;
+        forEachStandard(iscSelected, [&](IStandard* selected) {
+            ComPtr<IStandard> own = ownStandardLike(selected);
+            if (!own) return;
+            LONG status = 0;
+            IGNORE_FAILURE(own->Evaluate(key.get(), value, *Variant::missing().get(), &status));
+            if (status != FailedStatus) return;
+            IGNORE_FAILURE(failed->Add(own.get()));
+        });
+        LONG count = 0;
+        IGNORE_FAILURE(failed->get_Count(&count));
+        if (count > 0) *pVal = failed.detach();
+        return S_OK;
+    });
+}
+
+std::u16string CVORNLimitData::ownerUnits() const
+{
+    if (!m_owner) return {};
+    ComPtr<IVORNTest> test;
+    if (FAILED(m_owner->QueryInterface(IVORNTest::iid, test.put_void())) || !test) return {};
+    Bstr units;
+    IGNORE_FAILURE(test->get_ExpectedUnits(units.put()));
+    return units.str();
+}
+
+LONG CVORNLimitData::standardCount() const
+{
+    LONG count = 0;
+    if (m_standards) IGNORE_FAILURE(m_standards->get_Count(&count));
+    return count;
+}
+
+ComPtr<IStandard> CVORNLimitData::ownStandardLike(IStandard* standard) const
+{
+    Bstr alphaName;
+    Bstr completeName;
+    IGNORE_FAILURE(standard->get_AlphaName(alphaName.put()));
+    IGNORE_FAILURE(standard->get_CompleteName(completeName.put()));
+    ComPtr<IStandard> own;
+    IGNORE_FAILURE(m_standards->Find(0, alphaName.get(), completeName.get(), own.put()));
+    return own;
+}
