@@ -218,6 +218,17 @@ TEST_F(LanguageFileTest, LanguageComesFromTheRegistryWhenTheEnvironmentIsSilent)
     EXPECT_EQ(LanguageCatalog::currentLanguageCode(), "en");
 }
 
+TEST_F(LanguageFileTest, DamagedRegistryStoreLeavesEnglishWithAWarning)
+{
+    const QString store = write("registry.sqlite3", "this is no registry store, just text that is long enough");
+    environment.set("VELMO_REGISTRY", store.toLocal8Bit());
+    environment.unset("VELMO_LANGUAGE");
+    WarningCapture capture;
+    EXPECT_EQ(LanguageCatalog::currentLanguageCode(), "en");
+    ASSERT_EQ(capture.warnings().size(), 1);
+    EXPECT_TRUE(capture.warnings().front().contains(store)) << capture.warnings().front().toStdString();
+}
+
 TEST_F(LanguageFileTest, UnusableChoiceFallsBackToEnglishWithADiagnostic)
 {
     // A code is part of a file name: one that climbs out of the folder must not load that file.
@@ -253,6 +264,8 @@ TEST(LanguageCatalog, GermanRunThroughTheEnvironmentFindsTheShippedFile)
     ScopedEnvironment environment;
     environment.unset("VELMO_LANG_DIR");
     environment.set("VELMO_LANGUAGE", "de");
+    // Uninstalled, the files come from the source tree, whatever the working folder.
+    EXPECT_EQ(LanguageCatalog::languageFolder(), QStringLiteral(VELMO_SOURCE_LANG_DIR));
     const LanguageCatalog german = LanguageCatalog::current();
     EXPECT_EQ(german.code(), "de");
     EXPECT_TRUE(german.diagnostics().isEmpty()) << german.diagnostics().join('\n').toStdString();

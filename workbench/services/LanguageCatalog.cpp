@@ -22,6 +22,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -58,7 +59,7 @@ std::optional<QString> registryLanguage()
         const auto value = store.value("HKEY_CURRENT_USER\\Software\\Tarvo\\velmo", "Language");
         if (!value) return std::nullopt;
         if (const auto* text = std::get_if<std::string>(&*value)) return QString::fromStdString(*text);
-    } catch (const registry::RegistryError& error) {
+    } catch (const std::exception& error) {
         qWarning("language choice not read: %s", error.what());
     }
     return std::nullopt;

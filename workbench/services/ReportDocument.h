@@ -56,7 +56,7 @@ public:
     void addTable(const QString& specification, const QString& header, const QString& rows,
                   const std::array<std::int32_t, 3>& options = {});
     const std::vector<Table>& tables() const { return tables_; }
-    // Settings made since the last table.
+    // Settings made since the last table; they are not part of the saved form.
     const std::vector<Setting>& pendingSettings() const { return pending_; }
 
     QByteArray toXml() const;
