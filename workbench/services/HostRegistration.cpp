@@ -9,7 +9,11 @@
 #include "workbench/services/Utilities.h"
 #include "workbench/services/XmlDocument.h"
 #include "workbench/services/XmlTools.h"
+#include "workbench/framework/Limit.h"
 #include "workbench/framework/MtiRecord.h"
+#include "workbench/framework/ServiceRecord.h"
+#include "workbench/framework/Standard.h"
+#include "workbench/framework/StandardCollection.h"
 
 #include "platform/automation/Errors.h"
 #include "platform/automation/Runtime.h"
@@ -35,6 +39,10 @@ constexpr HostClassEntry host_class_table[] = {
     {CLSID_XmlDocument, PROGID_XmlDocument, &newObjects<XmlDocument>},
     // Test framework objects.
     {CLSID_MtiRecord, PROGID_MtiRecord, &newObjects<MtiRecord>},
+    {CLSID_StandardCollection, PROGID_StandardCollection, &newObjects<StandardCollection>},
+    {CLSID_Standard, PROGID_Standard, &newObjects<Standard>},
+    {CLSID_Limit, PROGID_Limit, &newObjects<Limit>},
+    {CLSID_ServiceRecord, PROGID_ServiceRecord, &newObjects<ServiceRecord>},
 };
 
 struct Registration {
