@@ -11,6 +11,7 @@
 // Groups that need the graphical application (widgets, pictures, PDF) get a QApplication; without a
 // display (no DISPLAY or WAYLAND_DISPLAY) it runs on Qt's offscreen platform, unless
 // QT_QPA_PLATFORM says otherwise. The others run in a plain QCoreApplication.
+#include "workbench/app_support/PortsCommand.h"
 #include "workbench/app_support/RegistryCommand.h"
 #include "workbench/app_support/ReportCommand.h"
 #include "workbench/services/HostRegistration.h"
@@ -37,6 +38,8 @@ struct CommandGroup {
 };
 
 constexpr CommandGroup command_groups[] = {
+    {"ports", "list serial ports and assign them to devices", &workbench::PortsCommand::run,
+     &workbench::PortsCommand::usageText, false},
     {"registry", "read and write the registry store", &workbench::RegistryCommand::run,
      &workbench::RegistryCommand::usageText, false},
     {"report", "render a saved report as HTML, PDF or text", &workbench::ReportCommand::run,

@@ -1,0 +1,157 @@
+// `velmo ports`: assignments in the (temporary) registry store, and its errors.
+#include "PtyPeer.h"
+
+#include "platform/registry/RegistryStore.h"
+#include "workbench/app_support/PortsCommand.h"
+#include "workbench/services/PortAssignments.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using workbench::PortAssignments;
+using workbench::PortsCommand;
+
+namespace {
+
+class PortsCommandTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        registry::RegistryStore store;
+        store.deleteKey(PortAssignments::commsKey);
+        ASSERT_TRUE(first.valid() && second.valid());
+    }
+
+    int run(const QStringList& arguments)
+    {
+        output.clear();
+        errors.clear();
+        QTextStream out(&output);
+        QTextStream err(&errors);
+        return PortsCommand::run(arguments, out, err);
+    }
+
+    static std::int32_t portOf(const char* device)
+    {
+        registry::RegistryStore store;
+        return PortAssignments(store).portOf(device);
+    }
+
+    static std::string pathOf(std::int32_t port)
+    {
+        registry::RegistryStore store;
+        return PortAssignments(store).pathOf(port).value_or("(none)");
+    }
+
+    // The listed line of a path.
+    QString listed(const QString& path) const
+    {
+        for (const QString& line : output.split(u'\n'))
+            if (line.startsWith(path + u'\t')) return line;
+        return {};
+    }
+
+    PtyPeer first;
+    PtyPeer second;
+    QString output;
+    QString errors;
+};
+
+TEST_F(PortsCommandTest, AssignGivesNumbersAndKeepsThem)
+{
+    EXPECT_EQ(run({"assign", "VORN(IN)", first.path()}), PortsCommand::success) << errors.toStdString();
+    EXPECT_EQ(output.toStdString(), ("VORN(IN): port 1 = " + first.path() + "\n").toStdString());
+    EXPECT_EQ(run({"assign", "Meter", second.path()}), PortsCommand::success);
+    EXPECT_EQ(portOf("Meter"), 2);
+
+    // A new path keeps the device's number.
+    EXPECT_EQ(run({"assign", "vorn(in)", second.path()}), PortsCommand::success);
+    EXPECT_EQ(portOf("VORN(IN)"), 1);
+    EXPECT_EQ(pathOf(1), second.path().toStdString());
+
+    EXPECT_EQ(run({"unassign", "VORN(IN)"}), PortsCommand::success) << errors.toStdString();
+    EXPECT_EQ(output.toStdString(), "VORN(IN): unassigned (was port 1)\n");
+    EXPECT_EQ(portOf("VORN(IN)"), 0);
+    EXPECT_EQ(pathOf(1), "(none)");
+    EXPECT_EQ(pathOf(2), second.path().toStdString());
+
+    // The freed number is given again.
+    EXPECT_EQ(run({"assign", "Other", first.path()}), PortsCommand::success);
+    EXPECT_EQ(portOf("Other"), 1);
+
+    EXPECT_EQ(run({"unassign", "VORN(IN)"}), PortsCommand::failure);
+    EXPECT_EQ(errors.toStdString(), "velmo ports: VORN(IN) has no port\n");
+}
+
+TEST_F(PortsCommandTest, ListShowsAssignedDevices)
+{
+    ASSERT_EQ(run({"assign", "VORN(IN)", first.path()}), PortsCommand::success);
+    ASSERT_EQ(run({"assign", "Meter", first.path()}), PortsCommand::success);
+    ASSERT_EQ(run({"assign", "Gone", second.path()}), PortsCommand::success);
+
+    EXPECT_EQ(run({"list"}), PortsCommand::success) << errors.toStdString();
+    EXPECT_TRUE(output.startsWith("path\tdescription\tserial number\tdevices\n")) << output.toStdString();
+    // Pseudo-terminals are no serial ports the system lists; two devices may share a path.
+    EXPECT_EQ(listed(first.path()).toStdString(), (first.path() + "\t(not listed)\t-\tVORN(IN)=1 Meter=2").toStdString());
+    EXPECT_EQ(listed(second.path()).toStdString(), (second.path() + "\t(not listed)\t-\tGone=3").toStdString());
+
+    registry::RegistryStore store;
+    store.setValue(PortAssignments::portsKey, "3", std::string("/dev/velmo-unplugged"));
+    EXPECT_EQ(run({"list"}), PortsCommand::success);
+    EXPECT_EQ(listed("/dev/velmo-unplugged").toStdString(),
+              "/dev/velmo-unplugged\t(missing: No such file or directory)\t-\tGone=3");
+    EXPECT_TRUE(listed(second.path()).isEmpty()) << output.toStdString();
+}
+
+TEST_F(PortsCommandTest, PathsThatCannotServeAreRefused)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("plain");
+    {
+        QFile plain(file);
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    }
+    struct Refused {
+        QString argument;
+        QString message;
+    };
+    const Refused cases[] = {
+        {"/dev/velmo-missing", "velmo ports: cannot assign /dev/velmo-missing: No such file or directory\n"},
+        {"velmo-missing", "velmo ports: cannot assign /dev/velmo-missing: No such file or directory\n"},
+        {file, "velmo ports: cannot assign " + file + ": not a terminal device\n"},
+        {folder.path(), "velmo ports: cannot assign " + folder.path() + ": not a terminal device\n"},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.argument.toStdString());
+        EXPECT_EQ(run({"assign", "VORN(IN)", c.argument}), PortsCommand::failure);
+        EXPECT_EQ(errors.toStdString(), c.message.toStdString());
+        EXPECT_EQ(portOf("VORN(IN)"), 0);
+    }
+}
+
+TEST_F(PortsCommandTest, WrongUsage)
+{
+    const QStringList cases[] = {
+        {},
+        {"lists"},
+        {"list", "extra"},
+        {"assign", "VORN(IN)"},
+        {"assign", "VORN(IN)", "/dev/ttyS0", "extra"},
+        {"unassign"},
+        {"assign", "", "/dev/ttyS0"},
+        {"assign", "VORN\n(IN)", "/dev/ttyS0"},
+        {"assign", "VORN(IN)", ""},
+        {"unassign", ""},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        EXPECT_EQ(run(arguments), PortsCommand::usage);
+        EXPECT_TRUE(errors.startsWith("velmo ports: ")) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(PortsCommand::usageText())) << errors.toStdString();
+        EXPECT_TRUE(output.isEmpty());
+    }
+}
+
+} // namespace

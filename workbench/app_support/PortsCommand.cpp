@@ -1,0 +1,154 @@
+#include "workbench/app_support/PortsCommand.h"
+
+#include "platform/registry/RegistryStore.h"
+#include "workbench/services/PortAssignments.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+
+#include <map>
+#include <vector>
+
+namespace workbench {
+
+namespace {
+
+struct CommandFailure {
+    int code;
+    QString message;
+};
+
+[[noreturn]] void failWith(int code, const QString& message) { throw CommandFailure{code, message}; }
+
+QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Paths compare by the file they lead to: /dev/serial/by-id/... and /dev/ttyUSB0 are one port.
+QString identityOf(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
+QString orDash(const QString& text) { return text.isEmpty() ? QStringLiteral("-") : text; }
+
+struct Row {
+    QString path;
+    QString description;
+    QString serialNumber;
+    QStringList devices;
+};
+
+int list(PortAssignments& assignments, QTextStream& output)
+{
+    std::vector<Row> rows;
+    std::map<QString, std::size_t> rowOfIdentity;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        rowOfIdentity[identityOf(info.systemLocation())] = rows.size();
+        rows.push_back({info.systemLocation(), info.description(), info.serialNumber(), {}});
+    }
+    for (const PortAssignments::Assignment& assignment : assignments.all()) {
+        const QString device = QStringLiteral("%1=%2").arg(fromUtf8(assignment.device)).arg(assignment.port);
+        if (assignment.path.empty()) {
+            rows.push_back({QStringLiteral("(no path)"), {}, {}, {device}});
+            continue;
+        }
+        const QString path = fromUtf8(assignment.path);
+        const QString identity = identityOf(path);
+        auto found = rowOfIdentity.find(identity);
+        if (found == rowOfIdentity.end()) {
+            const std::optional<QString> problem = PortAssignments::pathProblem(path);
+            const QString description = problem ? QStringLiteral("(missing: %1)").arg(*problem) : QStringLiteral("(not listed)");
+            found = rowOfIdentity.emplace(identity, rows.size()).first;
+            rows.push_back({path, description, {}, {}});
+        }
+        rows[found->second].devices.append(device);
+    }
+    output << "path\tdescription\tserial number\tdevices\n";
+    for (const Row& row : rows)
+        output << row.path << '\t' << orDash(row.description) << '\t' << orDash(row.serialNumber) << '\t'
+               << orDash(row.devices.join(u' ')) << '\n';
+    return PortsCommand::success;
+}
+
+QString devicePath(const QString& argument)
+{
+    if (!argument.contains(u'/')) return QStringLiteral("/dev/") + argument;
+    return QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
+}
+
+std::string checkedDevice(const QString& device)
+{
+    if (device.isEmpty()) failWith(PortsCommand::usage, QStringLiteral("the device identifier is empty"));
+    for (QChar c : device)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            failWith(PortsCommand::usage, QStringLiteral("the device identifier holds a control character"));
+    return device.toStdString();
+}
+
+int assign(PortAssignments& assignments, const QString& device, const QString& argument, QTextStream& output)
+{
+    const std::string id = checkedDevice(device);
+    if (argument.isEmpty()) failWith(PortsCommand::usage, QStringLiteral("the path is empty"));
+    const QString path = devicePath(argument);
+    if (const std::optional<QString> problem = PortAssignments::pathProblem(path))
+        failWith(PortsCommand::failure, QStringLiteral("cannot assign %1: %2").arg(path, *problem));
+    const std::int32_t port = assignments.assign(id, path.toStdString());
+    output << device << ": port " << port << " = " << path << '\n';
+    return PortsCommand::success;
+}
+
+int unassign(PortAssignments& assignments, const QString& device, QTextStream& output)
+{
+    const std::string id = checkedDevice(device);
+    const std::int32_t port = assignments.portOf(id);
+    if (!assignments.unassign(id)) failWith(PortsCommand::failure, QStringLiteral("%1 has no port").arg(device));
+    output << device << ": unassigned";
+    if (port >= 1) output << " (was port " << port << ")";
+    output << '\n';
+    return PortsCommand::success;
+}
+
+int dispatch(const QStringList& arguments, QTextStream& output)
+{
+    const QString command = arguments.value(0);
+    const qsizetype count = arguments.size() - 1;
+    const bool known = (command == u"list" && count == 0) || (command == u"assign" && count == 2) ||
+                       (command == u"unassign" && count == 1);
+    if (!known) {
+        if (command == u"list" || command == u"assign" || command == u"unassign")
+            failWith(PortsCommand::usage, QStringLiteral("wrong number of arguments for \"%1\"").arg(command));
+        failWith(PortsCommand::usage, command.isEmpty() ? QStringLiteral("no command given")
+                                                        : QStringLiteral("unknown command \"%1\"").arg(command));
+    }
+    registry::RegistryStore store;
+    PortAssignments assignments(store);
+    if (command == u"list") return list(assignments, output);
+    if (command == u"assign") return assign(assignments, arguments[1], arguments[2], output);
+    return unassign(assignments, arguments[1], output);
+}
+
+} // namespace
+
+int PortsCommand::run(const QStringList& arguments, QTextStream& output, QTextStream& error)
+{
+    try {
+        return dispatch(arguments, output);
+    } catch (const CommandFailure& failure) {
+        error << "velmo ports: " << failure.message << '\n';
+        if (failure.code == usage) error << usageText() << '\n';
+        return failure.code;
+    } catch (const registry::RegistryError& e) {
+        error << "velmo ports: " << QString::fromUtf8(e.what()) << '\n';
+        return failure;
+    }
+}
+
+QString PortsCommand::usageText()
+{
+    return QStringLiteral("usage: velmo ports list\n"
+                          "       velmo ports assign DEVICE PATH\n"
+                          "       velmo ports unassign DEVICE");
+}
+
+} // namespace workbench
