@@ -11,9 +11,11 @@
 #include "workbench/services/XmlTools.h"
 #include "workbench/framework/Limit.h"
 #include "workbench/framework/MtiRecord.h"
+#include "workbench/framework/SequenceBase.h"
 #include "workbench/framework/ServiceRecord.h"
 #include "workbench/framework/Standard.h"
 #include "workbench/framework/StandardCollection.h"
+#include "workbench/framework/TestElementBase.h"
 
 #include "platform/automation/Errors.h"
 #include "platform/automation/Runtime.h"
@@ -39,6 +41,8 @@ constexpr HostClassEntry host_class_table[] = {
     {CLSID_XmlDocument, PROGID_XmlDocument, &newObjects<XmlDocument>},
     // Test framework objects.
     {CLSID_MtiRecord, PROGID_MtiRecord, &newObjects<MtiRecord>},
+    {CLSID_TestElementBase, PROGID_TestElementBase, &newObjects<TestElementBase>},
+    {CLSID_SequenceBase, PROGID_SequenceBase, &newObjects<SequenceBase>},
     {CLSID_StandardCollection, PROGID_StandardCollection, &newObjects<StandardCollection>},
     {CLSID_Standard, PROGID_Standard, &newObjects<Standard>},
     {CLSID_Limit, PROGID_Limit, &newObjects<Limit>},

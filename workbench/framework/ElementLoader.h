@@ -1,0 +1,24 @@
+// How the host makes a test element or sequence from its stored form (ElementCore.h), as it does
+// for the children of a stored sequence and for a stored template or run: the plug-in that the
+// stored "PlugInID" names (PlugInDirectory) creates a fresh element of the stored "TestID"
+// (IPlugIn CreateTest), which then loads itself in two steps: ITestElement Load with the stored
+// element, and, when that holds a "ResultItem", Load again with the "ResultItem" element, so that
+// the plug-in makes its result object before the result is read.
+#pragma once
+
+#include "platform/automation/ComPtr.h"
+#include "velmoVORN/host/HostContract.h"
+
+namespace workbench {
+
+class ElementLoader {
+public:
+    // The element made and loaded from `stored`; null when the plug-in is unknown or has no such
+    // test (told to the load log). A failing load step is told to the log and the element is kept
+    // with what it could load.
+    static ComPtr<ITestElement> create(IXmlElement* stored, ILog* log);
+    // Loads `element` from `stored` in the two steps; the first failure, after trying both.
+    static HRESULT load(ITestElement* element, IXmlElement* stored, ILog* log);
+};
+
+} // namespace workbench

@@ -1,0 +1,335 @@
+#include "workbench/framework/SequenceBase.h"
+
+#include "workbench/framework/ElementLoader.h"
+#include "workbench/framework/FrameworkXml.h"
+#include "workbench/framework/TestElementBase.h"
+
+#include "platform/automation/Errors.h"
+#include "platform/automation/Runtime.h"
+#include "platform/automation/Variant.h"
+#include "platform/automation/VariantEnumerator.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace workbench {
+
+namespace {
+
+// The object's identity, for comparing two references to one object.
+IUnknown* identityOf(IUnknown* object) noexcept
+{
+    if (!object) return nullptr;
+    ComPtr<IUnknown> identity;
+    if (FAILED(object->QueryInterface(IUnknown::iid, identity.put_void()))) return object;
+    return identity.get();
+}
+
+[[noreturn]] void fail(HRESULT code, std::u16string_view description)
+{
+    throw HResultError(code, std::u16string(description), std::u16string(SequenceBase::error_source));
+}
+
+ComPtr<ITestElement> parentOf(ITestElement* element)
+{
+    ComPtr<ITestElement> parent;
+    if (FAILED(element->get_Parent(parent.put()))) parent.reset();
+    return parent;
+}
+
+void releaseParentLink(ITestElement* child) noexcept { ignore_failure(child->putref_Parent(nullptr)); }
+
+// The children of an element that is a container (a plug-in sequence, or a bare base), in order;
+// none for a test.
+std::vector<ComPtr<ITestElement>> childrenOf(ITestElement* element)
+{
+    std::vector<ComPtr<ITestElement>> children;
+    LONG count = 0;
+    const auto collect = [&](auto* container) {
+        if (FAILED(container->get_Count(&count))) return;
+        children.reserve(static_cast<std::size_t>(std::max<LONG>(count, 0)));
+        for (LONG index = 1; index <= count; ++index) {
+            ComPtr<ITestElement> child;
+            if (SUCCEEDED(container->get_item(index, child.put())) && child) children.push_back(std::move(child));
+        }
+    };
+    if (const ComPtr<ITestContainer> container = ComPtr<ITestElement>(element).as<ITestContainer>())
+        collect(container.get());
+    else if (const ComPtr<ISequenceBase> base = ComPtr<ITestElement>(element).as<ISequenceBase>())
+        collect(base.get());
+    return children;
+}
+
+} // namespace
+
+SequenceBase::~SequenceBase() { releaseChildren(); }
+
+HRESULT STDMETHODCALLTYPE SequenceBase::get_Configuration(IConfigData** pVal) { return core_.getConfiguration(pVal); }
+
+HRESULT STDMETHODCALLTYPE SequenceBase::putref_Configuration(IConfigData* icdConfig)
+{
+    return core_.setConfiguration(icdConfig);
+}
+
+HRESULT STDMETHODCALLTYPE SequenceBase::get_Count(LONG* pVal)
+{
+    if (probing_) probed_ = true;
+    if (!pVal) return E_POINTER;
+    *pVal = static_cast<LONG>(children_.size());
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE SequenceBase::get_item(LONG lIdx, ITestElement** pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = nullptr;
+    if (lIdx < 1 || static_cast<std::size_t>(lIdx) > children_.size()) return DISP_E_BADINDEX;
+    return children_[static_cast<std::size_t>(lIdx) - 1].copy_to(pVal);
+}
+
+HRESULT STDMETHODCALLTYPE SequenceBase::get_Limits(ILimitData** pVal) { return core_.getLimits(pVal); }
+
+HRESULT STDMETHODCALLTYPE SequenceBase::putref_Limits(ILimitData* ildLimits) { return core_.setLimits(ildLimits); }
+
+HRESULT STDMETHODCALLTYPE SequenceBase::get_Result(IResultData** pVal) { return core_.getResult(pVal); }
+
+HRESULT STDMETHODCALLTYPE SequenceBase::putref_Result(IResultData* irdResult) { return core_.setResult(irdResult); }
+
+HRESULT STDMETHODCALLTYPE SequenceBase::get_Info(IElementInfo** pVal) { return core_.getInfo(pVal); }
+
+HRESULT STDMETHODCALLTYPE SequenceBase::get_Filter(IElementFilter** pVal) { return core_.getFilter(pVal); }
+
+HRESULT STDMETHODCALLTYPE SequenceBase::get_Parent(ITestElement** pVal) { return core_.getParent(pVal); }
+
+HRESULT STDMETHODCALLTYPE SequenceBase::putref_Parent(ITestElement* itePar) { return core_.setParent(itePar); }
+
+HRESULT STDMETHODCALLTYPE SequenceBase::get_PlugInID(BSTR* pVal) { return core_.getPlugInId(pVal); }
+
+HRESULT STDMETHODCALLTYPE SequenceBase::get_TestID(LONG* pVal) { return core_.getTestId(pVal); }
+
+HRESULT STDMETHODCALLTYPE SequenceBase::get_ID(LONG* pVal) { return core_.getId(pVal); }
+
+HRESULT STDMETHODCALLTYPE SequenceBase::put_ID(LONG lID) { return core_.setId(lID); }
+
+std::optional<std::size_t> SequenceBase::indexOf(ITestElement* element) const
+{
+    IUnknown* const wanted = identityOf(element);
+    for (std::size_t index = 0; index < children_.size(); ++index)
+        if (identityOf(children_[index].get()) == wanted) return index;
+    return std::nullopt;
+}
+
+// Whether element's container is this one: its owner forwards Count here.
+bool SequenceBase::isThisContainer(ITestElement* element)
+{
+    if (identityOf(element) == identity()) return true;
+    const ComPtr<ITestContainer> container = ComPtr<ITestElement>(element).as<ITestContainer>();
+    if (!container) return false;
+    probing_ = true;
+    probed_ = false;
+    LONG count = 0;
+    ignore_failure(container->get_Count(&count));
+    probing_ = false;
+    return std::exchange(probed_, false);
+}
+
+bool SequenceBase::isAncestor(ITestElement* element) const
+{
+    IUnknown* const wanted = identityOf(element);
+    std::set<IUnknown*> seen;
+    for (ComPtr<ITestElement> above(core_.parent()); above; above = parentOf(above.get())) {
+        IUnknown* const current = identityOf(above.get());
+        if (current == wanted) return true;
+        if (!seen.insert(current).second) return false;
+    }
+    return false;
+}
+
+void SequenceBase::checkAcceptable(ITestElement* child)
+{
+    if (!child) fail(SEQ_E_INVALID_CHILD, u"no element to add");
+    if (indexOf(child)) fail(SEQ_E_INVALID_CHILD, u"the element is a child of this container already");
+    if (parentOf(child)) fail(SEQ_E_INVALID_CHILD, u"the element is in a container already; remove it there first");
+    if (isThisContainer(child) || isAncestor(child))
+        fail(SEQ_E_INVALID_CHILD, u"the container cannot hold itself or one of its ancestors");
+}
+
+std::size_t SequenceBase::insertPosition(ITestElement* relative, LONG relation) const
+{
+    if (relation != relation_after && relation != relation_before)
+        fail(SEQ_E_BAD_RELATION, u"the relation code is neither 1 (after) nor 2 (before)");
+    if (!relative) return relation == relation_after ? children_.size() : 0;
+    const std::optional<std::size_t> index = indexOf(relative);
+    if (!index) fail(SEQ_E_RELATIVE_NOT_FOUND, u"the relative element is not a child of this container");
+    return relation == relation_after ? *index + 1 : *index;
+}
+
+HRESULT STDMETHODCALLTYPE SequenceBase::Add(ITestElement* iteChild, ITestElement* iteRelative, LONG ecrRelation)
+{
+    return guarded([&] {
+        checkAcceptable(iteChild);
+        const std::size_t position = insertPosition(iteRelative, ecrRelation);
+        children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(position), ComPtr<ITestElement>(iteChild));
+    });
+}
+
+HRESULT STDMETHODCALLTYPE SequenceBase::FindElement(LONG lElementID, ITestElement** pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = nullptr;
+    return guarded([&] {
+        // Preorder: the next element to look at is on top, its younger siblings below it.
+        std::vector<ComPtr<ITestElement>> pending(children_.rbegin(), children_.rend());
+        while (!pending.empty()) {
+            const ComPtr<ITestElement> element = std::move(pending.back());
+            pending.pop_back();
+            LONG id = 0;
+            if (SUCCEEDED(element->get_ID(&id)) && id == lElementID) {
+                *pVal = ComPtr<ITestElement>(element).detach();
+                return;
+            }
+            std::vector<ComPtr<ITestElement>> below = childrenOf(element.get());
+            std::move(below.rbegin(), below.rend(), std::back_inserter(pending));
+        }
+    });
+}
+
+HRESULT STDMETHODCALLTYPE SequenceBase::get__NewEnum(IUnknown** pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = nullptr;
+    return guarded([&] {
+        std::vector<Variant> items;
+        items.reserve(children_.size());
+        for (const ComPtr<ITestElement>& child : children_) items.emplace_back(static_cast<IDispatch*>(child.get()));
+        *pVal = ComPtr<IUnknown>(makeEnumerator(std::move(items)).get()).detach();
+    });
+}
+
+HRESULT STDMETHODCALLTYPE SequenceBase::Remove(ITestElement* iteRemove)
+{
+    return guarded([&] {
+        const std::optional<std::size_t> index = indexOf(iteRemove);
+        if (!index) fail(E_INVALIDARG, u"the element is not a child of this container");
+        const ComPtr<ITestElement> child = std::move(children_[*index]);
+        children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(*index));
+        releaseParentLink(child.get());
+    });
+}
+
+ComPtr<SequenceBase> SequenceBase::makeClone() const
+{
+    ComPtr<SequenceBase> copy = make<SequenceBase>();
+    core_.cloneInto(copy->core_);
+    return copy;
+}
+
+HRESULT STDMETHODCALLTYPE SequenceBase::Clone(ISequenceBase** pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = nullptr;
+    return guarded([&] { *pVal = ComPtr<ISequenceBase>(makeClone()->interface<ISequenceBase>()).detach(); });
+}
+
+HRESULT STDMETHODCALLTYPE SequenceBase::Clone(ITestElement** pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = nullptr;
+    return guarded([&] { *pVal = ComPtr<ITestElement>(makeClone()->interface<ITestElement>()).detach(); });
+}
+
+HRESULT STDMETHODCALLTYPE SequenceBase::Initialize(BSTR* sPlugInID, LONG lTestID, LONG lID)
+{
+    return core_.initialize(sPlugInID, lTestID, lID);
+}
+
+void SequenceBase::loadChildren(IXmlElement* stored, ILog* log)
+{
+    releaseChildren();
+    for (const ComPtr<IXmlElement>& part : fwxml::childElements(stored)) {
+        const std::u16string name = fwxml::nameOf(part.get());
+        if (name != TestElementBase::element_name && name != element_name) continue;
+        if (ComPtr<ITestElement> child = ElementLoader::create(part.get(), log)) children_.push_back(std::move(child));
+    }
+}
+
+HRESULT STDMETHODCALLTYPE SequenceBase::Load(IXmlElement* ixeIn, ILog* iprLog)
+{
+    if (!ixeIn) return E_POINTER;
+    return guarded([&] {
+        const bool resultOnly = fwxml::nameOf(ixeIn) == ElementCore::result_name;
+        core_.load(ixeIn, iprLog);
+        if (!resultOnly) loadChildren(ixeIn, iprLog);
+    });
+}
+
+HRESULT STDMETHODCALLTYPE SequenceBase::Save(IXmlDocument* ixdOwner, LONG lSaveMode, IXmlElement** pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = nullptr;
+    return guarded([&] {
+        ComPtr<IXmlElement> element = core_.save(ixdOwner, lSaveMode, element_name);
+        for (const ComPtr<ITestElement>& child : children_) {
+            ComPtr<IXmlElement> stored;
+            THROW_IF_FAILED(child->Save(ixdOwner, lSaveMode, stored.put()));
+            if (stored) fwxml::appendChild(element.get(), stored.get());
+        }
+        *pVal = element.detach();
+    });
+}
+
+void SequenceBase::releaseChildren() noexcept
+{
+    std::vector<ComPtr<ITestElement>> leaving = std::exchange(children_, {});
+    for (const ComPtr<ITestElement>& child : leaving) releaseParentLink(child.get());
+}
+
+HRESULT STDMETHODCALLTYPE SequenceBase::Detach()
+{
+    core_.detach();
+    releaseChildren();
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE SequenceBase::PrintReport(IReport* iarReport, ITestSetup* itsSetup)
+{
+    if (!iarReport) return E_POINTER;
+    core_.print(iarReport, itsSetup);
+    const std::vector<ComPtr<ITestElement>> snapshot = children_;
+    for (const ComPtr<ITestElement>& child : snapshot) ignore_failure(child->PrintReport(iarReport, itsSetup));
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE SequenceBase::UpdateReferences()
+{
+    const std::vector<ComPtr<ITestElement>> snapshot = children_;
+    for (const ComPtr<ITestElement>& child : snapshot) ignore_failure(child->UpdateReferences());
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE SequenceBase::Perform(ITestSetup*) { return E_NOTIMPL; }
+
+HRESULT STDMETHODCALLTYPE SequenceBase::QuerySetParent(ITestElement*, VARIANT_BOOL* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = VARIANT_TRUE;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE SequenceBase::Terminate()
+{
+    const ComPtr<SequenceBase> self = selfRef();
+    const std::vector<ComPtr<ITestElement>> snapshot = children_;
+    for (const ComPtr<ITestElement>& child : snapshot) ignore_failure(child->Terminate());
+    return Detach();
+}
+
+HRESULT STDMETHODCALLTYPE SequenceBase::GetMeasurementList(VARIANT* pVal)
+{
+    if (!pVal) return E_POINTER;
+    VariantInit(pVal);
+    return S_OK;
+}
+
+} // namespace workbench
