@@ -1,0 +1,57 @@
+#include "velmoVORN/execution/ElementSupport.h"
+
+#include "platform/automation/Bstr.h"
+#include "platform/automation/ComObject.h"
+#include "platform/automation/Errors.h"
+#include "velmoVORN/testdata/CVORNLimitData.h"
+#include "velmoVORN/testdata/CVORNTestConfiguration.h"
+
+namespace element_support {
+
+bool isResultItem(IXmlElement* element) noexcept
+{
+    if (!element) return false;
+    Bstr name;
+    if (FAILED(element->get_Name(name.put()))) return false;
+    return name.view() == ResultItemName;
+}
+
+bool printEnabled(ITestElement* element) noexcept
+{
+    ComPtr<IElementFilter> filter;
+    if (FAILED(element->get_Filter(filter.put())) || !filter) return false;
+    VARIANT_BOOL enabled = VARIANT_FALSE;
+    if (FAILED(filter->get_PrintEnabled(&enabled))) return false;
+    return enabled != VARIANT_FALSE;
+}
+
+bool hasResult(ITestElement* element) noexcept
+{
+    ComPtr<IResultData> result;
+    return SUCCEEDED(element->get_Result(result.put())) && result;
+}
+
+void updateStandardReferences(ITestElement* element) noexcept
+{
+    ComPtr<ILimitData> limits;
+    if (FAILED(element->get_Limits(limits.put())) || !limits) return;
+    ComPtr<IStandardCollection> standards;
+    if (FAILED(limits->get_Standards(standards.put())) || !standards) return;
+    ignore_failure(standards->UpdateReferences(element));
+}
+
+void linkOwner(IConfigData* configuration, IRecordOwner* newOwner, IRecordOwner* current) noexcept
+{
+    ComPtr<CVORNTestConfiguration> own = query_class<CVORNTestConfiguration>(configuration);
+    if (!own) return;
+    if (newOwner || own->Owner() == current) own->SetOwner(newOwner);
+}
+
+void linkOwner(ILimitData* limits, IRecordOwner* newOwner, IRecordOwner* current) noexcept
+{
+    ComPtr<CVORNLimitData> own = query_class<CVORNLimitData>(limits);
+    if (!own) return;
+    if (newOwner || own->OwnerLink() == current) own->SetOwner(newOwner);
+}
+
+} // namespace element_support
