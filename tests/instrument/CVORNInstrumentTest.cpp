@@ -1,0 +1,614 @@
+// The tester session against vorn-sim on a pseudo-terminal: what it sends (the simulator's log),
+// what its owners hear (the events, in order) and what it leaves (reply data, remote mode, port).
+#include "SimulatorProcess.h"
+#include "TesterHost.h"
+
+#include "platform/automation/ComObjectCounter.h"
+#include "velmoVORN/instrument/CVORNInstrument.h"
+#include "velmoVORN/instrument/FClock.h"
+
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <optional>
+#include <ostream>
+
+// Readable texts in failure messages.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+QString textOf(const Variant& value)
+{
+    const std::u16string_view text = value.text();
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString joined(const CVORNInstrument::ReplyItems& items)
+{
+    QStringList texts;
+    for (const Variant& item : items) texts.append(textOf(item));
+    return texts.join(u'|');
+}
+
+const QString freshIdentity = QStringLiteral("GotMtiData VORN(IN)|SIM00001|1.00||NO VALUE");
+
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        qputenv("VELMO_COMMS_TRACE", tracePath().toLocal8Bit());
+    }
+
+    void TearDown() override { qunsetenv("VELMO_COMMS_TRACE"); }
+
+    QString logPath() const { return m_folder.filePath(QStringLiteral("sim.log")); }
+    QString tracePath() const { return m_folder.filePath(QStringLiteral("comms.trace")); }
+
+    void startTester(const QStringList& options = {})
+    {
+        m_tester.emplace(logPath(), options);
+        tester_host::assignTesterPort(m_tester->slavePath());
+    }
+
+    // A new session that records its events into events, with its port opened.
+    ComPtr<CVORNInstrument> openSession()
+    {
+        ComPtr<CVORNInstrument> session = make<CVORNInstrument>();
+        m_recording = session->Subscribe(recorder());
+        session->OpenPort();
+        EXPECT_GE(session->PortNumber(), 1);
+        return session;
+    }
+
+    CVORNInstrument::Handlers recorder()
+    {
+        return {
+            .GotMtiData = [this](CVORNInstrument::ReplyItems& avData) { events.append("GotMtiData " + joined(avData)); },
+            .ResultReceived =
+                [this](LONG& ecsCommsState, SHORT iTestNo) {
+                    events.append(QStringLiteral("ResultReceived %1 %2").arg(ecsCommsState).arg(iTestNo));
+                },
+            .MessageSent =
+                [this](LONG lState, SHORT iValue1, SHORT iValue2) {
+                    events.append(QStringLiteral("MessageSent %1 %2 %3").arg(lState).arg(iValue1).arg(iValue2));
+                },
+        };
+    }
+
+    std::vector<SimulatorLogLine> testerLog() const { return SimulatorLog::read(logPath()); }
+    QStringList received() const { return SimulatorLog::texts(SimulatorLog::ofKind(testerLog(), "RX")); }
+    // The commands received once the simulator logged at least count of them (it may log a command
+    // that nothing answered a moment after the session has gone on), or after 2 s.
+    QStringList received(qsizetype count) const
+    {
+        [[maybe_unused]] const bool logged = QTest::qWaitFor([&] { return received().size() >= count; }, 2000);
+        return received();
+    }
+
+    // The frames this side sent, from the comms trace.
+    QStringList sentFrames() const { return traceLines(QStringLiteral("TX")); }
+    QStringList traceLines(const QString& kind) const
+    {
+        QStringList result;
+        QFile trace(tracePath());
+        if (!trace.open(QIODevice::ReadOnly)) return result;
+        for (const QByteArray& line : trace.readAll().split('\n')) {
+            const QList<QByteArray> words = line.split(' ');
+            if (words.size() >= 2 && words[1] == kind.toLatin1()) result.append(QString::fromLatin1(words.mid(2).join(' ')));
+        }
+        return result;
+    }
+
+    std::vector<double> sentTimes(const QString& frame) const
+    {
+        std::vector<double> times;
+        QFile trace(tracePath());
+        if (!trace.open(QIODevice::ReadOnly)) return times;
+        for (const QByteArray& line : trace.readAll().split('\n')) {
+            const QList<QByteArray> words = line.split(' ');
+            if (words.size() == 3 && words[1] == "TX" && words[2] == frame.toLatin1()) times.push_back(words[0].toDouble());
+        }
+        return times;
+    }
+
+    static double seconds(std::int16_t milliseconds)
+    {
+        return FClock::scaledInterval(milliseconds, FClock::timeScaleFromEnvironment()) / 1000.0;
+    }
+    static double pause() { return seconds(CVORNInstrument::PauseBeforeSend); }
+    static double replyTimeout() { return seconds(CVORNInstrument::ReplyTimeout); }
+
+    QTemporaryDir m_folder;
+    std::optional<SimulatorProcess> m_tester;
+    CVORNInstrument::Subscription m_recording;
+    QStringList events;
+};
+
+TEST_F(SessionTest, FreshRunEntersRemoteModeStartsTheTestAndFetchesItsResult)
+{
+    startTester();
+    ComPtr<CVORNInstrument> session = openSession();
+    const double started = monotonicSeconds();
+    session->RunTest(610, 1);
+
+    EXPECT_EQ(events, QStringList({freshIdentity, "ResultReceived 3 0", "ResultReceived 4 610", "ResultReceived 5 610"}));
+    EXPECT_EQ(received(), QStringList({"IREM", "STST,610,1", "GRES,610,1"}));
+    EXPECT_TRUE(session->inRemoteMode());
+    const QStringList result{"610", "1", "0.250", "", "mA"};
+    for (SHORT i = 0; i < 5; ++i) EXPECT_EQ(textOf(session->ReplyData(i)), result[i]) << "item " << i;
+
+    // Every transmission comes after its own pause: the first after the session started, each
+    // later one after the reply before it.
+    const auto commands = SimulatorLog::ofKind(testerLog(), "RX");
+    const auto replies = SimulatorLog::ofKind(testerLog(), "TX");
+    ASSERT_EQ(commands.size(), 3u);
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_GE(commands[0].time - started, pause());
+    for (std::size_t i = 1; i < commands.size(); ++i)
+        EXPECT_GE(commands[i].time - replies[i - 1].time, pause()) << "transmission " << i;
+}
+
+TEST_F(SessionTest, RunInRemoteModeStartsWithTheTestAndSendsNoRemoteRequest)
+{
+    startTester();
+    ComPtr<CVORNInstrument> session = openSession();
+    session->RunTest(610, 1);
+    events.clear();
+
+    session->RunTest(620, 2);
+
+    EXPECT_EQ(events, QStringList({"ResultReceived 4 620", "ResultReceived 5 620"}));
+    EXPECT_EQ(received(), QStringList({"IREM", "STST,610,1", "GRES,610,1", "STST,620,2", "GRES,620,2"}));
+}
+
+TEST_F(SessionTest, LeadCodesWithoutALeadOfTheirOwnGoOutAsZero)
+{
+    struct Case {
+        SHORT lead;
+        const char* sent;
+    };
+    constexpr Case cases[] = {{99, "0"}, {999, "0"}, {9999, "0"}, {0, "0"}, {98, "98"}, {4096, "4096"}, {-5, "-5"}};
+    startTester();
+    ComPtr<CVORNInstrument> session = openSession();
+    session->RunTest(610, 1);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lead);
+        const qsizetype before = received().size();
+        session->RunTest(610, c.lead);
+        const QStringList sent = received().mid(before);
+        ASSERT_FALSE(sent.isEmpty());
+        EXPECT_EQ(sent.first(), QStringLiteral("STST,610,%1").arg(c.sent));
+    }
+}
+
+// A tester answer and the state it gives, with the remote mode and reply data it leaves.
+struct AnswerCase {
+    const char* name;
+    QStringList options;
+    QStringList events;
+    QStringList received;
+    bool remoteAfter;
+    const char* replyItem0;
+};
+
+class AnswerTest : public SessionTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AnswerTest, GivesItsState)
+{
+    const AnswerCase& c = GetParam();
+    startTester(c.options);
+    ComPtr<CVORNInstrument> session = openSession();
+    session->RunTest(610, 1);
+
+    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(received(), c.received);
+    EXPECT_EQ(session->inRemoteMode(), c.remoteAfter);
+    // A refused or unexpected answer leaves the data of the last accepted reply.
+    EXPECT_EQ(textOf(session->ReplyData(0)), QString::fromLatin1(c.replyItem0));
+}
+
+const QStringList upToStst{freshIdentity, "ResultReceived 3 0"};
+const QStringList upToGres{freshIdentity, "ResultReceived 3 0", "ResultReceived 4 610"};
+const QStringList sentToStst{"IREM", "STST,610,1"};
+const QStringList sentToGres{"IREM", "STST,610,1", "GRES,610,1"};
+
+QStringList plus(QStringList list, const QString& last)
+{
+    list.append(last);
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AnswerTest,
+    ::testing::Values(
+        AnswerCase{"Errm1003ToStstIsUnsupported", {"--unsupported", "610=1003"},
+                   plus(upToStst, "ResultReceived 6002 610"), sentToStst, true, "VORN(IN)"},
+        AnswerCase{"Errm1003ToGresFailsTheCommand", {"--raw-reply", "GRES=ERRM,1003"},
+                   plus(upToGres, "ResultReceived 8 610"), sentToGres, true, "NO VALUE"},
+        AnswerCase{"Errm1003ToIremFailsTheCommand", {"--raw-reply", "IREM=ERRM,1003"}, {"ResultReceived 8 0"},
+                   {"IREM"}, false, "NO VALUE"},
+        AnswerCase{"Errm6002IsUnsupported", {"--unsupported", "610"}, plus(upToStst, "ResultReceived 6002 610"),
+                   sentToStst, true, "VORN(IN)"},
+        AnswerCase{"Errm6002ToGresIsUnsupported", {"--raw-reply", "GRES=ERRM,6002"},
+                   plus(upToGres, "ResultReceived 6002 610"), sentToGres, true, "NO VALUE"},
+        AnswerCase{"TwoParametersTakeTheCodeFromTheSecond", {"--unsupported", "610=1003:2"},
+                   plus(upToStst, "ResultReceived 6002 610"), sentToStst, true, "VORN(IN)"},
+        AnswerCase{"TwoParametersIgnoreTheFirst", {"--raw-reply", "STST=ERRM,1003,5"},
+                   plus(upToStst, "ResultReceived 0 610"), sentToStst, true, "VORN(IN)"},
+        AnswerCase{"OtherCodeGivesZero", {"--raw-reply", "GRES=ERRM,42"}, plus(upToGres, "ResultReceived 0 610"),
+                   sentToGres, true, "NO VALUE"},
+        AnswerCase{"ErrmWithoutParametersGivesZero", {"--raw-reply", "STST=ERRM"},
+                   plus(upToStst, "ResultReceived 0 610"), sentToStst, true, "VORN(IN)"},
+        AnswerCase{"NonNumericCodeGivesZero", {"--raw-reply", "STST=ERRM,abc"},
+                   plus(upToStst, "ResultReceived 0 610"), sentToStst, true, "VORN(IN)"},
+        // 66539 is 1003 plus 65536: a code that does not fit 16 bits is no code at all.
+        AnswerCase{"CodeBeyondSixteenBitsGivesZero", {"--raw-reply", "STST=ERRM,66539"},
+                   plus(upToStst, "ResultReceived 0 610"), sentToStst, true, "VORN(IN)"},
+        AnswerCase{"ReplyWordInTheWrongCaseIsUnexpected", {"--raw-reply", "STST=STST"},
+                   plus(upToStst, "ResultReceived 1 610"), sentToStst, true, "VORN(IN)"},
+        AnswerCase{"ErrorWordInTheWrongCaseIsUnexpected", {"--raw-reply", "STST=errm,1003"},
+                   plus(upToStst, "ResultReceived 1 610"), sentToStst, true, "VORN(IN)"},
+        AnswerCase{"OtherWordIsUnexpected", {"--wrong-reply", "GRES"}, plus(upToGres, "ResultReceived 1 610"),
+                   sentToGres, true, "NO VALUE"},
+        AnswerCase{"GarbageBeforeEachReplyIsDropped", {"--garbage"}, plus(upToGres, "ResultReceived 5 610"),
+                   sentToGres, true, "610"},
+        AnswerCase{"OverlongLineBeforeEachReplyIsDropped", {"--overlong"}, plus(upToGres, "ResultReceived 5 610"),
+                   sentToGres, true, "610"}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+// A silent tester: exactly three transmissions (the simulator's log), each after its pause and the
+// reply timeout of the one before (this side's comms trace), then one state 7 and remote mode lost.
+struct SilenceCase {
+    const char* name;
+    QStringList options;
+    QStringList events;
+    QStringList received;
+    const char* repeated;
+};
+
+class SilenceTest : public SessionTest, public ::testing::WithParamInterface<SilenceCase> {};
+
+TEST_P(SilenceTest, GivesThreeTransmissionsThenStateSeven)
+{
+    const SilenceCase& c = GetParam();
+    startTester(c.options);
+    ComPtr<CVORNInstrument> session = openSession();
+    const double started = monotonicSeconds();
+    session->RunTest(610, 1);
+
+    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(received(), c.received);
+    EXPECT_FALSE(session->inRemoteMode());
+
+    // The times of this side's transmissions, from the comms trace: the session's own waits.
+    const std::vector<double> times = sentTimes(QLatin1String(c.repeated));
+    ASSERT_EQ(times.size(), 3u);
+    EXPECT_GE(times[0] - started, pause());
+    for (std::size_t i = 1; i < times.size(); ++i)
+        EXPECT_GE(times[i] - times[i - 1], replyTimeout() + pause()) << "transmission " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Silence, SilenceTest,
+    ::testing::Values(SilenceCase{"ToTheRemoteRequest", {"--silent-word", "IREM"}, {"ResultReceived 7 0"},
+                                  {"IREM", "IREM", "IREM"}, "IREM"},
+                      SilenceCase{"ToTheResultRequest", {"--silent-word", "GRES"}, plus(upToGres, "ResultReceived 7 610"),
+                                  {"IREM", "STST,610,1", "GRES,610,1", "GRES,610,1", "GRES,610,1"}, "GRES,610,1"}),
+    [](const ::testing::TestParamInfo<SilenceCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SessionTest, ReplyArrivingAfterTheTimeoutStaysQueuedForTheNextExchange)
+{
+    // Scale 0.1: reply timeout 200 ms, pause 350 ms; the tester answers each command after 300 ms,
+    // so the first "irem" arrives during the pause before the second transmission.
+    qputenv("VORN_TIME_SCALE", "0.1");
+    startTester({"--delay", "300"});
+    ComPtr<CVORNInstrument> session = openSession();
+    qputenv("VORN_TIME_SCALE", "0.03");
+    session->RunTest(610, 1);
+
+    // The second transmission takes the first "irem"; "stst" is answered by the second "irem".
+    EXPECT_EQ(events, QStringList({freshIdentity, "ResultReceived 3 0", "ResultReceived 1 610"}));
+    EXPECT_EQ(received(3), QStringList({"IREM", "IREM", "STST,610,1"}));
+}
+
+TEST_F(SessionTest, ReplyDataFollowTheItemRules)
+{
+    struct Case {
+        SHORT test;
+        const char* reading;
+        QStringList items;
+    };
+    const Case cases[] = {
+        {610, "0.3,1,Ohm", {"610", "1", "0.3", "O", "Ohm"}},
+        {620, "0.5,0,mA", {"620", "1", "0.5", "", "mA"}},
+        {630, "0.7,x,V", {"630", "1", "0.7", "", "V"}},
+        {640, "0.9,1.0,V", {"640", "1", "0.9", "O", "V"}},
+        {710, "0.1,2,mA", {"710", "1", "0.1", "", "mA"}},
+    };
+    QStringList options;
+    for (const Case& c : cases) options << "--reading" << QStringLiteral("%1=%2").arg(c.test).arg(c.reading);
+    startTester(options);
+    ComPtr<CVORNInstrument> session = openSession();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reading);
+        session->RunTest(c.test, 1);
+        QStringList items;
+        for (SHORT i = 0; i < 5; ++i) items.append(textOf(session->ReplyData(i)));
+        EXPECT_EQ(items, c.items);
+    }
+}
+
+TEST_F(SessionTest, ShortResultReplyLeavesTheMissingItemsWithoutValue)
+{
+    startTester({"--raw-reply", "GRES=gres,610,1,0.3"});
+    ComPtr<CVORNInstrument> session = openSession();
+    session->RunTest(610, 1);
+
+    EXPECT_EQ(events.last(), "ResultReceived 5 610");
+    QStringList items;
+    for (SHORT i = 0; i < 5; ++i) items.append(textOf(session->ReplyData(i)));
+    EXPECT_EQ(items, QStringList({"610", "1", "0.3", "", "NO VALUE"}));
+}
+
+TEST_F(SessionTest, ReplyDataStartWithoutValueAndAnswerNothingOutsideTheirRange)
+{
+    ComPtr<CVORNInstrument> session = make<CVORNInstrument>();
+    for (SHORT i = 0; i < 5; ++i) EXPECT_EQ(textOf(session->ReplyData(i)), "NO VALUE") << "item " << i;
+    for (SHORT index : {SHORT{-1}, SHORT{5}, SHORT{-32768}, SHORT{32767}}) {
+        SCOPED_TRACE(index);
+        EXPECT_TRUE(session->ReplyData(index).isEmpty());
+    }
+    EXPECT_EQ(session->PortNumber(), 0);
+    EXPECT_FALSE(session->inRemoteMode());
+}
+
+TEST_F(SessionTest, EndSessionInRemoteModeEndsTheTestLeavesRemoteModeAndClosesThePort)
+{
+    startTester();
+    ComPtr<CVORNInstrument> session = openSession();
+    session->RunTest(610, 1);
+    events.clear();
+
+    session->EndSession();
+
+    EXPECT_EQ(events, QStringList({"ResultReceived 4 210", "ResultReceived 2 0"}));
+    EXPECT_EQ(received().mid(3), QStringList({"STST,210,0", "EREM"}));
+    EXPECT_FALSE(session->inRemoteMode());
+    EXPECT_EQ(traceLines("CLOSE").size(), 1);
+}
+
+TEST_F(SessionTest, EndSessionLeavesRemoteModeWhateverTheEndOfTheTestGave)
+{
+    startTester({"--unsupported", "210"});
+    ComPtr<CVORNInstrument> session = openSession();
+    session->RunTest(610, 1);
+    events.clear();
+
+    session->EndSession();
+
+    EXPECT_EQ(events, QStringList({"ResultReceived 6002 210", "ResultReceived 2 0"}));
+    EXPECT_EQ(received().mid(3), QStringList({"STST,210,0", "EREM"}));
+}
+
+TEST_F(SessionTest, EndSessionOutsideRemoteModeSendsNothingAndClosesThePort)
+{
+    startTester();
+    ComPtr<CVORNInstrument> session = openSession();
+
+    session->EndSession();
+
+    EXPECT_EQ(events, QStringList({"MessageSent 6 0 0"}));
+    EXPECT_TRUE(sentFrames().isEmpty());
+    EXPECT_EQ(traceLines("OPEN").size(), 1);
+    EXPECT_EQ(traceLines("CLOSE").size(), 1);
+    EXPECT_TRUE(received().isEmpty());
+}
+
+TEST_F(SessionTest, WithoutAnAssignedPortNothingIsOpenedAndARunEndsAfterOnePause)
+{
+    tester_host::unassignTesterPort();
+    ComPtr<CVORNInstrument> session = make<CVORNInstrument>();
+    m_recording = session->Subscribe(recorder());
+    session->OpenPort();
+    EXPECT_EQ(session->PortNumber(), 0);
+
+    session->RunTest(610, 1);
+    session->EndSession();
+
+    EXPECT_EQ(events, QStringList({"ResultReceived 7 0", "MessageSent 6 0 0"}));
+    EXPECT_TRUE(traceLines("OPEN").isEmpty());
+}
+
+// The tester hangs up during an exchange: state 7 at once, nothing sent after the hang-up.
+struct HangUpCase {
+    const char* name;
+    QStringList options;
+    QStringList sent;
+};
+
+class HangUpTest : public SessionTest, public ::testing::WithParamInterface<HangUpCase> {};
+
+TEST_P(HangUpTest, GivesStateSevenAtOnce)
+{
+    const HangUpCase& c = GetParam();
+    startTester(c.options);
+    ComPtr<CVORNInstrument> session = openSession();
+    session->RunTest(610, 1);
+
+    EXPECT_EQ(events, plus(upToStst, "ResultReceived 7 610"));
+    EXPECT_EQ(sentFrames(), c.sent);
+    EXPECT_FALSE(session->inRemoteMode());
+    EXPECT_EQ(m_tester->waitForExit(5000), 0);
+
+    events.clear();
+    session->EndSession();
+    EXPECT_EQ(events, QStringList({"MessageSent 6 0 0"}));
+    EXPECT_EQ(sentFrames(), c.sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HangUps, HangUpTest,
+    ::testing::Values(HangUpCase{"WhileTheSessionWaitsForTheReply", {"--silent-word", "STST", "--hangup-after", "2"},
+                                 {"IREM", "STST,610,1"}},
+                      HangUpCase{"DuringThePauseBeforeTheCommand", {"--hangup-after", "1"}, {"IREM"}}),
+    [](const ::testing::TestParamInfo<HangUpCase>& info) { return std::string(info.param.name); });
+
+// A peer that cuts its reply off by hanging up in the middle of the frame, a fault of the line
+// that the simulator does not produce: a pseudo-terminal of the test's own plays the tester.
+class CuttingPeer {
+public:
+    CuttingPeer() : m_master(posix_openpt(O_RDWR | O_NOCTTY))
+    {
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) return;
+        m_slavePath = QString::fromLocal8Bit(ptsname(m_master));
+        m_notifier.emplace(m_master, QSocketNotifier::Read);
+        QObject::connect(&*m_notifier, &QSocketNotifier::activated, [this] { readCommand(); });
+    }
+    ~CuttingPeer() { hangUp(); }
+    CuttingPeer(const CuttingPeer&) = delete;
+    CuttingPeer& operator=(const CuttingPeer&) = delete;
+
+    const QString& slavePath() const { return m_slavePath; }
+
+private:
+    void readCommand()
+    {
+        char buffer[256];
+        const ssize_t got = ::read(m_master, buffer, sizeof buffer);
+        if (got <= 0) return;
+        m_received.append(buffer, static_cast<qsizetype>(got));
+        if (!m_received.contains("IREM\r\n")) return;
+        const char cut[] = "irem,VORN(IN),SIM0";
+        [[maybe_unused]] const ssize_t written = ::write(m_master, cut, sizeof cut - 1);
+        hangUp();
+    }
+    void hangUp()
+    {
+        m_notifier.reset();
+        if (m_master >= 0) ::close(m_master);
+        m_master = -1;
+    }
+
+    int m_master;
+    QString m_slavePath;
+    std::optional<QSocketNotifier> m_notifier;
+    QByteArray m_received;
+};
+
+TEST_F(SessionTest, FrameCutOffByAHangUpGivesStateSeven)
+{
+    CuttingPeer peer;
+    ASSERT_FALSE(peer.slavePath().isEmpty());
+    tester_host::assignTesterPort(peer.slavePath());
+    ComPtr<CVORNInstrument> session = openSession();
+    session->RunTest(610, 1);
+
+    EXPECT_EQ(events, QStringList({"ResultReceived 7 0"}));
+    EXPECT_EQ(sentFrames(), QStringList({"IREM"}));
+    EXPECT_EQ(textOf(session->ReplyData(1)), "NO VALUE");
+}
+
+TEST_F(SessionTest, EveryHolderHearsTheEventsInSubscriptionOrderAndSharesTheState)
+{
+    startTester();
+    ComPtr<CVORNInstrument> session = openSession();
+    QStringList heard;
+    CVORNInstrument::Subscription first = session->Subscribe({
+        .GotMtiData = [&](CVORNInstrument::ReplyItems& avData) {
+            heard.append("first GotMtiData " + textOf(avData[1]));
+            avData[1] = Variant(u"CHANGED");
+        },
+        .ResultReceived =
+            [&](LONG& ecsCommsState, SHORT) {
+                heard.append(QStringLiteral("first %1").arg(ecsCommsState));
+                if (ecsCommsState == CVORNInstrument::csRemoteEntered) heard.append("data " + textOf(session->ReplyData(1)));
+                // Turns the started test into a refusal: the session then fetches no result.
+                if (ecsCommsState == CVORNInstrument::csTestStarted) ecsCommsState = CVORNInstrument::csErrorReply;
+            },
+    });
+    CVORNInstrument::Subscription second = session->Subscribe({
+        .GotMtiData = [&](CVORNInstrument::ReplyItems& avData) { heard.append("second GotMtiData " + textOf(avData[1])); },
+        .ResultReceived = [&](LONG& ecsCommsState, SHORT) { heard.append(QStringLiteral("second %1").arg(ecsCommsState)); },
+    });
+
+    session->RunTest(610, 1);
+
+    // The recorder subscribed first of all; it hears the state before the first holder changes it.
+    EXPECT_EQ(events, QStringList({freshIdentity, "ResultReceived 3 0", "ResultReceived 4 610"}));
+    // The identity is the session's own reply data, by reference: a change reaches the later
+    // holders and the session.
+    EXPECT_EQ(heard, QStringList({"first GotMtiData SIM00001", "second GotMtiData CHANGED", "first 3", "data CHANGED",
+                                  "second 3", "first 4", "second 0"}));
+    EXPECT_EQ(received(), sentToStst);
+}
+
+TEST_F(SessionTest, HolderUnsubscribedByAnotherDuringAnEventHearsNoMore)
+{
+    startTester();
+    ComPtr<CVORNInstrument> session = openSession();
+    QStringList heard;
+    CVORNInstrument::Subscription second;
+    CVORNInstrument::Subscription first = session->Subscribe({
+        .ResultReceived = [&](LONG& ecsCommsState, SHORT) {
+            heard.append(QStringLiteral("first %1").arg(ecsCommsState));
+            second.reset();
+        },
+    });
+    second = session->Subscribe({
+        .GotMtiData = [&](CVORNInstrument::ReplyItems&) { heard.append("second GotMtiData"); },
+        .ResultReceived = [&](LONG& ecsCommsState, SHORT) { heard.append(QStringLiteral("second %1").arg(ecsCommsState)); },
+    });
+
+    session->RunTest(610, 1);
+
+    EXPECT_EQ(heard, QStringList({"second GotMtiData", "first 3", "first 4", "first 5"}));
+}
+
+TEST_F(SessionTest, HandlerDroppingTheLastReferenceLetsTheRunFinishThenFreesTheSession)
+{
+    startTester();
+    // The comms service is made once per process; make it before counting.
+    make<CVORNInstrument>()->OpenPort();
+    const long before = ComObjectCounter::live();
+
+    struct Owner {
+        ComPtr<CVORNInstrument> session;
+        CVORNInstrument::Subscription events;
+    } owner;
+    QStringList heard;
+    owner.session = make<CVORNInstrument>();
+    owner.session->OpenPort();
+    owner.events = owner.session->Subscribe({
+        .ResultReceived = [&](LONG& ecsCommsState, SHORT) {
+            heard.append(QString::number(ecsCommsState));
+            if (ecsCommsState == CVORNInstrument::csRemoteEntered) {
+                owner.events.reset();
+                owner.session = nullptr;
+            }
+        },
+    });
+    CVORNInstrument* const session = owner.session.get();
+
+    session->RunTest(610, 1);
+
+    EXPECT_EQ(heard, QStringList({"3"}));
+    EXPECT_EQ(received(), sentToGres);
+    EXPECT_EQ(ComObjectCounter::live(), before);
+}
+
+} // namespace
