@@ -130,7 +130,10 @@ HRESULT Limit::parseLimit(std::u16string_view text, std::optional<float>& out) n
     double number = 0.0;
     const HRESULT hr = automation::textToNumber(text, number);
     if (FAILED(hr)) return hr;
-    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) return DISP_E_OVERFLOW;
+    // Below half a step past the largest float a number still rounds to a finite float (the
+    // shortest text of the largest float, "3.4028235E+38", lies above it).
+    const double beyondFloat = static_cast<double>(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
+    if (!std::isfinite(number) || std::fabs(number) >= beyondFloat) return DISP_E_OVERFLOW;
     out = static_cast<float>(number);
     return S_OK;
 }
