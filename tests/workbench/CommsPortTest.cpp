@@ -361,10 +361,10 @@ TEST_F(CommsPortTest, FrameCutOffByHangUpIsNoMessage)
     ASSERT_TRUE(port);
 
     ASSERT_TRUE(peer.write("gres,610,1,0.25"));
-    ASSERT_TRUE(waitInEventLoop([&] { QFile f(tracePath); return f.open(QIODevice::ReadOnly) && f.size() > 0; },
-                                replyTimeoutMs, 10));
-    // Let the partial frame arrive before the hang-up.
-    eventLoopTurns(50);
+    // The port has read the partial frame before the hang-up.
+    const ComPtr<CommPort> ours = query_class<CommPort>(port.get());
+    ASSERT_TRUE(ours);
+    ASSERT_TRUE(waitInEventLoop([&] { return ours->hasPartialLine(); }, replyTimeoutMs));
     peer.hangUp();
     EXPECT_TRUE(waitInEventLoop([&] { return !isOpen(port.get()); }, replyTimeoutMs));
     EXPECT_LT(eventLoopTurns(300), 20);
@@ -393,6 +393,26 @@ TEST_F(CommsPortTest, OpenSetsTheRequestedSettings)
         EXPECT_EQ(ours->currentSettings(), LineSettings::parse(QString::fromUtf16(view.data(), view.size())));
         EXPECT_EQ(port->Close(), S_OK);
     }
+}
+
+TEST_F(CommsPortTest, PortOpenElsewhereCannotBeOpenedAgain)
+{
+    SimulatorProcess sim;
+    ASSERT_TRUE(sim.started()) << sim.error().toStdString();
+    assign(sim.path());
+    ComPtr<ICommPort> port = openAssigned();
+    ASSERT_TRUE(port);
+    ComPtr<IDispatch> again;
+    EXPECT_TRUE(FAILED(ports->Open(1, Bstr(settings).get(), again.put())));
+    EXPECT_FALSE(again);
+    const std::string message = pendingErrorText();
+    EXPECT_EQ(message.rfind("cannot open " + sim.path().toStdString() + ": ", 0), 0u) << message;
+
+    // The first holder is undisturbed, and once it closes the port opens again.
+    send(port.get(), u"IREM");
+    EXPECT_EQ(receive(port.get()).command, "irem");
+    EXPECT_EQ(port->Close(), S_OK);
+    EXPECT_TRUE(openAssigned());
 }
 
 TEST_F(CommsPortTest, OpenFailuresNameTheDevice)

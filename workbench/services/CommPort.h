@@ -56,6 +56,8 @@ public:
 
     const QString& path() const { return m_path; }
     bool isOpen() const { return m_open; }
+    // Whether bytes of a line that has not ended yet were received.
+    bool hasPartialLine() const { return m_framer.hasPartialLine(); }
     // The settings the serial port holds, read back from it: a pseudo-terminal drops parity and
     // speed on the line itself, so this is what can be checked.
     LineSettings currentSettings() const;
