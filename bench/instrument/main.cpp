@@ -1,0 +1,313 @@
+// Whole-run figures of the tester session against vorn-sim on a pseudo-terminal, printed as JSON,
+// each beside its reference measured in the same run:
+//   session_cpu       CPU time over wall time of a whole session (IREM, STST, GRES, EndSession),
+//                     beside a busy-polling wait of the same length
+//   session_time      the whole session's time beside the protocol's minimum (pauses and wire time)
+//   reply_latency     the simulator's writing of a reply (its log's TX time) to ResultReceived,
+//                     beside the same reply's arrival in the comms component (its trace's RX time)
+//   pause_accuracy    how much later than its interval each pause before a transmission ended
+//   timeout_accuracy  how much later than its interval each reply timeout ended
+//   hang_up           after the tester hangs up: time until the port is closed, and the process's
+//                     CPU share over the next second, during a reply wait and while idle
+//
+//   instrument_bench [--session-scale S] [--scale S] [--samples N]
+// The whole session runs with VORN_TIME_SCALE = --session-scale (default 1: at least 17.5 s); the
+// other figures with --scale (default 0.02), over --samples waits each (default 24). Exit code 1
+// when a figure misses its target.
+#include "SimulatorProcess.h"
+#include "TesterHost.h"
+
+#include "velmoVORN/instrument/CVORNInstrument.h"
+#include "velmoVORN/instrument/FClock.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int exchangesPerSession = 5;
+
+double processCpuSeconds()
+{
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+QJsonObject spread(const std::vector<double>& milliseconds)
+{
+    return {{"samples", static_cast<qint64>(milliseconds.size())},
+            {"min_ms", percentile(milliseconds, 0)},
+            {"p50_ms", percentile(milliseconds, 0.5)},
+            {"p99_ms", percentile(milliseconds, 0.99)},
+            {"max_ms", percentile(milliseconds, 1)}};
+}
+
+std::vector<double> timesOf(const std::vector<SimulatorLogLine>& lines)
+{
+    std::vector<double> times;
+    for (const SimulatorLogLine& line : lines) times.push_back(line.time);
+    return times;
+}
+
+// Runs the event loop for a while: what a host does while no run is in progress.
+void idle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// One simulator, one session with its port open, and the times of the session's ResultReceived.
+class Bench {
+public:
+    Bench(const QString& folder, const QString& name, double scale, const QStringList& options)
+        : m_log(folder + "/" + name + ".log"), m_trace(folder + "/" + name + ".trace")
+    {
+        qputenv("VELMO_COMMS_TRACE", m_trace.toLocal8Bit());
+        qputenv("VORN_TIME_SCALE", QByteArray::number(scale, 'g', 17));
+        m_tester.emplace(m_log, options);
+        tester_host::assignTesterPort(m_tester->slavePath());
+        m_session = make<CVORNInstrument>();
+        m_events = m_session->Subscribe({.ResultReceived = [this](LONG& ecsCommsState, SHORT) {
+            m_results.push_back(monotonicSeconds());
+            m_states.push_back(ecsCommsState);
+        }});
+        m_session->OpenPort();
+        m_pause = FClock::scaledInterval(CVORNInstrument::PauseBeforeSend, scale) / 1000.0;
+        m_timeout = FClock::scaledInterval(CVORNInstrument::ReplyTimeout, scale) / 1000.0;
+    }
+
+    CVORNInstrument& session() { return *m_session; }
+    SimulatorProcess& tester() { return *m_tester; }
+    const std::vector<double>& results() const { return m_results; }
+    const std::vector<LONG>& states() const { return m_states; }
+    double pause() const { return m_pause; }
+    double timeout() const { return m_timeout; }
+    std::vector<SimulatorLogLine> testerLog(const QString& kind) const
+    {
+        return SimulatorLog::ofKind(SimulatorLog::read(m_log), kind);
+    }
+    std::vector<SimulatorLogLine> trace(const QString& kind) const
+    {
+        return SimulatorLog::ofKind(SimulatorLog::read(m_trace), kind);
+    }
+    void drop()
+    {
+        m_events.reset();
+        m_session = nullptr;
+    }
+
+private:
+    QString m_log;
+    QString m_trace;
+    std::optional<SimulatorProcess> m_tester;
+    ComPtr<CVORNInstrument> m_session;
+    CVORNInstrument::Subscription m_events;
+    std::vector<double> m_results;
+    std::vector<LONG> m_states;
+    double m_pause = 0;
+    double m_timeout = 0;
+};
+
+struct Verdict {
+    bool met = true;
+    void require(QJsonObject& figure, bool ok)
+    {
+        figure["within_target"] = ok;
+        met = met && ok;
+    }
+};
+
+// A whole session at the session scale: its CPU share beside a busy-polling wait of the same
+// length, and its time beside the protocol's minimum.
+void wholeSession(const QString& folder, double scale, QJsonObject& report, Verdict& verdict)
+{
+    Bench bench(folder, "session", scale, {});
+    const double wallStart = monotonicSeconds();
+    const double cpuStart = processCpuSeconds();
+    bench.session().RunTest(610, 1);
+    bench.session().EndSession();
+    const double wall = monotonicSeconds() - wallStart;
+    const double cpu = processCpuSeconds() - cpuStart;
+
+    const double busyStart = processCpuSeconds();
+    const double busyEnd = monotonicSeconds() + wall;
+    while (monotonicSeconds() < busyEnd) QCoreApplication::processEvents();
+    const double busyCpu = processCpuSeconds() - busyStart;
+
+    QJsonObject cpuFigure{{"scale", scale},
+                          {"wall_s", wall},
+                          {"cpu_s", cpu},
+                          {"cpu_percent_of_one_core", 100 * cpu / wall},
+                          {"busy_poll_cpu_percent_of_one_core", 100 * busyCpu / wall},
+                          {"target_percent", 0.5}};
+    verdict.require(cpuFigure, 100 * cpu / wall <= 0.5);
+    report["session_cpu"] = cpuFigure;
+
+    // The wire time: from each transmission to the arrival of its reply, as the comms trace saw them.
+    const std::vector<double> sent = timesOf(bench.trace("TX"));
+    const std::vector<double> arrived = timesOf(bench.trace("RX"));
+    double wire = 0;
+    for (std::size_t i = 0; i < std::min(sent.size(), arrived.size()); ++i) wire += arrived[i] - sent[i];
+    const double minimum = exchangesPerSession * bench.pause() + wire;
+    QJsonObject timeFigure{{"scale", scale},
+                           {"wall_s", wall},
+                           {"protocol_minimum_s", minimum},
+                           {"pauses_s", exchangesPerSession * bench.pause()},
+                           {"wire_s", wire},
+                           {"ratio", wall / minimum},
+                           {"exchanges", static_cast<qint64>(bench.states().size())},
+                           {"target_ratio", 1.005}};
+    verdict.require(timeFigure, wall / minimum <= 1.005 && sent.size() == exchangesPerSession);
+    report["session_time"] = timeFigure;
+}
+
+// Answered exchanges: reply dispatch latency and the pauses before each transmission.
+void answeredExchanges(const QString& folder, double scale, int samples, QJsonObject& report, Verdict& verdict)
+{
+    Bench bench(folder, "answered", scale, {});
+    bench.session().RunTest(610, 1);
+    while (static_cast<int>(bench.results().size()) < samples + 1) bench.session().RunTest(610, 1);
+
+    const std::vector<double> written = timesOf(bench.testerLog("TX"));
+    const std::vector<double> arrived = timesOf(bench.trace("RX"));
+    const std::vector<double> sent = timesOf(bench.trace("TX"));
+    const std::vector<double>& results = bench.results();
+    std::vector<double> dispatch;
+    std::vector<double> line;
+    std::vector<double> pauseLate;
+    for (std::size_t i = 0; i < results.size() && i < written.size() && i < arrived.size(); ++i) {
+        dispatch.push_back(1000 * (results[i] - written[i]));
+        line.push_back(1000 * (arrived[i] - written[i]));
+        // The pause starts when the exchange before ended.
+        if (i + 1 < sent.size()) pauseLate.push_back(1000 * (sent[i + 1] - results[i] - bench.pause()));
+    }
+
+    QJsonObject latency{{"scale", scale},
+                        {"result_received", spread(dispatch)},
+                        {"reference_comms_arrival", spread(line)},
+                        {"target_p50_ms", 1},
+                        {"target_p99_ms", 5}};
+    verdict.require(latency, percentile(dispatch, 0.5) <= 1 && percentile(dispatch, 0.99) <= 5);
+    report["reply_latency"] = latency;
+
+    const double allowed = 1000 * bench.pause() * 0.001 + 2;
+    QJsonObject pause{{"scale", scale},
+                      {"interval_ms", 1000 * bench.pause()},
+                      {"late", spread(pauseLate)},
+                      {"allowed_late_ms", allowed}};
+    verdict.require(pause, !pauseLate.empty() && percentile(pauseLate, 0) >= 0 && percentile(pauseLate, 1) <= allowed &&
+                               static_cast<int>(pauseLate.size()) >= 20);
+    report["pause_accuracy"] = pause;
+}
+
+// A silent tester: every third transmission's reply timeout ends in ResultReceived 7.
+void silentExchanges(const QString& folder, double scale, int samples, QJsonObject& report, Verdict& verdict)
+{
+    Bench bench(folder, "silent", scale, {"--silent-word", "IREM"});
+    while (static_cast<int>(bench.results().size()) < samples) bench.session().RunTest(610, 1);
+
+    const std::vector<double> sent = timesOf(bench.trace("TX"));
+    std::vector<double> timeoutLate;
+    std::vector<double> retryLate;
+    for (std::size_t i = 0; i < bench.results().size(); ++i) {
+        const std::size_t first = 3 * i;
+        if (first + 2 >= sent.size()) break;
+        timeoutLate.push_back(1000 * (bench.results()[i] - sent[first + 2] - bench.timeout()));
+        for (std::size_t k = first + 1; k <= first + 2; ++k)
+            retryLate.push_back(1000 * (sent[k] - sent[k - 1] - bench.timeout() - bench.pause()));
+    }
+    const double allowed = 1000 * bench.timeout() * 0.001 + 2;
+    QJsonObject timeout{{"scale", scale},
+                        {"interval_ms", 1000 * bench.timeout()},
+                        {"late", spread(timeoutLate)},
+                        {"allowed_late_ms", allowed},
+                        {"reference_timeout_and_pause_late", spread(retryLate)}};
+    verdict.require(timeout, static_cast<int>(timeoutLate.size()) >= 20 && percentile(timeoutLate, 0) >= 0 &&
+                                 percentile(timeoutLate, 1) <= allowed);
+    report["timeout_accuracy"] = timeout;
+}
+
+// The tester hangs up; the port must be closed within 100 ms and the process must stay idle.
+QJsonObject hangUp(const QString& folder, const QString& name, double scale, const QStringList& options,
+                   Verdict& verdict)
+{
+    Bench bench(folder, name, scale, options);
+    bench.session().RunTest(610, 1);
+    const double cpuStart = processCpuSeconds();
+    const double wallStart = monotonicSeconds();
+    idle(1000);
+    const double cpuShare = 100 * (processCpuSeconds() - cpuStart) / (monotonicSeconds() - wallStart);
+
+    const std::vector<SimulatorLogLine> hangUps = bench.testerLog("HANGUP");
+    const std::vector<SimulatorLogLine> closes = bench.trace("CLOSE");
+    const double closedAfter =
+        hangUps.empty() || closes.empty() ? -1 : 1000 * (closes.front().time - hangUps.front().time);
+    QJsonObject figure{{"port_closed_after_ms", closedAfter},
+                       {"cpu_percent_of_one_core_next_second", cpuShare},
+                       {"last_state", bench.states().empty() ? -1 : static_cast<qint64>(bench.states().back())},
+                       {"target_close_ms", 100},
+                       {"target_percent", 5}};
+    verdict.require(figure, closedAfter >= 0 && closedAfter <= 100 && cpuShare <= 5);
+    bench.session().EndSession();
+    return figure;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir folder;
+    if (!folder.isValid()) return 2;
+    qputenv("VELMO_REGISTRY", folder.filePath(QStringLiteral("registry.sqlite3")).toLocal8Bit());
+    QApplication application(argc, argv);
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"session-scale", "VORN_TIME_SCALE of the whole session.", "S", "1"});
+    parser.addOption({"scale", "VORN_TIME_SCALE of the other figures.", "S", "0.02"});
+    parser.addOption({"samples", "Waits measured for each accuracy figure.", "N", "24"});
+    parser.process(application);
+    const double sessionScale = parser.value("session-scale").toDouble();
+    const double scale = parser.value("scale").toDouble();
+    const int samples = std::max(parser.value("samples").toInt(), 20);
+
+    tester_host::registerClasses();
+    QJsonObject report;
+    Verdict verdict;
+    wholeSession(folder.path(), sessionScale, report, verdict);
+    answeredExchanges(folder.path(), scale, samples, report, verdict);
+    silentExchanges(folder.path(), scale, samples, report, verdict);
+    report["hang_up"] = QJsonObject{
+        {"during_reply_wait",
+         hangUp(folder.path(), "hangup-wait", scale, {"--silent-word", "GRES", "--hangup-after", "3"}, verdict)},
+        {"while_idle", hangUp(folder.path(), "hangup-idle", scale, {"--hangup-after", "3"}, verdict)},
+    };
+    report["all_within_target"] = verdict.met;
+
+    std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
+    return verdict.met ? 0 : 1;
+}
