@@ -2,6 +2,7 @@
 // against the selected standards, cloning, the stored form and printing.
 #include "FakeElement.h"
 #include "RecordingReport.h"
+#include "TextArgument.h"
 #include "XmlFixture.h"
 
 #include "platform/automation/Bstr.h"
@@ -20,19 +21,6 @@
 namespace {
 
 using testdata::createHostObject;
-
-// A text passed by reference.
-class TextArgument {
-public:
-    explicit TextArgument(std::u16string_view text) : m_text(Bstr(text).detach()) {}
-    ~TextArgument() { Bstr::attach(m_text); }
-    TextArgument(const TextArgument&) = delete;
-    TextArgument& operator=(const TextArgument&) = delete;
-    BSTR* get() { return &m_text; }
-
-private:
-    BSTR m_text;
-};
 
 // The first limit entry of a standard.
 ComPtr<ILimit> firstLimit(IStandard* standard)

@@ -2,6 +2,7 @@
 // test and of a sequence, resetting whole trees, the stored form, loading and the report table.
 #include "FakeElement.h"
 #include "RecordingReport.h"
+#include "TextArgument.h"
 #include "XmlFixture.h"
 
 #include "platform/automation/Bstr.h"
@@ -99,9 +100,8 @@ TEST(ResultDataTest, ANewResultIsNotRunWithoutMeasurementRecordOrComment)
 TEST(ResultDataTest, TheCommentDecidesTheDialog)
 {
     ComPtr<CVORNResultData> result = make<CVORNResultData>();
-    BSTR comment = Bstr(u"checked by hand").detach();
-    EXPECT_EQ(result->put_Comment(&comment), S_OK);
-    Bstr::attach(comment);
+    TextArgument comment(u"checked by hand");
+    EXPECT_EQ(result->put_Comment(comment.get()), S_OK);
     VARIANT_BOOL hasDialog = VARIANT_FALSE;
     EXPECT_EQ(result->get_HasDialog(&hasDialog), S_OK);
     EXPECT_EQ(hasDialog, VARIANT_TRUE);
@@ -340,9 +340,8 @@ TEST(ResultDataTest, SaveWritesEachPartOnlyWhenThereIsOne)
     result.SetStatus(CVORNResultData::Failed);
     result.SetMTIID(12);
     result.BuildServiceRecord(test->element());
-    BSTR comment = Bstr(u"see <notes> & \"log\"").detach();
-    EXPECT_EQ(result.put_Comment(&comment), S_OK);
-    Bstr::attach(comment);
+    TextArgument comment(u"see <notes> & \"log\"");
+    EXPECT_EQ(result.put_Comment(comment.get()), S_OK);
     EXPECT_EQ(saved(result),
               R"(<ResultItem MTI="12"><Status>2</Status>)"
               R"(<ServiceRecord Letter="F" Values="/ 12.5" Print="True" />)"
@@ -354,9 +353,8 @@ TEST(ResultDataTest, SaveWritesEachPartOnlyWhenThereIsOne)
     result.SetStatus(CVORNResultData::Aborted);
     result.BuildServiceRecord(test->element());
     result.SetMeasurement(nullptr);
-    BSTR none = Bstr(u"").detach();
-    EXPECT_EQ(result.put_Comment(&none), S_OK);
-    Bstr::attach(none);
+    TextArgument none(u"");
+    EXPECT_EQ(result.put_Comment(none.get()), S_OK);
     EXPECT_EQ(saved(result), "<ResultItem><Status>4</Status></ResultItem>");
 }
 
