@@ -3,6 +3,8 @@
 #include "workbench/services/HostRegistration.h"
 #include "workbench/services/XmlDocument.h"
 
+#include "platform/automation/ComObjectCounter.h"
+#include "platform/automation/Errors.h"
 #include "platform/automation/Variant.h"
 #include "velmoVORN/host/HostClasses.h"
 
@@ -36,7 +38,26 @@ std::vector<ComPtr<I>> itemsAs(IUnknown* enumerable)
 
 } // namespace
 
-void FrameworkFixture::SetUpTestSuite() { ASSERT_EQ(workbench::registerHostClasses(), S_OK); }
+FrameworkFixture::FrameworkFixture()
+{
+    automation::clearErrorInfo();
+    m_liveAtStart = ComObjectCounter::live();
+}
+
+FrameworkFixture::~FrameworkFixture()
+{
+    automation::clearErrorInfo();
+    EXPECT_EQ(ComObjectCounter::live(), m_liveAtStart) << "runtime objects outlive the test";
+}
+
+void FrameworkFixture::SetUpTestSuite()
+{
+    ASSERT_EQ(workbench::registerHostClasses(), S_OK);
+    // The language service is one shared object that lives from its first use on; the reports of
+    // the tests use it.
+    ComPtr<ILanguage> language;
+    ASSERT_EQ(CoCreateInstance(CLSID_Language, nullptr, CLSCTX_INPROC_SERVER, ILanguage::iid, language.put_void()), S_OK);
+}
 
 ComPtr<ILimit> FrameworkFixture::newLimit(std::u16string_view key, std::u16string_view unit, std::u16string_view high,
                                           std::u16string_view low)

@@ -15,8 +15,12 @@
 #include <string_view>
 #include <vector>
 
+// Every test ends with as many live runtime objects as it began with: a reference that one of the
+// objects keeps by mistake shows as a failure of the test that made it.
 class FrameworkFixture : public testing::Test {
 protected:
+    FrameworkFixture();
+    ~FrameworkFixture() override;
     static void SetUpTestSuite();
 
     template <class I>
@@ -49,4 +53,7 @@ protected:
     static std::vector<ComPtr<ILimit>> limitsOf(IStandard* standard);
     static LONG count(IStandardCollection* collection);
     static LONG evaluate(IStandard* standard, std::u16string_view key, float value);
+
+private:
+    long m_liveAtStart = 0;
 };

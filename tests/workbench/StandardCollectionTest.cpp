@@ -556,6 +556,17 @@ TEST_F(StandardsPrintTest, EveryEntryOfTheTableGivesItsOwnTableWithItsFormat)
               u"|{\\i\\b Other}|{\\i\\b High limit}|{\\i\\b Low limit}|{\\i\\b Unit};");
     EXPECT_EQ(tables()[0].rows.toStdU16String(), u"|      EN 62353|1|-2|V;");
     EXPECT_EQ(tables()[1].rows.toStdU16String(), u"|      IEC 60601-1|0.20||Ohm;\n|      EN 62353|0.30||Ohm;");
+
+    // The same table as rows of three, in a two-dimensional array of variants.
+    SafeArray rows(VT_VARIANT, 2, 1, 3, 0);
+    const char16_t* texts[2][3] = {{u"X", u"Other", u"0"}, {vornKey, u"VORN Test Limits", u"0.00"}};
+    for (LONG row = 0; row < 2; ++row)
+        for (LONG column = 0; column < 3; ++column)
+            ASSERT_EQ(rows.put({row + 1, column}, Variant(texts[row][column])), S_OK);
+    ASSERT_EQ(print(selected.get(), Variant::fromArray(rows.detach())), S_OK);
+    ASSERT_EQ(tables().size(), 4u);
+    EXPECT_EQ(tables()[2], tables()[0]);
+    EXPECT_EQ(tables()[3], tables()[1]);
 }
 
 TEST_F(StandardsPrintTest, PrintsNothingWithoutSelectionOrTableAndRejectsMalformedTables)
