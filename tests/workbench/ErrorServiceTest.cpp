@@ -40,6 +40,13 @@ protected:
         automation::clearErrorInfo();
     }
 
+    // Later tests of this executable find the process as it was: no host classes, no services.
+    void TearDown() override
+    {
+        errors.reset();
+        workbench::revokeHostClasses();
+    }
+
     QString logPath() const { return folder.filePath(QStringLiteral("velmo.log")); }
 
     QStringList logLines() const

@@ -31,6 +31,8 @@ ComPtr<I> service(const CLSID& clsid)
 class GlobalServicesTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(workbench::registerHostClasses(), S_OK); }
+    // Later tests of this executable find the process as it was: no host classes, no services.
+    void TearDown() override { workbench::revokeHostClasses(); }
 };
 
 // A list of values as the plug-in passes one: a variant holding a one-dimensional array.

@@ -47,8 +47,8 @@ ComPtr<IUnknown> identity(const ComPtr<IUnknown>& object) { return object.as<IUn
 class HostRegistrationTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(workbench::registerHostClasses(), S_OK); }
-    // Other tests of this executable rely on the registration.
-    void TearDown() override { EXPECT_EQ(workbench::registerHostClasses(), S_OK); }
+    // Later tests of this executable find the process as it was: no host classes, no services.
+    void TearDown() override { workbench::revokeHostClasses(); }
 };
 
 TEST_F(HostRegistrationTest, EveryClassIsMadeByIdentityAndByProgrammaticName)

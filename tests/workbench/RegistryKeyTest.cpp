@@ -37,6 +37,9 @@ protected:
         automation::clearErrorInfo();
     }
 
+    // Later tests of this executable find the process as it was: no host classes, no services.
+    void TearDown() override { workbench::revokeHostClasses(); }
+
     QString storePath() const { return folder.filePath(QStringLiteral("registry.sqlite3")); }
 
     // A new key object, as the plug-in makes one for each use.

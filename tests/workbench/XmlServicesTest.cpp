@@ -43,6 +43,9 @@ protected:
         document.reset();
         automation::clearErrorInfo();
         EXPECT_EQ(ComObjectCounter::live(), liveBefore) << "an XML object leaked";
+        tools.reset();
+        // Later tests of this executable find the process as it was: no host classes, no services.
+        workbench::revokeHostClasses();
     }
 
     ComPtr<IXmlDocument> newDocument()
