@@ -56,13 +56,13 @@ public:
     const std::u16string& Flags() const noexcept { return m_flags; }
     const std::u16string& Description() const noexcept { return m_description; }
 
-    // The value as stored: invariant form without blanks; "" for an empty value.
-    std::u16string valueText() const;
-
 protected:
     ~CVORNMeasurement() override = default;
 
 private:
+    // The value as stored: invariant form without blanks; "" for an empty value.
+    std::u16string valueText() const;
+
     Variant m_value;
     std::u16string m_flags;
     std::u16string m_unit;
