@@ -9,6 +9,7 @@
 #include "workbench/framework/StandardsPrinter.h"
 #include "workbench/services/LoadLog.h"
 #include "workbench/services/Report.h"
+#include "workbench/services/ReportMarkup.h"
 #include "workbench/services/XmlDocument.h"
 
 #include "platform/automation/ComObject.h"
@@ -19,6 +20,7 @@
 #include "velmoVORN/host/HostClasses.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -544,6 +546,18 @@ TEST_F(StandardsPrintTest, PrintsTheSelectedStandardsLimitsOfTheTablesKeyInSelec
     EXPECT_EQ(table.rows.toStdU16String(), u"|      IEC 60601-1|0.2||Ohm;\n|      EN 62353|0.3||Ohm;");
     EXPECT_EQ(table.settings, (std::vector<workbench::ReportDocument::Setting>{{5, 7}, {16, 0}, {20, 1}}));
     EXPECT_EQ(table.options, (std::array<std::int32_t, 3>{0, 0, 0}));
+
+    // The report builder reads it as a table of five used columns: indent, name, high, low, unit.
+    const std::optional<workbench::ReportMarkup::Table> parsed =
+        workbench::ReportMarkup::parseTable(table.specification, table.header, table.rows);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->usedColumns, 5);
+    ASSERT_EQ(parsed->rows.size(), 2u);
+    QStringList cells;
+    for (const workbench::ReportMarkup::Cell& cell : parsed->rows[1].cells) cells << cell.plainText();
+    EXPECT_EQ(cells, (QStringList{"", "      EN 62353", "0.3", "", "Ohm"}));
+    ASSERT_EQ(parsed->header.size(), 1u);
+    EXPECT_TRUE(parsed->header[0].cells.at(1).runs.at(0).bold);
 }
 
 TEST_F(StandardsPrintTest, EveryEntryOfTheTableGivesItsOwnTableWithItsFormat)
