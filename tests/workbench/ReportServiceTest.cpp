@@ -1,9 +1,12 @@
+#include "workbench/services/HostRegistration.h"
 #include "workbench/services/Language.h"
 #include "workbench/services/Report.h"
 #include "workbench/services/ReportRenderer.h"
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/ComObjectCounter.h"
+
+#include "ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -122,8 +125,23 @@ TEST_F(ReportServiceTest, AddTableNeedsItsThreeTextsButTakesNullStringsAsEmpty)
     EXPECT_EQ(table.options, (std::array<std::int32_t, 3>{1, 2, 3}));
 }
 
-TEST_F(ReportServiceTest, TranslateWithoutALanguageServiceGivesTheDefaultText)
+TEST_F(ReportServiceTest, WithoutItsOwnLanguageServiceTranslatesThroughTheGlobalOneElseEnglish)
 {
+    // Start from no registrations, whatever earlier tests left, and no objects of this fixture.
+    report.reset();
+    object.reset();
+    workbench::revokeHostClasses();
+    liveBefore = ComObjectCounter::live();
+    ScopedEnvironment environment;
+    environment.unset("VELMO_LANG_DIR");
+    environment.set("VELMO_LANGUAGE", "de");
+
+    ASSERT_EQ(workbench::registerHostClasses(), S_OK);
+    report = make<Report>();
+    EXPECT_EQ(translate(u"20900::Configuration:"), u"Konfiguration:");
+    report.reset();
+    workbench::revokeHostClasses();
+
     report = make<Report>();
     EXPECT_EQ(translate(u"20900::Configuration:"), u"Configuration:");
     EXPECT_EQ(report->Translate(nullptr, nullptr, nullptr, nullptr), E_POINTER);
