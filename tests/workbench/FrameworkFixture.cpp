@@ -59,6 +59,8 @@ void FrameworkFixture::SetUpTestSuite()
     ASSERT_EQ(CoCreateInstance(CLSID_Language, nullptr, CLSCTX_INPROC_SERVER, ILanguage::iid, language.put_void()), S_OK);
 }
 
+void FrameworkFixture::TearDownTestSuite() { workbench::revokeHostClasses(); }
+
 ComPtr<ILimit> FrameworkFixture::newLimit(std::u16string_view key, std::u16string_view unit, std::u16string_view high,
                                           std::u16string_view low)
 {

@@ -22,6 +22,8 @@ protected:
     FrameworkFixture();
     ~FrameworkFixture() override;
     static void SetUpTestSuite();
+    // Later suites find no shared service of ours alive.
+    static void TearDownTestSuite();
 
     template <class I>
     static ComPtr<I> create(const CLSID& clsid)
