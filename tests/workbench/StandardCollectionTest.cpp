@@ -13,11 +13,13 @@
 #include "workbench/services/XmlDocument.h"
 
 #include "platform/automation/ComObject.h"
+#include "platform/automation/ComObjectCounter.h"
 #include "platform/automation/Conversions.h"
 #include "platform/automation/Errors.h"
 #include "platform/automation/SafeArray.h"
 #include "platform/automation/Variant.h"
 #include "velmoVORN/host/HostClasses.h"
+#include "velmoVORN/host/HostContract.h"
 
 #include <QString>
 #include <QStringList>
@@ -364,6 +366,27 @@ TEST_F(StandardCollectionTest, CloneIsIndependentOfItsSourceBothWays)
               S_OK);
     EXPECT_EQ(evaluate(copied.get(), vornKey, 0.5f), 1);
     EXPECT_EQ(evaluate(copied.get(), vornKey, 0.05f), 2);
+}
+
+TEST_F(StandardCollectionTest, UpdateReferencesKeepsTheOwnersIdentifierButNoReference)
+{
+    const ComPtr<IStandardCollection> collection = newCollection({newStandard(u"EN 62353", u"")});
+    const ComPtr<StandardCollection> ours = query_class<StandardCollection>(collection.get());
+    const long liveBefore = ComObjectCounter::live();
+    {
+        const ComPtr<ITestElementBase> base = create<ITestElementBase>(CLSID_TestElementBase);
+        const Bstr plugInId(u"VORN(IN)");
+        BSTR plugInIdArgument = plugInId.get();
+        ASSERT_EQ(base->Initialize(&plugInIdArgument, 610, 612), S_OK);
+        const ComPtr<ITestElement> owner = base.as<ITestElement>();
+        ASSERT_TRUE(owner);
+        EXPECT_EQ(collection->UpdateReferences(owner.get()), S_OK);
+        EXPECT_EQ(ours->ownerId(), 612);
+    }
+    EXPECT_EQ(ComObjectCounter::live(), liveBefore) << "the owner is not kept alive by its standards";
+    EXPECT_EQ(ours->ownerId(), 612);
+    EXPECT_EQ(collection->UpdateReferences(nullptr), S_OK);
+    EXPECT_EQ(ours->ownerId(), std::nullopt);
 }
 
 TEST_F(StandardCollectionTest, SavesTheDocumentedStoredForm)
