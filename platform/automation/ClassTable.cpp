@@ -57,6 +57,13 @@ bool ClassTable::revokeFactory(DWORD registration)
     return true;
 }
 
+bool CaseInsensitiveLess::operator()(std::u16string_view a, std::u16string_view b) const noexcept
+{
+    const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char16_t x, char16_t y) { return fold(x) < fold(y); });
+}
+
 void ClassTable::registerProgId(std::u16string_view progId, const CLSID& clsid)
 {
     m_progIds.insert_or_assign(std::u16string(progId), clsid);

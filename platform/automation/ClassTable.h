@@ -11,6 +11,12 @@
 #include <string_view>
 #include <vector>
 
+// Orders names without regard to ASCII case, as the registry matches ProgIDs.
+struct CaseInsensitiveLess {
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const noexcept;
+};
+
 class ClassTable {
 public:
     static ClassTable& instance();
@@ -54,7 +60,7 @@ private:
 
     std::vector<Registration> m_factories;
     DWORD m_nextRegistration = 1;
-    std::map<std::u16string, CLSID, std::less<>> m_progIds;
+    std::map<std::u16string, CLSID, CaseInsensitiveLess> m_progIds;
     // Loaded servers stay loaded until they say they can be unloaded; none is unloaded at exit,
     // when objects of theirs may still be referenced.
     std::vector<Library> m_libraries;

@@ -156,6 +156,10 @@ TEST_F(ClassesTest, ClassesRegisteredInTheProcessComeFirst)
     CLSID clsid{};
     ASSERT_EQ(CLSIDFromProgID(u"Velmo.HostThing", &clsid), S_OK);
     EXPECT_EQ(clsid, CLSID_HostThing);
+    // Names match without regard to case, as in the store.
+    clsid = CLSID{};
+    ASSERT_EQ(CLSIDFromProgID(u"VELMO.hostthing", &clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_HostThing);
     ComPtr<IHostThing> thing;
     EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IHostThing::iid, thing.put_void()), S_OK);
     ComPtr<IClassFactory> sameFactory;
