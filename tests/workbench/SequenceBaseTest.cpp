@@ -193,10 +193,10 @@ TEST_F(SequenceBaseTest, ItemsCountFromOne)
 
 TEST_F(SequenceBaseTest, FindElementSearchesEveryLevelInPreorder)
 {
-    // root: 1, [100: 2, [200: 4, 5], 3], 4
+    // root: 1, [100: 2, [200: 4, 5, 3], 3], 4
     const ComPtr<FakeSequence> root = sequenceOf(1000, {1});
     const ComPtr<FakeSequence> middle = sequenceOf(100, {2});
-    const ComPtr<FakeSequence> deep = sequenceOf(200, {4, 5});
+    const ComPtr<FakeSequence> deep = sequenceOf(200, {4, 5, 3});
     ASSERT_EQ(middle->Add(asElement(deep.get()), nullptr, 1), S_OK);
     ASSERT_EQ(middle->Add(asElement(newTest(3).get()), nullptr, 1), S_OK);
     ASSERT_EQ(root->Add(asElement(middle.get()), nullptr, 1), S_OK);
@@ -205,9 +205,9 @@ TEST_F(SequenceBaseTest, FindElementSearchesEveryLevelInPreorder)
     EXPECT_EQ(find(root.get(), 1).get(), child(root.get(), 1).get());
     EXPECT_EQ(find(root.get(), 100).get(), asElement(middle.get()));
     EXPECT_EQ(find(root.get(), 200).get(), asElement(deep.get()));
-    EXPECT_EQ(find(root.get(), 3).get(), child(middle.get(), 3).get());
+    EXPECT_EQ(find(root.get(), 3).get(), child(deep.get(), 3).get()) << "a child's children come before its next sibling";
     EXPECT_EQ(find(root.get(), 5).get(), child(deep.get(), 2).get());
-    EXPECT_EQ(find(root.get(), 4).get(), child(deep.get(), 1).get()) << "the deeper 4 comes first in preorder";
+    EXPECT_EQ(find(root.get(), 4).get(), child(deep.get(), 1).get()) << "a deeper 4 before a later sibling";
     EXPECT_FALSE(find(root.get(), 1000)) << "only the tree below is searched";
     EXPECT_FALSE(find(root.get(), 999));
     EXPECT_EQ(root->FindElement(1, nullptr), E_POINTER);

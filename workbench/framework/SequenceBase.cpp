@@ -149,7 +149,8 @@ bool SequenceBase::isAncestor(ITestElement* element) const
 void SequenceBase::checkAcceptable(ITestElement* child)
 {
     if (!child) fail(SEQ_E_INVALID_CHILD, u"no element to add");
-    if (indexOf(child)) fail(SEQ_E_INVALID_CHILD, u"the element is a child of this container already");
+    if (childIdentities_.contains(identityOf(child)))
+        fail(SEQ_E_INVALID_CHILD, u"the element is a child of this container already");
     if (parentOf(child)) fail(SEQ_E_INVALID_CHILD, u"the element is in a container already; remove it there first");
     if (isThisContainer(child) || isAncestor(child))
         fail(SEQ_E_INVALID_CHILD, u"the container cannot hold itself or one of its ancestors");
@@ -165,12 +166,23 @@ std::size_t SequenceBase::insertPosition(ITestElement* relative, LONG relation) 
     return relation == relation_after ? *index + 1 : *index;
 }
 
+void SequenceBase::insertChild(std::size_t position, ITestElement* child)
+{
+    IUnknown* const identity = identityOf(child);
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(position), ComPtr<ITestElement>(child));
+    try {
+        childIdentities_.insert(identity);
+    } catch (...) {
+        children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(position));
+        throw;
+    }
+}
+
 HRESULT STDMETHODCALLTYPE SequenceBase::Add(ITestElement* iteChild, ITestElement* iteRelative, LONG ecrRelation)
 {
     return guarded([&] {
         checkAcceptable(iteChild);
-        const std::size_t position = insertPosition(iteRelative, ecrRelation);
-        children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(position), ComPtr<ITestElement>(iteChild));
+        insertChild(insertPosition(iteRelative, ecrRelation), iteChild);
     });
 }
 
@@ -214,6 +226,7 @@ HRESULT STDMETHODCALLTYPE SequenceBase::Remove(ITestElement* iteRemove)
         if (!index) fail(E_INVALIDARG, u"the element is not a child of this container");
         const ComPtr<ITestElement> child = std::move(children_[*index]);
         children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(*index));
+        childIdentities_.erase(identityOf(child.get()));
         releaseParentLink(child.get());
     });
 }
@@ -250,7 +263,8 @@ void SequenceBase::loadChildren(IXmlElement* stored, ILog* log)
     for (const ComPtr<IXmlElement>& part : fwxml::childElements(stored)) {
         const std::u16string name = fwxml::nameOf(part.get());
         if (name != TestElementBase::element_name && name != element_name) continue;
-        if (ComPtr<ITestElement> child = ElementLoader::create(part.get(), log)) children_.push_back(std::move(child));
+        if (const ComPtr<ITestElement> child = ElementLoader::create(part.get(), log))
+            insertChild(children_.size(), child.get());
     }
 }
 
@@ -282,6 +296,7 @@ HRESULT STDMETHODCALLTYPE SequenceBase::Save(IXmlDocument* ixdOwner, LONG lSaveM
 void SequenceBase::releaseChildren() noexcept
 {
     std::vector<ComPtr<ITestElement>> leaving = std::exchange(children_, {});
+    childIdentities_.clear();
     for (const ComPtr<ITestElement>& child : leaving) releaseParentLink(child.get());
 }
 

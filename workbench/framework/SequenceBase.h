@@ -37,6 +37,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace workbench {
@@ -107,11 +108,14 @@ private:
     bool isThisContainer(ITestElement* element);
     bool isAncestor(ITestElement* element) const;
     std::size_t insertPosition(ITestElement* relative, LONG relation) const;
+    void insertChild(std::size_t position, ITestElement* child);
     void releaseChildren() noexcept;
     void loadChildren(IXmlElement* stored, ILog* log);
 
     ElementCore core_;
     std::vector<ComPtr<ITestElement>> children_;
+    // The children's identities, so that Add asks "a child already?" at the same cost for any count.
+    std::unordered_set<IUnknown*> childIdentities_;
     // Set while Add asks a would-be child whether its container is this one.
     bool probing_ = false;
     bool probed_ = false;
