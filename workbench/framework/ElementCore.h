@@ -15,11 +15,13 @@
 //       <ExpectedResult .../>    the limits' own element, if any      (save-mode bit 1)
 //       <ResultItem .../>        the result's own element, if any     (save-mode bit 2)
 //     </TestElement>
-// Identifiers, info and filter are always written. Loading recognises the children by these exact names
-// and ignores others; a missing attribute or part leaves what the element holds. A stored
+// Identifiers, info and filter are always written; other save-mode bits are ignored. Numbers are
+// decimal. Loading recognises the children by these exact names and ignores others; a missing or
+// empty attribute, or a missing part, leaves what the element holds; a number is read from the
+// leading numeric part of its text (none gives 0), and one beyond 32 bits is not taken. A stored
 // "ResultItem" is not loaded with the rest: the host hands it to the element's own Load, which
 // makes the result object first (see ElementLoader.h); an element named "ResultItem" given to
-// Load is loaded into the result the element holds.
+// Load is loaded into the result the element holds, if any.
 #pragma once
 
 #include "platform/automation/ComPtr.h"
