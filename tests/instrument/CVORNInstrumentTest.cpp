@@ -52,7 +52,15 @@ protected:
         qputenv("VELMO_COMMS_TRACE", tracePath().toLocal8Bit());
     }
 
-    void TearDown() override { qunsetenv("VELMO_COMMS_TRACE"); }
+    void TearDown() override
+    {
+        qunsetenv("VELMO_COMMS_TRACE");
+        qputenv("VORN_TIME_SCALE", defaultTimeScale);
+    }
+
+    // Sessions made from now on in this test take this time scale.
+    static void useTimeScale(const char* scale) { qputenv("VORN_TIME_SCALE", scale); }
+    static constexpr const char* defaultTimeScale = "0.03";
 
     QString logPath() const { return m_folder.filePath(QStringLiteral("sim.log")); }
     QString tracePath() const { return m_folder.filePath(QStringLiteral("comms.trace")); }
@@ -205,6 +213,11 @@ struct AnswerCase {
     const char* replyItem0;
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class AnswerTest : public SessionTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(AnswerTest, GivesItsState)
@@ -262,6 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
                    plus(upToStst, "ResultReceived 1 610"), sentToStst, true, "VORN(IN)"},
         AnswerCase{"ErrorWordInTheWrongCaseIsUnexpected", {"--raw-reply", "STST=errm,1003"},
                    plus(upToStst, "ResultReceived 1 610"), sentToStst, true, "VORN(IN)"},
+        AnswerCase{"OtherWordToIremLeavesLocalMode", {"--wrong-reply", "IREM"}, {"ResultReceived 1 0"}, {"IREM"}, false,
+                   "NO VALUE"},
         AnswerCase{"OtherWordIsUnexpected", {"--wrong-reply", "GRES"}, plus(upToGres, "ResultReceived 1 610"),
                    sentToGres, true, "NO VALUE"},
         AnswerCase{"GarbageBeforeEachReplyIsDropped", {"--garbage"}, plus(upToGres, "ResultReceived 5 610"),
@@ -279,6 +294,11 @@ struct SilenceCase {
     QStringList received;
     const char* repeated;
 };
+
+void PrintTo(const SilenceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class SilenceTest : public SessionTest, public ::testing::WithParamInterface<SilenceCase> {};
 
@@ -314,10 +334,9 @@ TEST_F(SessionTest, ReplyArrivingAfterTheTimeoutStaysQueuedForTheNextExchange)
 {
     // Scale 0.1: reply timeout 200 ms, pause 350 ms; the tester answers each command after 300 ms,
     // so the first "irem" arrives during the pause before the second transmission.
-    qputenv("VORN_TIME_SCALE", "0.1");
+    useTimeScale("0.1");
     startTester({"--delay", "300"});
     ComPtr<CVORNInstrument> session = openSession();
-    qputenv("VORN_TIME_SCALE", "0.03");
     session->RunTest(610, 1);
 
     // The second transmission takes the first "irem"; "stst" is answered by the second "irem".
@@ -434,24 +453,37 @@ TEST_F(SessionTest, WithoutAnAssignedPortNothingIsOpenedAndARunEndsAfterOnePause
     EXPECT_TRUE(traceLines("OPEN").isEmpty());
 }
 
-// The tester hangs up during an exchange: state 7 at once, nothing sent after the hang-up.
+// The tester hangs up during an exchange: state 7 at once, nothing sent after the hang-up. "At
+// once": before the reply timeout of the last transmission (or the pause and reply timeout of the
+// next one) could have ended; with time scale 0.2 that leaves 400 ms for noticing the hang-up.
 struct HangUpCase {
     const char* name;
     QStringList options;
     QStringList sent;
+    bool hangsUpInThePause;
 };
+
+void PrintTo(const HangUpCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class HangUpTest : public SessionTest, public ::testing::WithParamInterface<HangUpCase> {};
 
 TEST_P(HangUpTest, GivesStateSevenAtOnce)
 {
     const HangUpCase& c = GetParam();
+    useTimeScale("0.2");
     startTester(c.options);
     ComPtr<CVORNInstrument> session = openSession();
     session->RunTest(610, 1);
+    const double ended = monotonicSeconds();
 
     EXPECT_EQ(events, plus(upToStst, "ResultReceived 7 610"));
     EXPECT_EQ(sentFrames(), c.sent);
+    const std::vector<double> lastSent = sentTimes(c.sent.last());
+    ASSERT_EQ(lastSent.size(), 1u);
+    EXPECT_LT(ended - lastSent.front(), replyTimeout() + (c.hangsUpInThePause ? pause() : 0));
     EXPECT_FALSE(session->inRemoteMode());
     EXPECT_EQ(m_tester->waitForExit(5000), 0);
 
@@ -464,8 +496,8 @@ TEST_P(HangUpTest, GivesStateSevenAtOnce)
 INSTANTIATE_TEST_SUITE_P(
     HangUps, HangUpTest,
     ::testing::Values(HangUpCase{"WhileTheSessionWaitsForTheReply", {"--silent-word", "STST", "--hangup-after", "2"},
-                                 {"IREM", "STST,610,1"}},
-                      HangUpCase{"DuringThePauseBeforeTheCommand", {"--hangup-after", "1"}, {"IREM"}}),
+                                 {"IREM", "STST,610,1"}, false},
+                      HangUpCase{"DuringThePauseBeforeTheCommand", {"--hangup-after", "1"}, {"IREM"}, true}),
     [](const ::testing::TestParamInfo<HangUpCase>& info) { return std::string(info.param.name); });
 
 // A peer that cuts its reply off by hanging up in the middle of the frame, a fault of the line
