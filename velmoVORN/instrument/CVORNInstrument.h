@@ -61,12 +61,12 @@ public:
     // The session's events, in declaration order. Any of them may be left empty.
     struct Handlers {
         // An "irem" reply was accepted: the whole reply data, by reference.
-        std::function<void(ReplyItems& avData)> GotMtiData;
+        std::function<void(ReplyItems& avData)> GotMtiData = {};
         // The end of every exchange. ecsCommsState is shared by all handlers: the value it holds
         // after the last one is the exchange's result.
-        std::function<void(LONG& ecsCommsState, SHORT iTestNo)> ResultReceived;
+        std::function<void(LONG& ecsCommsState, SHORT iTestNo)> ResultReceived = {};
         // EndSession outside remote mode: (6, 0, 0).
-        std::function<void(LONG lState, SHORT iValue1, SHORT iValue2)> MessageSent;
+        std::function<void(LONG lState, SHORT iValue1, SHORT iValue2)> MessageSent = {};
     };
 
     class Subscription {
