@@ -19,6 +19,7 @@
 #include "workbench/framework/ElementFilter.h"
 #include "workbench/framework/ElementLoader.h"
 #include "workbench/framework/PlugInDirectory.h"
+#include "workbench/framework/StandardCollection.h"
 #include "workbench/services/LoadLog.h"
 
 #include <gtest/gtest.h>
@@ -477,4 +478,30 @@ TEST(SequenceLifetime, ReleasingATreeAndItsCloneLeavesNoObjectAlive)
     round();
     automation::clearErrorInfo();
     EXPECT_EQ(ComObjectCounter::live(), before);
+}
+
+TEST(SequenceUpdateReferences, OwnStandardsNameTheSequenceAndTheChildrenUpdateTheirs)
+{
+    auto standardsOf = [](ILimitData* limits) {
+        Bstr alphaName(u"IEC");
+        Bstr completeName(u"IEC 60601-1");
+        BSTR alpha = alphaName.get();
+        BSTR complete = completeName.get();
+        ComPtr<IStandard> standard;
+        EXPECT_EQ(limits->CreateStandard(&alpha, &complete, standard.put()), S_OK);
+        ComPtr<IStandardCollection> standards;
+        EXPECT_EQ(limits->get_Standards(standards.put()), S_OK);
+        return query_class<workbench::StandardCollection>(standards.get());
+    };
+    ComPtr<CVORNSequence> sequence = newSequence(100);
+    ComPtr<CVORNTestElement> child = newTest(610);
+    add(sequence, asElement(child));
+    ComPtr<workbench::StandardCollection> own = standardsOf(sequence->LimitData()->interface<ILimitData>());
+    ComPtr<workbench::StandardCollection> childs = standardsOf(child->LimitData()->interface<ILimitData>());
+    ASSERT_TRUE(own);
+    ASSERT_TRUE(childs);
+
+    EXPECT_EQ(asElement(sequence)->UpdateReferences(), S_OK);
+    EXPECT_EQ(own->ownerId(), 100);
+    EXPECT_EQ(childs->ownerId(), 610);
 }

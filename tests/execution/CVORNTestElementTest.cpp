@@ -13,6 +13,7 @@
 #include "velmoVORN/testdata/CVORNResultData.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
 #include "workbench/framework/ElementFilter.h"
+#include "workbench/framework/StandardCollection.h"
 
 #include <gtest/gtest.h>
 
@@ -334,4 +335,25 @@ TEST(TestElementLifetime, RecordsThatOutliveTheElementNoLongerNameIt)
     ComPtr<ITestElement> owner;
     EXPECT_EQ(limits->get_Owner(owner.put()), S_OK);
     EXPECT_FALSE(owner);
+}
+
+TEST(TestElementUpdateReferences, StandardsOfTheLimitsNameTheElement)
+{
+    ComPtr<CVORNTestElement> test = newTest(610);
+    EXPECT_EQ(asElement(test)->UpdateReferences(), S_OK) << "limits without standards";
+
+    Bstr alphaName(u"IEC");
+    Bstr completeName(u"IEC 60601-1");
+    BSTR alpha = alphaName.get();
+    BSTR complete = completeName.get();
+    ComPtr<IStandard> standard;
+    ASSERT_EQ(test->LimitData()->CreateStandard(&alpha, &complete, standard.put()), S_OK);
+    ComPtr<IStandardCollection> standards;
+    ASSERT_EQ(test->LimitData()->get_Standards(standards.put()), S_OK);
+    ComPtr<workbench::StandardCollection> collection = query_class<workbench::StandardCollection>(standards.get());
+    ASSERT_TRUE(collection);
+    EXPECT_FALSE(collection->ownerId());
+
+    EXPECT_EQ(asElement(test)->UpdateReferences(), S_OK);
+    EXPECT_EQ(collection->ownerId(), 610);
 }
