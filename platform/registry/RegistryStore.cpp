@@ -30,6 +30,7 @@ using Kind = RegistryError::Kind;
 // The schema below sets user_version to this number.
 constexpr std::int64_t schemaVersion = 1;
 constexpr int busyTimeoutMs = 5000;
+constexpr auto lockPollInterval = std::chrono::milliseconds(1);
 // The smallest page an SQLite file can have; anything shorter with content is not a database.
 constexpr std::uintmax_t minimumDatabaseSize = 512;
 constexpr std::string_view sqliteMagic{"SQLite format 3\0", 16};
@@ -67,6 +68,18 @@ std::filesystem::path homeFolder() {
 // and ']' is 0x5D, so byte-wise comparison puts every descendant, and nothing else, in between.
 std::pair<std::string, std::string> descendantRange(const std::string& folded) {
     return {folded + '\\', folded + ']'};
+}
+
+// Waits for another connection's lock. SQLite's own timeout handler sleeps up to 100 ms between
+// attempts, and a process that writes continuously frees the lock only for microseconds between
+// its transactions, so it could keep a second writer out for the whole timeout. Polling every
+// millisecond catches those gaps. Each attempt sleeps at least the interval, so the wait ends
+// after at least busyTimeoutMs.
+int waitForLock(void*, int attempts) {
+    if (attempts >= busyTimeoutMs / lockPollInterval.count())
+        return 0;
+    std::this_thread::sleep_for(lockPollInterval);
+    return 1;
 }
 
 }  // namespace
@@ -147,7 +160,7 @@ void RegistryStore::openDatabase() {
     if (code != SQLITE_OK)
         throwSqliteError(db, code, file_, "opening", Kind::CannotOpen);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, busyTimeoutMs);
+    sqlite3_busy_handler(db, &waitForLock, nullptr);
 }
 
 // Each check runs to completion before the next one, so that no statement keeps a read
