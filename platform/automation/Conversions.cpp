@@ -2,6 +2,7 @@
 
 #include "Runtime.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -37,6 +38,31 @@ std::size_t numberLength(std::string_view text) noexcept
     return i;
 }
 
+// Whether an unsigned number as numberLength found it lies below 1 in magnitude: the decimal
+// position of its first significant digit plus its exponent. Only a number out of the double
+// range asks, so that the side of the range decides between 0 and an infinity: a long run of
+// zeros after the point is tiny, whether or not an exponent follows.
+bool belowOne(std::string_view number) noexcept
+{
+    const std::size_t e = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::size_t i = e + 1;
+        const bool negative = i < number.size() && number[i] == '-';
+        if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
+        // Saturated: far beyond any double exponent, and far from overflowing.
+        for (; i < number.size(); ++i) exponent = std::min(exponent * 10 + (number[i] - '0'), 1000000LL);
+        if (negative) exponent = -exponent;
+    }
+    const std::size_t first = mantissa.find_first_not_of("0.");
+    if (first == std::string_view::npos) return true;
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const long long position = first < point ? static_cast<long long>(point - first) - 1
+                                             : -static_cast<long long>(first - point);
+    return position + exponent < 0;
+}
+
 // Reads a number as numberLength found it; a value beyond the double range gives an infinity
 // (or 0 for one too small), flagged through overflow.
 double readNumber(std::string_view number, bool& overflow) noexcept
@@ -51,9 +77,7 @@ double readNumber(std::string_view number, bool& overflow) noexcept
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     (void)end;
     if (error == std::errc::result_out_of_range) {
-        const std::size_t e = number.find_first_of("eE");
-        const bool tiny = e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-';
-        if (tiny) {
+        if (belowOne(number)) {
             value = 0;
         } else {
             value = std::numeric_limits<double>::infinity();

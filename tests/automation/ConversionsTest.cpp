@@ -35,6 +35,40 @@ TEST(ConversionsTest, LeadingNumberTakesTheNumericPrefix)
     EXPECT_EQ(leadingNumber(std::u16string_view(u"5\u00B2")), 5) << "non-ASCII ends the number";
 }
 
+// Texts beyond the double range: the side of the range they lie on decides between 0 and an
+// infinity, however the digits are spread between the point and the exponent.
+TEST(ConversionsTest, NumbersBeyondTheRangeBecomeZeroOrInfinity)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::string zeros(400, '0');
+    struct Case {
+        std::string text;
+        double leading;
+        HRESULT hr;
+    };
+    const Case cases[] = {
+        {"1e999", inf, DISP_E_OVERFLOW},
+        {"-1e999", -inf, DISP_E_OVERFLOW},
+        {"1e-999", 0, S_OK},
+        {"0." + zeros + "1", 0, S_OK},
+        {"-." + zeros + "5", 0, S_OK},
+        {"0." + zeros + "1e800", inf, DISP_E_OVERFLOW},
+        {"0." + zeros + "1e300", 1e-101, S_OK},
+        {"1" + zeros, inf, DISP_E_OVERFLOW},
+        {"0.0001e400", inf, DISP_E_OVERFLOW},
+        {zeros + "1e-400", 0, S_OK},
+        {"1e99999999999999999999", inf, DISP_E_OVERFLOW},
+        {"1e-99999999999999999999", 0, S_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        EXPECT_EQ(leadingNumber(std::string_view(c.text)), c.leading);
+        double out = 77;
+        EXPECT_EQ(automation::textToNumber(std::string_view(c.text), out), c.hr);
+        EXPECT_EQ(out, SUCCEEDED(c.hr) ? c.leading : 77);
+    }
+}
+
 TEST(ConversionsTest, InvariantNumberIsShortestWithoutLeadingZero)
 {
     struct Case {
