@@ -11,6 +11,8 @@
 // Groups that need the graphical application (widgets, pictures, PDF) get a QApplication; without a
 // display (no DISPLAY or WAYLAND_DISPLAY) it runs on Qt's offscreen platform, unless
 // QT_QPA_PLATFORM says otherwise. The others run in a plain QCoreApplication.
+#include "workbench/app_support/CatalogueCommand.h"
+#include "workbench/app_support/PluginCommand.h"
 #include "workbench/app_support/PortsCommand.h"
 #include "workbench/app_support/RegistryCommand.h"
 #include "workbench/app_support/ReportCommand.h"
@@ -38,12 +40,20 @@ struct CommandGroup {
 };
 
 constexpr CommandGroup command_groups[] = {
+    {"catalogue", "load the VORN plug-in and show its catalogue", &workbench::CatalogueCommand::run,
+     &workbench::CatalogueCommand::usageText, true},
+    {"create", "store a new test or sequence from the catalogue", &workbench::CatalogueCommand::runCreate,
+     &workbench::CatalogueCommand::createUsageText, true},
+    {"plugin", "register plug-in libraries and list them", &workbench::PluginCommand::run,
+     &workbench::PluginCommand::usageText, false},
     {"ports", "list serial ports and assign them to devices", &workbench::PortsCommand::run,
      &workbench::PortsCommand::usageText, false},
     {"registry", "read and write the registry store", &workbench::RegistryCommand::run,
      &workbench::RegistryCommand::usageText, false},
     {"report", "render a saved report as HTML, PDF or text", &workbench::ReportCommand::run,
      &workbench::ReportCommand::usageText, true},
+    {"template", "install the template data of the VORN plug-in", &workbench::PluginCommand::runTemplate,
+     &workbench::PluginCommand::templateUsageText, false},
 };
 
 constexpr int exit_usage = 2;

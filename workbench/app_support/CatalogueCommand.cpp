@@ -1,0 +1,337 @@
+#include "workbench/app_support/CatalogueCommand.h"
+
+#include "platform/automation/Bstr.h"
+#include "platform/automation/ComObject.h"
+#include "platform/automation/Errors.h"
+#include "platform/automation/Runtime.h"
+#include "velmoVORN/host/HostClasses.h"
+#include "velmoVORN/host/VORNTest.h"
+#include "workbench/framework/ElementCore.h"
+#include "workbench/services/ErrorService.h"
+#include "workbench/services/LoadLog.h"
+#include "workbench/services/XmlDocument.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QImage>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace workbench {
+
+namespace {
+
+struct CommandFailure {
+    int code;
+    QString message;
+};
+
+[[noreturn]] void failWith(int code, const QString& message) { throw CommandFailure{code, message}; }
+
+QString hex(HRESULT code)
+{
+    return QStringLiteral("0x") + QString::number(static_cast<quint32>(code), 16).toUpper().rightJustified(8, u'0');
+}
+
+QString qtext(std::u16string_view text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
+QString qtext(const Bstr& text) { return qtext(text.view()); }
+
+// What the failing call said about its failure, with its code.
+QString failureText(HRESULT code)
+{
+    const std::optional<automation::ErrorText> info = automation::takeErrorInfo();
+    QString text;
+    if (info && !info->description.empty()) {
+        text = qtext(info->description);
+        if (!info->source.empty()) text += QStringLiteral(" (%1)").arg(qtext(info->source));
+        text += u' ';
+    }
+    return text + u'[' + hex(code) + u']';
+}
+
+ComPtr<ErrorService> errorService()
+{
+    ComPtr<IErrorService> service;
+    if (FAILED(CoCreateInstance(CLSID_ErrorService, nullptr, CLSCTX_INPROC_SERVER, IErrorService::iid, service.put_void())))
+        return nullptr;
+    return query_class<ErrorService>(service.get());
+}
+
+// The plug-in, made through its registration and initialised, with what it reported meanwhile.
+struct LoadedPlugIn {
+    ComPtr<IPlugIn> plugIn;
+    std::vector<ErrorService::Report> reports;
+};
+
+LoadedPlugIn loadPlugIn()
+{
+    CLSID clsid{};
+    HRESULT hr = CLSIDFromProgID(CatalogueCommand::progId, &clsid);
+    if (FAILED(hr))
+        failWith(CatalogueCommand::failure,
+                 QStringLiteral("the plug-in %1 is not registered (velmo plugin register LIBRARY) %2")
+                     .arg(qtext(CatalogueCommand::progId), failureText(hr)));
+    LoadedPlugIn loaded;
+    hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IPlugIn::iid, loaded.plugIn.put_void());
+    if (FAILED(hr) || !loaded.plugIn)
+        failWith(CatalogueCommand::failure,
+                 QStringLiteral("cannot create %1: %2").arg(qtext(CatalogueCommand::progId), failureText(hr)));
+
+    const ComPtr<ErrorService> errors = errorService();
+    const ErrorService::Report* last = errors && !errors->reports().empty() ? &errors->reports().back() : nullptr;
+    const ComPtr<LoadLog> log = make<LoadLog>();
+    hr = loaded.plugIn->Initialize(log.get());
+    if (FAILED(hr))
+        failWith(CatalogueCommand::failure,
+                 QStringLiteral("the plug-in failed to initialise: %1").arg(failureText(hr)));
+    if (errors) {
+        auto first = errors->reports().begin();
+        for (auto report = errors->reports().begin(); report != errors->reports().end(); ++report)
+            if (&*report == last) first = report + 1;
+        loaded.reports.assign(first, errors->reports().end());
+    }
+    return loaded;
+}
+
+void tellReports(const char* group, const std::vector<ErrorService::Report>& reports, QTextStream& error)
+{
+    for (const ErrorService::Report& report : reports) {
+        error << "velmo " << group << ": the plug-in reported error " << hex(report.number) << " from "
+              << (report.source.empty() ? QStringLiteral("(unknown source)") : qtext(report.source));
+        if (!report.description.empty()) error << ": " << qtext(report.description);
+        error << Qt::endl;
+    }
+}
+
+// Names a picture by the bitmap resource of this process that shows the same pixels: the
+// plug-in's resources are registered here once its library is loaded.
+class ResourcePictures {
+public:
+    QString nameOf(IPictureDisp* picture)
+    {
+        if (!picture) return QStringLiteral("-");
+        LONG width = 0;
+        LONG height = 0;
+        if (FAILED(picture->GetBitmapBits(&width, &height, nullptr)) || width <= 0 || height <= 0)
+            return QStringLiteral("?");
+        QImage shown(width, height, QImage::Format_ARGB32);
+        if (FAILED(picture->GetBitmapBits(&width, &height, reinterpret_cast<std::uint32_t*>(shown.bits()))))
+            return QStringLiteral("?");
+        for (const auto& [name, image] : resources())
+            if (image == shown) return name;
+        return QStringLiteral("%1x%2").arg(width).arg(height);
+    }
+
+private:
+    const std::vector<std::pair<QString, QImage>>& resources()
+    {
+        if (!m_loaded) {
+            m_loaded = true;
+            QDirIterator files(QStringLiteral(":/"), QDir::Files, QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                const QString path = files.next();
+                // Qt's own pictures are none of a plug-in's.
+                if (path.startsWith(u":/qt-project.org")) continue;
+                const QImage image(path);
+                if (!image.isNull()) m_images.emplace_back(QFileInfo(path).fileName(), image.convertToFormat(QImage::Format_ARGB32));
+            }
+        }
+        return m_images;
+    }
+
+    bool m_loaded = false;
+    std::vector<std::pair<QString, QImage>> m_images;
+};
+
+QString orDash(const QString& text) { return text.isEmpty() ? QStringLiteral("-") : text; }
+
+LONG idOf(ITestElement* element)
+{
+    LONG id = 0;
+    if (FAILED(element->get_ID(&id))) return 0;
+    return id;
+}
+
+QString nameOf(ITestElement* element)
+{
+    ComPtr<IElementInfo> info;
+    Bstr name;
+    if (SUCCEEDED(element->get_Info(info.put())) && info) ignore_failure(info->get_Name(name.put()));
+    return qtext(name);
+}
+
+QString unitOf(ITestElement* element)
+{
+    Bstr unit;
+    if (const ComPtr<IVORNTest> test = ComPtr<ITestElement>(element).as<IVORNTest>())
+        ignore_failure(test->get_ExpectedUnits(unit.put()));
+    return qtext(unit);
+}
+
+std::vector<ComPtr<ITestElement>> entriesOf(ITestContainer* container)
+{
+    std::vector<ComPtr<ITestElement>> entries;
+    LONG count = 0;
+    if (!container || FAILED(container->get_Count(&count))) return entries;
+    for (LONG index = 1; index <= count; ++index) {
+        ComPtr<ITestElement> entry;
+        if (SUCCEEDED(container->get_item(index, entry.put())) && entry) entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+class TreePrinter {
+public:
+    TreePrinter(IPlugIn* plugIn, QTextStream& output) : m_plugIn(plugIn), m_output(output) {}
+
+    void print(ITestContainer* container, int depth)
+    {
+        for (const ComPtr<ITestElement>& entry : entriesOf(container)) {
+            const LONG id = idOf(entry.get());
+            const ComPtr<ITestContainer> members = entry.as<ITestContainer>();
+            m_output << QString(depth * 2, u' ') << id << '\t' << (members ? "sequence" : "test") << '\t'
+                     << orDash(nameOf(entry.get())) << '\t' << orDash(unitOf(entry.get())) << '\t' << icon(id, 0) << '\t'
+                     << icon(id, 1) << '\n';
+            if (members) print(members.get(), depth + 1);
+        }
+    }
+
+private:
+    QString icon(LONG id, LONG size)
+    {
+        ComPtr<IPictureDisp> picture;
+        if (FAILED(m_plugIn->get_Icon(id, size, 0, picture.put()))) picture.reset();
+        return m_pictures.nameOf(picture.get());
+    }
+
+    IPlugIn* m_plugIn;
+    QTextStream& m_output;
+    ResourcePictures m_pictures;
+};
+
+QString textOf(HRESULT (STDMETHODCALLTYPE IPlugIn::*read)(BSTR*), IPlugIn* plugIn)
+{
+    Bstr text;
+    if (FAILED((plugIn->*read)(text.put()))) return {};
+    return qtext(text);
+}
+
+ComPtr<ITestContainer> testsOf(IPlugIn* plugIn)
+{
+    ComPtr<ITestContainer> tests;
+    if (FAILED(plugIn->get_Tests(tests.put()))) tests.reset();
+    return tests;
+}
+
+ComPtr<IXmlElement> storedForm(ITestElement* element, IXmlDocument* document)
+{
+    ComPtr<IXmlElement> stored;
+    const HRESULT hr = element->Save(document, save_mode_template, stored.put());
+    if (FAILED(hr))
+        failWith(CatalogueCommand::failure,
+                 QStringLiteral("entry %1 cannot be stored: %2").arg(idOf(element)).arg(failureText(hr)));
+    return stored;
+}
+
+void check(HRESULT hr, const QString& what)
+{
+    if (FAILED(hr)) failWith(CatalogueCommand::failure, what + QStringLiteral(": ") + failureText(hr));
+}
+
+std::string catalogueXml(IPlugIn* plugIn)
+{
+    const ComPtr<XmlDocument> document = make<XmlDocument>();
+    ComPtr<IXmlElement> top;
+    check(document->CreateElement(Bstr(u"Catalogue").get(), top.put()), QStringLiteral("no catalogue element"));
+    const std::pair<const char16_t*, QString> attributes[] = {
+        {u"PlugInID", textOf(&IPlugIn::get_ID, plugIn)},
+        {u"Name", textOf(&IPlugIn::get_Name, plugIn)},
+        {u"Version", textOf(&IPlugIn::get_Version, plugIn)},
+    };
+    for (const auto& [name, value] : attributes)
+        check(top->put_Attribute(Bstr(name).get(), Bstr(value.toStdU16String()).get()), QStringLiteral("no attribute"));
+    for (const ComPtr<ITestElement>& entry : entriesOf(testsOf(plugIn).get())) {
+        const ComPtr<IXmlElement> stored = storedForm(entry.get(), document.get());
+        if (!stored) continue;
+        check(top->AppendChild(stored.as<IXmlNode>().get()), QStringLiteral("entry %1 cannot be added").arg(idOf(entry.get())));
+    }
+    check(document->setDocumentElement(top.get()), QStringLiteral("no catalogue document"));
+    return document->xml();
+}
+
+int catalogue(const QStringList& arguments, QTextStream& output, QTextStream& error)
+{
+    const bool xml = arguments.size() == 1 && arguments[0] == u"--xml";
+    if (!arguments.isEmpty() && !xml) failWith(CatalogueCommand::usage, CatalogueCommand::usageText());
+    const LoadedPlugIn loaded = loadPlugIn();
+    IPlugIn* plugIn = loaded.plugIn.get();
+    if (xml) {
+        output << QString::fromStdString(catalogueXml(plugIn));
+    } else {
+        output << textOf(&IPlugIn::get_Name, plugIn) << ' ' << textOf(&IPlugIn::get_Version, plugIn) << " ("
+               << textOf(&IPlugIn::get_ID, plugIn) << ")\n";
+        TreePrinter(plugIn, output).print(testsOf(plugIn).get(), 0);
+    }
+    output.flush();
+    tellReports("catalogue", loaded.reports, error);
+    return loaded.reports.empty() ? CatalogueCommand::success : CatalogueCommand::failure;
+}
+
+int create(const QStringList& arguments, QTextStream& error)
+{
+    if (arguments.size() != 3 || arguments[1] != u"--out") failWith(CatalogueCommand::usage, CatalogueCommand::createUsageText());
+    bool isNumber = false;
+    const LONG id = arguments[0].toInt(&isNumber, 10);
+    if (!isNumber) failWith(CatalogueCommand::usage, QStringLiteral("\"%1\" is not a test identifier").arg(arguments[0]));
+
+    const LoadedPlugIn loaded = loadPlugIn();
+    tellReports("create", loaded.reports, error);
+    ComPtr<ITestElement> created;
+    check(loaded.plugIn->CreateTest(id, created.put()), QStringLiteral("entry %1 cannot be created").arg(id));
+    if (!created) failWith(CatalogueCommand::failure, QStringLiteral("the catalogue has no entry %1").arg(id));
+
+    const ComPtr<XmlDocument> document = make<XmlDocument>();
+    const ComPtr<IXmlElement> stored = storedForm(created.get(), document.get());
+    if (!stored) failWith(CatalogueCommand::failure, QStringLiteral("entry %1 stores nothing").arg(id));
+    check(document->setDocumentElement(stored.get()), QStringLiteral("no document for entry %1").arg(id));
+    check(document->saveFile(arguments[2]), QStringLiteral("cannot write %1").arg(arguments[2]));
+    return CatalogueCommand::success;
+}
+
+template <class Run>
+int guardedCommand(const char* group, const QString& usageText, QTextStream& output, QTextStream& error, Run&& body)
+{
+    try {
+        return body();
+    } catch (const CommandFailure& f) {
+        output.flush();
+        if (f.code == CatalogueCommand::usage && f.message == usageText) error << f.message << Qt::endl;
+        else error << "velmo " << group << ": " << f.message << Qt::endl;
+        return f.code;
+    } catch (const std::exception& e) {
+        output.flush();
+        error << "velmo " << group << ": " << QString::fromUtf8(e.what()) << Qt::endl;
+        return CatalogueCommand::failure;
+    }
+}
+
+} // namespace
+
+QString CatalogueCommand::usageText() { return QStringLiteral("usage: velmo catalogue [--xml]"); }
+
+QString CatalogueCommand::createUsageText() { return QStringLiteral("usage: velmo create ID --out FILE"); }
+
+int CatalogueCommand::run(const QStringList& arguments, QTextStream& output, QTextStream& error)
+{
+    return guardedCommand("catalogue", usageText(), output, error, [&] { return catalogue(arguments, output, error); });
+}
+
+int CatalogueCommand::runCreate(const QStringList& arguments, QTextStream& output, QTextStream& error)
+{
+    return guardedCommand("create", createUsageText(), output, error, [&] { return create(arguments, error); });
+}
+
+} // namespace workbench

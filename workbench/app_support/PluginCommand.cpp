@@ -1,0 +1,196 @@
+#include "workbench/app_support/PluginCommand.h"
+
+#include "platform/automation/Errors.h"
+#include "platform/automation/Runtime.h"
+#include "platform/registry/RegistryError.h"
+#include "platform/registry/RegistryStore.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+#include <optional>
+#include <string>
+
+namespace workbench {
+
+namespace {
+
+struct CommandFailure {
+    int code;
+    QString message;
+};
+
+[[noreturn]] void failWith(int code, const QString& message) { throw CommandFailure{code, message}; }
+
+QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString hex(HRESULT code)
+{
+    return QStringLiteral("0x") + QString::number(static_cast<quint32>(code), 16).toUpper().rightJustified(8, u'0');
+}
+
+// What the failing call said about its failure, with its code.
+QString failureText(HRESULT code)
+{
+    const std::optional<automation::ErrorText> info = automation::takeErrorInfo();
+    QString text;
+    if (info && !info->description.empty()) {
+        text = QString::fromStdU16String(info->description);
+        if (!info->source.empty()) text += QStringLiteral(" (%1)").arg(QString::fromStdU16String(info->source));
+        text += u' ';
+    }
+    return text + u'[' + hex(code) + u']';
+}
+
+// A library loaded for one call of one of its entry points, unloaded afterwards.
+class LoadedLibrary {
+public:
+    explicit LoadedLibrary(const QString& path)
+    {
+        m_handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!m_handle) {
+            const char* why = dlerror();
+            failWith(PluginCommand::failure,
+                     QStringLiteral("cannot load %1: %2").arg(path, QString::fromLocal8Bit(why ? why : "unknown error")));
+        }
+    }
+    ~LoadedLibrary() { dlclose(m_handle); }
+    LoadedLibrary(const LoadedLibrary&) = delete;
+    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+
+    void* entry(const char* name) const { return dlsym(m_handle, name); }
+
+private:
+    void* m_handle = nullptr;
+};
+
+int callServer(const QString& library, const char* entryName, const char* done, QTextStream& output)
+{
+    const QFileInfo file(library);
+    if (!file.isFile()) failWith(PluginCommand::failure, QStringLiteral("no library \"%1\"").arg(library));
+    // The library registers the path it was loaded from: an absolute one.
+    const QString path = file.absoluteFilePath();
+    const LoadedLibrary loaded(path);
+    auto server = reinterpret_cast<DllRegisterServerFn>(loaded.entry(entryName));
+    if (!server)
+        failWith(PluginCommand::failure, QStringLiteral("%1 is no in-process server: it has no %2")
+                                             .arg(path, QString::fromLatin1(entryName)));
+    automation::clearErrorInfo();
+    const HRESULT hr = server();
+    if (FAILED(hr))
+        failWith(PluginCommand::failure,
+                 QStringLiteral("%1 of %2 failed: %3").arg(QString::fromLatin1(entryName), path, failureText(hr)));
+    output << done << ' ' << path << '\n';
+    return PluginCommand::success;
+}
+
+std::string defaultValue(const registry::RegistryStore& store, const std::string& key)
+{
+    const std::optional<registry::Value> value = store.value(key, "");
+    if (!value) return {};
+    if (const std::string* text = std::get_if<std::string>(&*value)) return *text;
+    return {};
+}
+
+// The description of a type library: the default value of its first version key.
+std::string typeLibraryDescription(const registry::RegistryStore& store, const std::string& libraryId)
+{
+    const std::string key = "HKEY_CLASSES_ROOT\\TypeLib\\" + libraryId;
+    if (libraryId.empty() || !store.keyExists(key)) return {};
+    for (const std::string& version : store.subKeys(key)) {
+        const std::string description = defaultValue(store, key + "\\" + version);
+        if (!description.empty()) return description;
+    }
+    return {};
+}
+
+QString orDash(const std::string& text) { return text.empty() ? QStringLiteral("-") : fromUtf8(text); }
+
+int list(QTextStream& output)
+{
+    const registry::RegistryStore store;
+    const std::string classes = "HKEY_CLASSES_ROOT\\CLSID";
+    if (!store.keyExists(classes)) return PluginCommand::success;
+    for (const std::string& clsid : store.subKeys(classes)) {
+        const std::string key = classes + "\\" + clsid;
+        const std::string path = defaultValue(store, key + "\\InprocServer32");
+        if (path.empty()) continue;
+        output << orDash(defaultValue(store, key + "\\ProgID")) << '\t' << fromUtf8(clsid) << '\t' << fromUtf8(path);
+        if (!QFileInfo::exists(fromUtf8(path))) output << " (missing)";
+        output << '\t' << orDash(typeLibraryDescription(store, defaultValue(store, key + "\\TypeLib"))) << '\n';
+    }
+    return PluginCommand::success;
+}
+
+int install(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        failWith(PluginCommand::failure, QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        failWith(PluginCommand::failure, QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
+    registry::RegistryStore store;
+    store.setValue(PluginCommand::templateKey, PluginCommand::templateValue, bytes.toStdString());
+    return PluginCommand::success;
+}
+
+int dispatch(const QStringList& arguments, QTextStream& output)
+{
+    const QString command = arguments.value(0);
+    if (command == u"register" && arguments.size() == 2)
+        return callServer(arguments[1], "DllRegisterServer", "registered", output);
+    if (command == u"unregister" && arguments.size() == 2)
+        return callServer(arguments[1], "DllUnregisterServer", "unregistered", output);
+    if (command == u"list" && arguments.size() == 1) return list(output);
+    failWith(PluginCommand::usage, PluginCommand::usageText());
+}
+
+int dispatchTemplate(const QStringList& arguments)
+{
+    if (arguments.size() == 2 && arguments[0] == u"install") return install(arguments[1]);
+    failWith(PluginCommand::usage, PluginCommand::templateUsageText());
+}
+
+template <class Run>
+int guardedCommand(const char* group, const QString& usageText, QTextStream& output, QTextStream& error, Run&& body)
+{
+    try {
+        const int code = body();
+        output.flush();
+        return code;
+    } catch (const CommandFailure& f) {
+        output.flush();
+        if (f.code == PluginCommand::usage && f.message == usageText) error << f.message << Qt::endl;
+        else error << "velmo " << group << ": " << f.message << Qt::endl;
+        return f.code;
+    } catch (const std::exception& e) {
+        output.flush();
+        error << "velmo " << group << ": " << QString::fromUtf8(e.what()) << Qt::endl;
+        return PluginCommand::failure;
+    }
+}
+
+} // namespace
+
+QString PluginCommand::usageText()
+{
+    return QStringLiteral("usage: velmo plugin register LIBRARY\n"
+                          "       velmo plugin unregister LIBRARY\n"
+                          "       velmo plugin list");
+}
+
+QString PluginCommand::templateUsageText() { return QStringLiteral("usage: velmo template install FILE"); }
+
+int PluginCommand::run(const QStringList& arguments, QTextStream& output, QTextStream& error)
+{
+    return guardedCommand("plugin", usageText(), output, error, [&] { return dispatch(arguments, output); });
+}
+
+int PluginCommand::runTemplate(const QStringList& arguments, QTextStream& output, QTextStream& error)
+{
+    return guardedCommand("template", templateUsageText(), output, error, [&] { return dispatchTemplate(arguments); });
+}
+
+} // namespace workbench
