@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -172,6 +174,37 @@ TEST_F(ClassesTest, ClassesRegisteredInTheProcessComeFirst)
     EXPECT_EQ(CoRevokeClassObject(cookie), E_INVALIDARG);
     EXPECT_EQ(CoCreateInstance(CLSID_HostThing, nullptr, CLSCTX_ALL, IHostThing::iid, thing.put_void()),
               REGDB_E_CLASSNOTREG);
+}
+
+// A store that cannot be read fails the lookups with the platform's code, names the file in the
+// error information and is left as it was; classes registered in the process need no store.
+TEST_F(ClassesTest, DamagedStoreIsReportedAndLeftAlone)
+{
+    const std::string file = std::getenv("VELMO_REGISTRY");
+    const std::string garbage(4096, '\x5A');
+    std::ofstream(file, std::ios::binary) << garbage;
+
+    void* out = reinterpret_cast<void*>(this);
+    EXPECT_EQ(CoCreateInstance(CLSID_TestAdder, nullptr, CLSCTX_ALL, ITestAdder::iid, &out), REGDB_E_READREGDB);
+    EXPECT_EQ(out, nullptr);
+    std::optional<automation::ErrorText> info = automation::takeErrorInfo();
+    ASSERT_TRUE(info);
+    EXPECT_NE(info->description.find(automation::toUtf16(file)), std::u16string::npos) << automation::toUtf8(info->description);
+
+    CLSID clsid{};
+    EXPECT_EQ(CLSIDFromProgID(ProgId_TestAdder, &clsid), REGDB_E_READREGDB);
+    EXPECT_TRUE(automation::takeErrorInfo());
+
+    ComPtr<IClassFactory> factory = make<ClassFactory<CHostThing>>();
+    DWORD cookie = 0;
+    ASSERT_EQ(CoRegisterClassObject(CLSID_HostThing, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+              S_OK);
+    ComPtr<IHostThing> thing;
+    EXPECT_EQ(CoCreateInstance(CLSID_HostThing, nullptr, CLSCTX_ALL, IHostThing::iid, thing.put_void()), S_OK);
+    EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
+
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), garbage);
 }
 
 TEST_F(ClassesTest, ClassIdentitiesReadFromText)

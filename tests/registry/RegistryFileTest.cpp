@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -157,6 +159,42 @@ TEST_F(RegistryFileTest, ForeignDatabasesAreNotTakenOver) {
     const std::string newerBefore = readBytes(newer);
     EXPECT_EQ(openError(newer), Kind::UnsupportedVersion);
     EXPECT_EQ(readBytes(newer), newerBefore);
+}
+
+// The journal mode the file itself records.
+std::string journalMode(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::string mode;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_exec(
+            db, "PRAGMA journal_mode",
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) = values[0] != nullptr ? values[0] : "";
+                return 0;
+            },
+            &mode, nullptr);
+    }
+    sqlite3_close(db);
+    return mode;
+}
+
+// A process killed right after its writes, without closing the store, loses none of them: each
+// write is committed before it returns. The file keeps the write-ahead log as its journal.
+TEST_F(RegistryFileTest, EveryWriteIsCommittedWhenItReturns) {
+    ChildProcess child([&] {
+        RegistryStore store(file);
+        store.setValue(key, "LastMTI", "M123456"s);
+        store.setValue(std::string(key) + "\\MTI", "M123456", std::int32_t{87});
+        store.setValue(key, "LastMTI", "M654321"s);
+        ::raise(SIGKILL);
+        return 0;
+    });
+    EXPECT_EQ(child.wait(), ChildProcess::crashed);
+
+    RegistryStore store(file);
+    EXPECT_EQ(store.value(key, "LastMTI"), Value("M654321"s));
+    EXPECT_EQ(store.value(std::string(key) + "\\MTI", "M123456"), Value(std::int32_t{87}));
+    EXPECT_EQ(journalMode(file), "wal");
 }
 
 TEST_F(RegistryFileTest, ADirectoryInPlaceOfTheFileCannotBeOpened) {
