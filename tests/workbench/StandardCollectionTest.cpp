@@ -496,7 +496,7 @@ TEST_F(StandardCollectionTest, ExampleStandardsLoadForEveryTestFamily)
     };
     const Family families[] = {
         {u"MV", u"V", 230.0f, 260.0f},   {u"PE", u"Ohm", 0.2f, 0.31f},  {u"ISO", u"MOhm", 2.0f, 0.5f},
-        {u"ELC", u"mA", 0.5f, 5.1f},     {u"ENC", u"mA", 0.1f, 0.6f},   {u"PLC", u"µA", 100.0f, 5001.0f},
+        {u"ELC", u"mA", 0.5f, 5.1f},     {u"ENC", u"µA", 100.0f, 600.0f},   {u"PLC", u"µA", 100.0f, 5001.0f},
     };
     std::map<std::u16string, std::u16string> completeNames;
     std::size_t found = 0;
@@ -531,6 +531,77 @@ TEST_F(StandardCollectionTest, ExampleStandardsLoadForEveryTestFamily)
     }
     EXPECT_EQ(found, std::size(families));
     EXPECT_EQ(completeNames.size(), 3u);
+}
+
+// The unit of every test of the template data, by test identifier (the default text of its unit
+// key).
+std::map<LONG, std::u16string> templateUnits(IXmlElement* element)
+{
+    std::map<LONG, std::u16string> units;
+    for (const ComPtr<IXmlElement>& child : workbench::fwxml::childElements(element)) {
+        const std::u16string name = workbench::fwxml::nameOf(child.get());
+        if (name == u"TestElement") {
+            const std::u16string idText = workbench::fwxml::attribute(child.get(), u"ID").value_or(u"");
+            const auto id = static_cast<LONG>(automation::leadingNumber(idText));
+            for (const ComPtr<IXmlElement>& part : workbench::fwxml::childElements(child.get())) {
+                if (workbench::fwxml::nameOf(part.get()) != u"Unit") continue;
+                const std::u16string key = workbench::fwxml::attribute(part.get(), u"LID").value_or(u"");
+                units[id] = key.substr(key.find(u"::") + 2);
+            }
+        }
+        units.merge(templateUnits(child.get()));
+    }
+    return units;
+}
+
+// Whether id lies in a "TestIDs" list: identifiers and ranges "a-b", separated by blanks.
+bool listsTest(const std::u16string& testIds, LONG id)
+{
+    for (const QString& piece : QString::fromStdU16String(testIds).split(u' ', Qt::SkipEmptyParts)) {
+        const QStringList bounds = piece.split(u'-');
+        const LONG low = bounds.front().toInt();
+        const LONG high = bounds.back().toInt();
+        if (id >= low && id <= high) return true;
+    }
+    return false;
+}
+
+// A limit is judged against the reading as the tester reports it, without any conversion: every
+// example limit must be in the unit of each test that its family names.
+TEST_F(StandardCollectionTest, ExampleLimitsAreInTheUnitsOfTheTemplateTestsTheyJudge)
+{
+    const ComPtr<IXmlDocument> templates = newDocument();
+    ASSERT_EQ(query_class<workbench::XmlDocument>(templates.get())
+                  ->loadFile(QStringLiteral(VELMO_SOURCE_LANG_DIR "/../template-data.xml")),
+              S_OK);
+    ComPtr<IXmlElement> templateRoot;
+    ASSERT_EQ(templates->get_DocumentElement(templateRoot.put()), S_OK);
+    const std::map<LONG, std::u16string> units = templateUnits(templateRoot.get());
+    ASSERT_FALSE(units.empty());
+
+    const ComPtr<IXmlDocument> standards = newDocument();
+    ASSERT_EQ(query_class<workbench::XmlDocument>(standards.get())
+                  ->loadFile(QStringLiteral(VELMO_SOURCE_LANG_DIR "/../standards.xml")),
+              S_OK);
+    ComPtr<IXmlElement> root;
+    ASSERT_EQ(standards->get_DocumentElement(root.put()), S_OK);
+    for (const ComPtr<IXmlElement>& element : workbench::fwxml::childElements(root.get())) {
+        const std::u16string family = workbench::fwxml::attribute(element.get(), u"Family").value_or(u"");
+        const std::u16string testIds = workbench::fwxml::attribute(element.get(), u"TestIDs").value_or(u"");
+        SCOPED_TRACE(automation::toUtf8(family));
+        const ComPtr<IStandardCollection> collection = newCollection();
+        ASSERT_EQ(collection->Load(element.get(), nullptr), S_OK);
+        std::size_t judged = 0;
+        for (const auto& [id, unit] : units) {
+            if (!listsTest(testIds, id)) continue;
+            SCOPED_TRACE(id);
+            ++judged;
+            for (const ComPtr<Standard>& standard : query_class<StandardCollection>(collection.get())->standards())
+                for (const ComPtr<Limit>& limit : standard->limits())
+                    EXPECT_EQ(automation::toUtf8(limit->unit()), automation::toUtf8(unit));
+        }
+        EXPECT_GT(judged, 0u) << "the family names no test of the template data";
+    }
 }
 
 class StandardsPrintTest : public StandardCollectionTest {
