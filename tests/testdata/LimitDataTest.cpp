@@ -215,6 +215,9 @@ TEST_F(LimitDataTest, CreateStandardNamesItAndGivesItOneEntryInTheOwnersUnit)
     const std::string stored = xml.text(element.get());
     EXPECT_NE(stored.find(R"(Key="NO LIMIT KEY")"), std::string::npos) << stored;
     EXPECT_NE(stored.find(R"(Unit="Ohm")"), std::string::npos) << stored;
+    // Named with the flag word 1; the entry sets neither limit.
+    EXPECT_EQ(stored, R"(<ExpectedResult><Standard AlphaName="EN 1" CompleteName="First standard" Flags="1">)"
+                      R"(<Limit Key="NO LIMIT KEY" Unit="Ohm" /></Standard></ExpectedResult>)");
 
     addStandard(u"EN 2", u"");
     EXPECT_EQ(namesOf(standards().get()), (std::vector<std::string>{"EN 1", "EN 2"}));
