@@ -33,7 +33,8 @@ protected:
 };
 
 // The host's generic test element, one per plug-in test element. The object also answers
-// ITestElement.
+// ITestElement. Operations it shares with ITestElement take the same parameter types, and Clone
+// answers the base's own interface (our choice).
 struct ITestElementBase : IDispatch {
     static constexpr IID iid = make_guid("F374DBAD-82C9-49BD-8CAD-1570F5045F3C");
     virtual HRESULT STDMETHODCALLTYPE Reserved0() { return E_NOTIMPL; }
@@ -86,7 +87,8 @@ protected:
 };
 
 // The host's generic container, one per plug-in sequence; it holds the children. The object also
-// answers ITestElement.
+// answers ITestElement. Operations it shares with ITestElement and ITestContainer take the same
+// parameter types, and Clone answers the base's own interface (our choice).
 struct ISequenceBase : IDispatch {
     static constexpr IID iid = make_guid("09F45D6E-A331-447B-BADC-D02D6A3811F9");
     virtual HRESULT STDMETHODCALLTYPE Reserved0() { return E_NOTIMPL; }
@@ -207,10 +209,10 @@ struct IStandardCollection : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE Reserved6() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved7() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved8() { return E_NOTIMPL; }
-    // 9; the element that owns these standards' limits.
+    // 9; the element that owns these standards' limits (an ITestElement, our choice).
     virtual HRESULT STDMETHODCALLTYPE UpdateReferences(ITestElement* iteOwner) = 0;
     // 10; prints the standards among iscSelected; avTable: a variant holding the three texts limit
-    // key, caption and value format.
+    // key, caption and value format (a VARIANT* holding a VT_ARRAY|VT_VARIANT, our choice).
     virtual HRESULT STDMETHODCALLTYPE PrintReport(IReport* iarReport, IStandardCollection* iscSelected,
                                                   VARIANT* avTable) = 0;
     // 11 (our choice of slot); an IEnumVARIANT over the standards (VT_DISPATCH items answering
@@ -229,7 +231,7 @@ struct IStandard : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE get_CompleteName(BSTR* pVal) = 0;
     virtual HRESULT STDMETHODCALLTYPE Reserved2() { return E_NOTIMPL; }
     // 3; the limit entries come back as an IEnumVARIANT (VT_DISPATCH items answering ILimit), in
-    // the order they were added; null when the standard holds none.
+    // the order they were added; null when the standard holds none (an enumerator, our choice).
     virtual HRESULT STDMETHODCALLTYPE get_Limits(IEnumVARIANT** pVal) = 0;
     virtual HRESULT STDMETHODCALLTYPE Reserved4() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved5() { return E_NOTIMPL; }
@@ -257,7 +259,7 @@ struct ILimit : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE Reserved2() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved3() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved4() { return E_NOTIMPL; }
-    // 5; lIndex 0 high, 1 low (LONG, our choice).
+    // 5; lIndex 0 high, 1 low (LONG, our choice); the value a FLOAT, as Evaluate takes it (our choice).
     virtual HRESULT STDMETHODCALLTYPE get_Value(LONG lIndex, FLOAT* pVal) = 0;
     virtual HRESULT STDMETHODCALLTYPE Reserved6() { return E_NOTIMPL; }
     // 7; whether the limit of that index is set.
@@ -372,7 +374,7 @@ protected:
 // The host's callback into a dialog's owner.
 struct ICallBack : IDispatch {
     static constexpr IID iid = make_guid("E343A740-ED75-4A5A-BBFD-A91E0DE539D1");
-    // 0; sEvent like "Change"; avArgs the event's arguments.
+    // 0; sEvent like "Change"; avArgs the event's arguments (a VARIANT* array, our choice).
     virtual HRESULT STDMETHODCALLTYPE Notify(BSTR sEvent, VARIANT* avArgs) = 0;
 
 protected:

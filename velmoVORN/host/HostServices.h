@@ -11,7 +11,7 @@
 // - An object result that is null with S_OK means "nothing" (not found, none held).
 // - Lists of arguments (language arguments, comms parameters, value lists, callback arguments)
 //   travel as a VARIANT* holding a one-dimensional array (VT_ARRAY|VT_VARIANT, or VT_ARRAY|VT_BSTR
-//   for comms parameters); a null pointer or VT_EMPTY means an empty list.
+//   for comms parameters); a null pointer or VT_EMPTY means an empty list (our choice of type).
 // - An omitted optional VARIANT argument is VT_ERROR with DISP_E_PARAMNOTFOUND; an omitted optional
 //   object is a null pointer; an omitted optional number is the default the caller fills in.
 // - Window handles are the runtime's 32-bit handles (LONG), colours 0x00BBGGRR values (LONG).
@@ -52,7 +52,8 @@ struct ILanguage : IDispatch {
     // 0; avArgs: the arguments for "%%1", "%%2"...
     virtual HRESULT STDMETHODCALLTYPE GetText(BSTR sSection, BSTR sKey, VARIANT* avArgs, BSTR* pVal) = 0;
     // 1; the control collection travels as the window handle of the form or user control whose
-    // child controls carry key captions (text, title and tooltip are translated in place).
+    // child controls carry key captions (text, title and tooltip are translated in place); LONG
+    // handle in place of a collection object is our choice.
     virtual HRESULT STDMETHODCALLTYPE TranslateControls(BSTR sSection, LONG hWndControls) = 0;
 
 protected:
@@ -62,10 +63,12 @@ protected:
 struct IErrorService : IDispatch {
     static constexpr IID iid = make_guid("9D26A2B9-2268-40F8-8C2D-3C9DBD483E3D");
     // 0; records the error information and answers lNumber as its failure code, so that the
-    // caller passes the error on by returning that code. lLevel: 3 detected here, 1 passed on.
+    // caller passes the error on by returning that code (our choice of result). lLevel: 3 detected
+    // here, 1 passed on.
     virtual HRESULT STDMETHODCALLTYPE RaiseError(BSTR sPlugInID, LONG lNumber, BSTR sSource, LONG lLevel) = 0;
-    // 1; the error is handed over as its number, source and description; sClassName names the
-    // reporting class. Reporting succeeds: the caller goes on normally.
+    // 1; the error is handed over as its number, source and description (our choice: three
+    // parameters for the error); sClassName names the reporting class. Reporting succeeds: the
+    // caller goes on normally.
     virtual HRESULT STDMETHODCALLTYPE ReportError(LONG lNumber, BSTR sSource, BSTR sDescription,
                                                   BSTR sClassName) = 0;
 
@@ -76,10 +79,11 @@ protected:
 // One registry key, made anew for each use and opened with OpenKey.
 struct IRegistryKey : IDispatch {
     static constexpr IID iid = make_guid("5A9AAD32-6C16-44E6-8583-8C798C12F0A8");
-    // 0; a text value as VT_BSTR, a 32-bit value as VT_I4; a missing value fails with
-    // REGKEY_E_VALUE_MISSING.
+    // 0; a text value as VT_BSTR, a 32-bit value as VT_I4 (a VARIANT out, our choice); a missing
+    // value fails with REGKEY_E_VALUE_MISSING.
     virtual HRESULT STDMETHODCALLTYPE GetValue(BSTR sName, VARIANT* pvValue) = 0;
-    // 1; the variant's type chooses the stored type: VT_BSTR text, VT_I4 (or VT_I2) 32-bit integer.
+    // 1; the variant's type chooses the stored type: VT_BSTR text, VT_I4 (or VT_I2) 32-bit integer
+    // (a VARIANT in, our choice).
     virtual HRESULT STDMETHODCALLTYPE SetValue(BSTR sName, VARIANT vValue) = 0;
     // 2
     virtual HRESULT STDMETHODCALLTYPE get_ValueCount(LONG* pVal) = 0;
@@ -89,8 +93,9 @@ struct IRegistryKey : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE Reserved5() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved6() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved7() { return E_NOTIMPL; }
-    // 8; lRoot: a RegistryRoot; sKeyPath below it, parts separated by "\". A key that does not
-    // exist opens too: it holds no values until the first SetValue creates it.
+    // 8; lRoot: a RegistryRoot (a LONG code, our choice); sKeyPath below it, parts separated by
+    // "\". A key that does not exist opens too: it holds no values until the first SetValue
+    // creates it.
     virtual HRESULT STDMETHODCALLTYPE OpenKey(LONG lRoot, BSTR sKeyPath) = 0;
 
 protected:
@@ -110,7 +115,8 @@ protected:
 struct ICommPortList : IDispatch {
     static constexpr IID iid = make_guid("27A6024C-0C7B-44CC-B1CD-9410D28E304C");
     virtual HRESULT STDMETHODCALLTYPE Reserved0() { return E_NOTIMPL; }
-    // 1; sSettings like "9600,O,8,1"; the opened port comes back as an object that answers ICommPort.
+    // 1; sSettings like "9600,O,8,1"; the opened port comes back as an object that answers ICommPort
+    // (an IDispatch result, our choice).
     virtual HRESULT STDMETHODCALLTYPE Open(LONG lPort, BSTR sSettings, IDispatch** pVal) = 0;
     virtual HRESULT STDMETHODCALLTYPE Reserved2() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved3() { return E_NOTIMPL; }
@@ -169,7 +175,7 @@ struct IXmlTools : IDispatch {
                                                   IXmlElement** pVal) = 0;
     // 4; reads back what WriteStatus wrote: status and text, both out by reference (our choice).
     virtual HRESULT STDMETHODCALLTYPE ReadStatus(IXmlElement* ixeIn, LONG* plStatus, BSTR* psText) = 0;
-    // 5; reads back what WriteValue wrote.
+    // 5; reads back what WriteValue wrote (a VARIANT out, our choice).
     virtual HRESULT STDMETHODCALLTYPE ReadValue(IXmlElement* ixeIn, VARIANT* pvValue) = 0;
     // 6; a new element named "Value" holding vValue (the value text); lFlags 0 (our choice: LONG).
     virtual HRESULT STDMETHODCALLTYPE WriteValue(IXmlDocument* ixdOwner, VARIANT vValue, LONG lFlags,
@@ -308,7 +314,8 @@ struct IReport : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE Reserved33() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved34() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved35() { return E_NOTIMPL; }
-    // 36; the report's own translation of a language key; the translated text is the out text.
+    // 36; the report's own translation of a language key; the translated text is the out text
+    // (parameters as ILanguage GetText, our choice).
     virtual HRESULT STDMETHODCALLTYPE Translate(BSTR sSection, BSTR sKey, VARIANT* avArgs, BSTR* psText) = 0;
 
 protected:
@@ -329,7 +336,8 @@ struct IUtilities : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE Reserved7() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved8() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved9() { return E_NOTIMPL; }
-    // 10; True when vValue equals one of the values in avList (numbers compared as numbers).
+    // 10; True when vValue equals one of the values in avList (numbers compared as numbers); both
+    // VARIANTs, our choice.
     virtual HRESULT STDMETHODCALLTYPE IsInList(VARIANT vValue, VARIANT* avList, VARIANT_BOOL* pVal) = 0;
 
 protected:
@@ -351,6 +359,7 @@ struct IHostImages : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE Reserved1() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Reserved2() { return E_NOTIMPL; }
     // 3; the host picture with that identifier (101: the test guide's window icon); null when none.
+    // LONG identifier and IPictureDisp result, our choice.
     virtual HRESULT STDMETHODCALLTYPE get_Picture(LONG lID, IPictureDisp** pVal) = 0;
 
 protected:
@@ -358,7 +367,8 @@ protected:
 };
 
 // Host controls. Their operations carry no positions of their own: they follow in the order in
-// which the test guide, the calibration window and the limit data use them. Each control also
+// which the test guide, the calibration window and the limit data use them (positions, names and
+// the types that the calling windows leave open are our choice). Each control also
 // answers its window handle (get_hWnd, after the used operations), through which the plug-in
 // places it on its own window with the runtime's window-system calls.
 

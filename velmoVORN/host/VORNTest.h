@@ -28,8 +28,8 @@ struct IVORNTest : IDispatch {
     // 9
     virtual HRESULT STDMETHODCALLTYPE StopTest() = 0;
     // 10; VTI is the tester session (a CVORNInstrument) and frmTestGuide the guide window (an
-    // FTestGuide): plug-in classes, passed as IUnknown* and recognised by a QueryInterface for
-    // their class identity. Either may be null.
+    // FTestGuide): plug-in classes, passed as IUnknown* (our choice) and recognised by a
+    // QueryInterface for their class identity. Either may be null.
     virtual HRESULT STDMETHODCALLTYPE InitAutoRun(IUnknown* VTI, IUnknown* frmTestGuide, ITestSetup* itsSetup) = 0;
     // 11
     virtual HRESULT STDMETHODCALLTYPE ResetAutoRun() = 0;
