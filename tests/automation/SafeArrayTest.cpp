@@ -1,7 +1,10 @@
 #include "TestSupport.h"
 
 #include "platform/automation/Runtime.h"
+#include "platform/automation/Conversions.h"
 #include "platform/automation/SafeArray.h"
+
+#include <string>
 
 namespace {
 
@@ -60,6 +63,49 @@ TEST_F(SafeArrayTest, TwoDimensionsStoreTheirBoundsRightmostFirst)
     EXPECT_EQ(copy.at(2, 0).real64(), 20.0);
     LONG outside[2] = {1, 2};
     EXPECT_EQ(SafeArrayPtrOfIndex(a.get(), outside, &p1), DISP_E_BADINDEX);
+}
+
+// Tables of texts and of variants, as the host hands them over: a(-1 To 1, 5 To 6), every cell
+// its own, copies independent, and a variant holding the table copies and frees it whole.
+TEST_F(SafeArrayTest, TwoDimensionalTextsAndVariantsKeepEveryCell)
+{
+    auto cell = [](LONG r, LONG c) { return automation::toUtf16(std::to_string(r) + ":" + std::to_string(c)); };
+    for (VARTYPE vt : {VARTYPE{VT_BSTR}, VARTYPE{VT_VARIANT}}) {
+        SCOPED_TRACE(vt);
+        SafeArray table(vt, 3, -1, 2, 5);
+        EXPECT_EQ(table.lower(1), -1);
+        EXPECT_EQ(table.upper(1), 1);
+        EXPECT_EQ(table.lower(2), 5);
+        EXPECT_EQ(table.upper(2), 6);
+        for (LONG r = -1; r <= 1; ++r)
+            for (LONG c = 5; c <= 6; ++c) ASSERT_EQ(table.put({r, c}, Variant(cell(r, c))), S_OK);
+        Variant out;
+        EXPECT_EQ(table.get({-2, 5}, out), DISP_E_BADINDEX);
+        EXPECT_EQ(table.get({1, 7}, out), DISP_E_BADINDEX);
+        EXPECT_EQ(table.get({1, 4}, out), DISP_E_BADINDEX);
+
+        SafeArray copy(table);
+        ASSERT_EQ(copy.put({0, 6}, Variant(u"changed")), S_OK);
+        for (LONG r = -1; r <= 1; ++r) {
+            for (LONG c = 5; c <= 6; ++c) {
+                SCOPED_TRACE(automation::toUtf8(cell(r, c)));
+                EXPECT_EQ(table.at(r, c).text(), cell(r, c));
+                if (r != 0 || c != 6) {
+                    EXPECT_EQ(copy.at(r, c).text(), cell(r, c));
+                }
+            }
+        }
+        EXPECT_EQ(copy.at(0, 6).text(), u"changed");
+
+        Variant held = Variant::fromArray(table.detach());
+        EXPECT_EQ(held.vt(), VT_ARRAY | vt);
+        Variant heldCopy(held);
+        ASSERT_NE(heldCopy.array(), held.array());
+        held.clear();
+        SafeArray survivor = SafeArray::attach(heldCopy.detach().parray);
+        EXPECT_EQ(survivor.dims(), 2u);
+        EXPECT_EQ(survivor.at(1, 6).text(), cell(1, 6));
+    }
 }
 
 TEST_F(SafeArrayTest, ElementsOfEveryTypeLiveAndDie)
