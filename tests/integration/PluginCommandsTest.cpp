@@ -1,0 +1,220 @@
+// The velmo application's plug-in commands, run as a user runs them, against a registry store of
+// their own: register the library, install template data, show the catalogue, create an entry.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CommandRun {
+    int code = -1;
+    QString output;
+    QString error;
+};
+
+class PluginCommandsTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+
+    CommandRun velmo(const QStringList& arguments) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VELMO_REGISTRY"), m_folder.filePath(QStringLiteral("registry.sqlite3")));
+        environment.insert(QStringLiteral("VELMO_LOG"), m_folder.filePath(QStringLiteral("velmo.log")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(m_folder.path());
+        process.start(QStringLiteral(VELMO_APP_PATH), arguments);
+        CommandRun run;
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "velmo " << arguments.join(u' ').toStdString() << " did not finish";
+            return run;
+        }
+        run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.output = QString::fromUtf8(process.readAllStandardOutput());
+        run.error = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    QString writeFile(const QString& name, const QByteArray& content) const
+    {
+        QFile file(m_folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    }
+
+    QString readFile(const QString& name) const
+    {
+        QFile file(m_folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll());
+    }
+
+    static QString library() { return QFileInfo(QStringLiteral(VELMOVORN_LIBRARY)).absoluteFilePath(); }
+    static QString exampleTemplate() { return QStringLiteral(VELMO_EXAMPLES_DIR "/template-data.xml"); }
+
+    void registerAndInstall()
+    {
+        ASSERT_EQ(velmo({"plugin", "register", library()}).code, 0);
+        ASSERT_EQ(velmo({"template", "install", exampleTemplate()}).code, 0);
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(PluginCommandsTest, RegisterListAndUnregister)
+{
+    EXPECT_EQ(velmo({"plugin", "list"}).output, QString());
+    const CommandRun registered = velmo({"plugin", "register", library()});
+    ASSERT_EQ(registered.code, 0) << registered.error.toStdString();
+    EXPECT_EQ(registered.output, QStringLiteral("registered %1\n").arg(library()));
+
+    const CommandRun listed = velmo({"plugin", "list"});
+    EXPECT_EQ(listed.code, 0);
+    EXPECT_EQ(listed.output, QStringLiteral("velmoVORN.CVORNPlugin\t{7C6BB59C-1E13-48CD-9822-14F2F42AA8A3}\t%1\tvelmo VORN plug-in\n")
+                                 .arg(library()));
+
+    ASSERT_EQ(velmo({"plugin", "unregister", library()}).code, 0);
+    EXPECT_EQ(velmo({"plugin", "list"}).output, QString());
+}
+
+TEST_F(PluginCommandsTest, RegisterRefusesWhatIsNoServer)
+{
+    const struct {
+        QStringList arguments;
+        int code;
+        const char* message;
+    } cases[] = {
+        {{"plugin", "register", "no-such-library.so"}, 1, "no library"},
+        {{"plugin", "register", QStringLiteral(VELMO_APP_PATH)}, 1, "cannot load"},
+        {{"plugin", "register"}, 2, "usage: velmo plugin"},
+        {{"plugin", "install", "x"}, 2, "usage: velmo plugin"},
+        {{"template", "install", "no-such-file.xml"}, 1, "cannot read"},
+        {{"template", "remove"}, 2, "usage: velmo template"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const CommandRun run = velmo(c.arguments);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_TRUE(run.error.contains(QString::fromUtf8(c.message))) << run.error.toStdString();
+    }
+    EXPECT_EQ(velmo({"plugin", "list"}).output, QString());
+}
+
+TEST_F(PluginCommandsTest, CatalogueShowsTheTreeWithUnitsAndIcons)
+{
+    registerAndInstall();
+    const CommandRun run = velmo({"catalogue"});
+    ASSERT_EQ(run.code, 0) << run.error.toStdString();
+    const QStringList lines = run.output.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 67);
+    EXPECT_EQ(lines[0], QStringLiteral("VORN Safety Tester 2.2.2 (VORN(IN))"));
+    EXPECT_EQ(lines[1], QStringLiteral("100\tsequence\tMains supply\t-\tTE:GROUP(16x16)\tTE:SEQ(32X16)"));
+    EXPECT_EQ(lines[2], QStringLiteral("  210\ttest\tMains voltage - L - N\tV\tTE:ITEM(16x16)\tTE:MV(32X16)"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("  915\ttest\tPatient leakage - mains on applied part\tµA\t"
+                                              "TE:ITEM(16X16)_WHT\tTE:PLC(32X16)_WHT")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("  2100\tsequence\tEarth and insulation\t-\tTE:GROUP(16x16)\tTE:SEQ(32X16)")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("    1010\ttest\tInsulation - 500 V, mains to earth\tMOhm\tTE:ITEM(16x16)\t"
+                                              "TE:ISO(32X16)")));
+}
+
+TEST_F(PluginCommandsTest, CatalogueAsXmlIsTheHostsStoredForm)
+{
+    registerAndInstall();
+    const CommandRun run = velmo({"catalogue", "--xml"});
+    ASSERT_EQ(run.code, 0) << run.error.toStdString();
+    EXPECT_TRUE(run.output.contains(
+        QStringLiteral("<Catalogue PlugInID=\"VORN(IN)\" Name=\"VORN Safety Tester\" Version=\"2.2.2\">")));
+    EXPECT_TRUE(run.output.contains(QStringLiteral("<Sequence PlugInID=\"VORN(IN)\" TestID=\"1100\" ID=\"1100\">")));
+    EXPECT_TRUE(run.output.contains(QStringLiteral("<VORNConfig Options=\"7\"")))
+        << "a single-lead test selects lead 1";
+    EXPECT_EQ(run.output.count(QStringLiteral("<TestElement ")), 53);
+    EXPECT_EQ(run.output.count(QStringLiteral("<Sequence ")), 13);
+}
+
+TEST_F(PluginCommandsTest, CreateStoresANewEntry)
+{
+    registerAndInstall();
+    ASSERT_EQ(velmo({"create", "610", "--out", "test.xml"}).code, 0);
+    const QString test = readFile(QStringLiteral("test.xml"));
+    EXPECT_TRUE(test.contains(QStringLiteral("<TestElement PlugInID=\"VORN(IN)\" TestID=\"610\" ID=\"610\">"))) << test.toStdString();
+    EXPECT_TRUE(test.contains(QStringLiteral("Name=\"Earth leakage - normal condition\"")));
+
+    ASSERT_EQ(velmo({"create", "2000", "--out", "sequence.xml"}).code, 0);
+    const QString sequence = readFile(QStringLiteral("sequence.xml"));
+    EXPECT_TRUE(sequence.startsWith(QStringLiteral("<?xml")));
+    EXPECT_EQ(sequence.count(QStringLiteral("<Sequence ")), 3);
+    EXPECT_EQ(sequence.count(QStringLiteral("<TestElement ")), 5);
+
+    const struct {
+        QStringList arguments;
+        int code;
+        const char* message;
+    } failures[] = {
+        {{"create", "611", "--out", "x.xml"}, 1, "the catalogue has no entry 611"},
+        {{"create", "six", "--out", "x.xml"}, 2, "is not a test identifier"},
+        {{"create", "610"}, 2, "usage: velmo create"},
+        {{"create", "610", "--out", "no/such/folder/x.xml"}, 1, "cannot write"},
+    };
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const CommandRun run = velmo(c.arguments);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_TRUE(run.error.contains(QString::fromUtf8(c.message))) << run.error.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_folder.filePath(QStringLiteral("x.xml"))));
+}
+
+TEST_F(PluginCommandsTest, CatalogueSaysWhatWasWrongWithTheTemplate)
+{
+    ASSERT_EQ(velmo({"plugin", "register", library()}).code, 0);
+    const struct {
+        const char* templateData;
+        const char* number;
+        const char* source;
+    } cases[] = {
+        {"not XML at all", "0x8004A6C1", "Velmo.XmlDocument"},
+        {"<T><Other/></T>", "0x8004A22C", "CVORNPlugin"},
+        {"<T><TemplateData><TestElement ID=\"610\"/><TestElement/></TemplateData></T>", "0x8004A22C", "CVORNPlugin"},
+        {"<T><TemplateData><TestElement ID=\"-5\"/><TestElement ID=\"610\"/></TemplateData></T>", "0x80070057",
+         "CVORNPlugin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templateData);
+        ASSERT_EQ(velmo({"template", "install", writeFile(QStringLiteral("template.xml"), c.templateData)}).code, 0);
+        const CommandRun run = velmo({"catalogue"});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.output.startsWith(QStringLiteral("VORN Safety Tester 2.2.2 (VORN(IN))\n")));
+        EXPECT_TRUE(run.error.contains(QStringLiteral("velmo catalogue: the plug-in reported error %1 from %2")
+                                           .arg(QString::fromUtf8(c.number), QString::fromUtf8(c.source))))
+            << run.error.toStdString();
+    }
+}
+
+TEST_F(PluginCommandsTest, CatalogueWithoutARegisteredPlugInFails)
+{
+    const CommandRun run = velmo({"catalogue"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.error.contains(QStringLiteral("velmoVORN.CVORNPlugin is not registered"))) << run.error.toStdString();
+
+    // A registration whose library is gone.
+    const QString copy = m_folder.filePath(QStringLiteral("libvelmoVORN-copy.so"));
+    ASSERT_TRUE(QFile::copy(QFileInfo(library()).canonicalFilePath(), copy));
+    ASSERT_EQ(velmo({"plugin", "register", copy}).code, 0);
+    ASSERT_TRUE(QFile::remove(copy));
+    EXPECT_TRUE(velmo({"plugin", "list"}).output.contains(copy + QStringLiteral(" (missing)")));
+    const CommandRun missing = velmo({"catalogue"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_TRUE(missing.error.contains(QStringLiteral("cannot create velmoVORN.CVORNPlugin"))) << missing.error.toStdString();
+}
+
+} // namespace
