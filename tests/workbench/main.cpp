@@ -1,5 +1,5 @@
 // The workbench tests run inside a QApplication on the offscreen platform, with the registry store
-// pointed into a temporary folder so that no test touches the user's own store.
+// and the error log pointed into a temporary folder so that no test touches the user's own files.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -12,6 +12,7 @@ int main(int argc, char** argv)
     QTemporaryDir registryFolder;
     if (!registryFolder.isValid()) return 1;
     qputenv("VELMO_REGISTRY", registryFolder.filePath(QStringLiteral("registry.sqlite3")).toLocal8Bit());
+    qputenv("VELMO_LOG", registryFolder.filePath(QStringLiteral("velmo.log")).toLocal8Bit());
     qunsetenv("VELMO_LANGUAGE");
     qunsetenv("VELMO_LANG_DIR");
 
