@@ -555,6 +555,27 @@ TEST_F(SessionTest, FrameCutOffByAHangUpGivesStateSeven)
     EXPECT_EQ(textOf(session->ReplyData(1)), "NO VALUE");
 }
 
+TEST_F(SessionTest, EndSessionFromAResultHandlerEndsTheRunThere)
+{
+    // A stop request takes effect at the next reply: the holder ends the session inside the
+    // event, and the run sends nothing after that.
+    startTester();
+    ComPtr<CVORNInstrument> session = openSession();
+    CVORNInstrument::Subscription stopper = session->Subscribe({
+        .ResultReceived = [&](LONG& ecsCommsState, SHORT iTestNo) {
+            if (ecsCommsState == CVORNInstrument::csTestStarted && iTestNo == 610) session->EndSession();
+        },
+    });
+
+    session->RunTest(610, 1);
+
+    EXPECT_EQ(events, QStringList({freshIdentity, "ResultReceived 3 0", "ResultReceived 4 610", "ResultReceived 4 210",
+                                   "ResultReceived 2 0"}));
+    EXPECT_EQ(received(), QStringList({"IREM", "STST,610,1", "STST,210,0", "EREM"}));
+    EXPECT_FALSE(session->inRemoteMode());
+    EXPECT_EQ(traceLines("CLOSE").size(), 1);
+}
+
 TEST_F(SessionTest, EveryHolderHearsTheEventsInSubscriptionOrderAndSharesTheState)
 {
     startTester();
