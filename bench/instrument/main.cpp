@@ -5,8 +5,10 @@
 //   session_time      the whole session's time beside the protocol's minimum (pauses and wire time)
 //   reply_latency     the simulator's writing of a reply (its log's TX time) to ResultReceived,
 //                     beside the same reply's arrival in the comms component (its trace's RX time)
-//   pause_accuracy    how much later than its interval each pause before a transmission ended
-//   timeout_accuracy  how much later than its interval each reply timeout ended
+//   pause_accuracy    how much later than its interval each pause before a transmission ended,
+//                     beside a bare precise timer of the same interval
+//   timeout_accuracy  how much later than its interval each reply timeout ended, beside a bare
+//                     precise timer of the same interval
 //   hang_up           after the tester hangs up: time until the port is closed, and the process's
 //                     CPU share over the next second, during a reply wait and while idle
 //
@@ -77,6 +79,22 @@ void idle(int milliseconds)
     QEventLoop loop;
     QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// The reference of the accuracy figures: how late a bare precise Qt timer of the same interval
+// ends on this machine now, waited for the same way (blocking in the event loop).
+std::vector<double> bareTimerLateness(double intervalSeconds, int samples)
+{
+    std::vector<double> late;
+    const int interval = static_cast<int>(intervalSeconds * 1000 + 0.5);
+    for (int i = 0; i < samples; ++i) {
+        bool elapsed = false;
+        const double started = monotonicSeconds();
+        QTimer::singleShot(interval, Qt::PreciseTimer, [&] { elapsed = true; });
+        while (!elapsed) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        late.push_back(1000 * (monotonicSeconds() - started - intervalSeconds));
+    }
+    return late;
 }
 
 // One simulator, one session with its port open, and the times of the session's ResultReceived.
@@ -217,7 +235,8 @@ void answeredExchanges(const QString& folder, double scale, int samples, QJsonOb
     QJsonObject pause{{"scale", scale},
                       {"interval_ms", 1000 * bench.pause()},
                       {"late", spread(pauseLate)},
-                      {"allowed_late_ms", allowed}};
+                      {"allowed_late_ms", allowed},
+                      {"reference_bare_timer_late", spread(bareTimerLateness(bench.pause(), samples))}};
     verdict.require(pause, !pauseLate.empty() && percentile(pauseLate, 0) >= 0 && percentile(pauseLate, 1) <= allowed &&
                                static_cast<int>(pauseLate.size()) >= 20);
     report["pause_accuracy"] = pause;
@@ -244,7 +263,8 @@ void silentExchanges(const QString& folder, double scale, int samples, QJsonObje
                         {"interval_ms", 1000 * bench.timeout()},
                         {"late", spread(timeoutLate)},
                         {"allowed_late_ms", allowed},
-                        {"reference_timeout_and_pause_late", spread(retryLate)}};
+                        {"reference_bare_timer_late", spread(bareTimerLateness(bench.timeout(), samples))},
+                        {"timeout_and_pause_late", spread(retryLate)}};
     verdict.require(timeout, static_cast<int>(timeoutLate.size()) >= 20 && percentile(timeoutLate, 0) >= 0 &&
                                  percentile(timeoutLate, 1) <= allowed);
     report["timeout_accuracy"] = timeout;
