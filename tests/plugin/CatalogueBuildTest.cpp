@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -288,7 +289,8 @@ TEST_F(CatalogueBuildTest, AMissingConfigurationValueIsPassedOverAndTheEmptyText
 
 TEST_F(CatalogueBuildTest, AnUnreadableRegistryStoreStopsBeforeTheBuild)
 {
-    const std::filesystem::path damaged = std::filesystem::temp_directory_path() / "velmo-plugin-damaged.sqlite3";
+    const std::filesystem::path damaged =
+        std::filesystem::temp_directory_path() / ("velmo-plugin-damaged-" + std::to_string(getpid()) + ".sqlite3");
     std::ofstream(damaged) << "this is no registry store";
     const std::string previous = std::getenv("VELMO_REGISTRY");
     ASSERT_EQ(setenv("VELMO_REGISTRY", damaged.c_str(), 1), 0);
