@@ -30,7 +30,7 @@ constexpr LONG DetectedLevel = 3;
 constexpr LONG PassedOnLevel = 1;
 constexpr LONG AppendRelation = 1;
 
-// The platform's codes for the file errors that the original runtime numbered 53, 76 and 52.
+// The platform's codes for a file that is not found, a path that is not found and a bad file name.
 constexpr HRESULT FileNotFound = hresult_from_bits(0x80070002u);
 constexpr HRESULT PathNotFound = hresult_from_bits(0x80070003u);
 constexpr HRESULT BadFileName = hresult_from_bits(0x8007007Bu);

@@ -33,10 +33,10 @@
 // Building:
 //   no "TemplateData" element, or one without children: 0x8004A22C raised, the build stops
 //   an entry without "ID": 0x8004A22C raised and passed on through every level; the build stops
-//   a library that cannot be found (CO_E_DLLNOTFOUND, or the platform's file-not-found 0x80070002),
-//     the file errors of the original runtime's number 53: 0x8004A22A raised, the build stops
-//   a path not found (0x80070003) or a bad file name (0x8007007B), numbers 76 and 52 there:
-//     0x8004A28F raised, the build stops
+//   a file that is not found (a host library that cannot be loaded, CO_E_DLLNOTFOUND, or the
+//     platform's file-not-found 0x80070002): 0x8004A22A raised, the build stops
+//   a path that is not found (0x80070003) or a bad file name (0x8007007B): 0x8004A28F raised, the
+//     build stops
 //   the host warning 0x80048ACD: the failing step is passed over
 //   an entry that is not a number, not positive, beyond 32 bits, nested too deep, or fails in any
 //     other way: reported, the entry is left out, the build goes on
