@@ -192,6 +192,9 @@ TEST(ErrorLogTest, FileFollowsTheEnvironment)
         {"", "/state", "/home/u", "/state/velmo/velmo.log"},
         {nullptr, "relative/state", "/home/u", "/home/u/.local/state/velmo/velmo.log"},
         {nullptr, nullptr, "/home/u", "/home/u/.local/state/velmo/velmo.log"},
+        // No home of the user's: no log file rather than one in the current folder.
+        {nullptr, nullptr, nullptr, ""},
+        {nullptr, "relative/state", "relative/home", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);

@@ -41,6 +41,7 @@ void writeLine(int fd, const std::string& line) { [[maybe_unused]] const ssize_t
 
 void appendToFile(const std::filesystem::path& file, const std::string& line)
 {
+    if (file.empty()) return;
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);
     // O_NONBLOCK: a log path that names a pipe without a reader must not hold the caller.
@@ -63,7 +64,11 @@ std::filesystem::path ErrorLog::filePath()
     if (std::filesystem::path file = fromEnvironment("VELMO_LOG"); !file.empty()) return file;
     if (std::filesystem::path state = fromEnvironment("XDG_STATE_HOME"); state.is_absolute())
         return state / "velmo" / "velmo.log";
-    return fromEnvironment("HOME") / ".local" / "state" / "velmo" / "velmo.log";
+    // Without an absolute home there is no place that belongs to the user: the log would land in
+    // whatever folder the process was started from.
+    if (std::filesystem::path home = fromEnvironment("HOME"); home.is_absolute())
+        return home / ".local" / "state" / "velmo" / "velmo.log";
+    return {};
 }
 
 std::string ErrorLog::escaped(std::string_view message)

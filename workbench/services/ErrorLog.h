@@ -2,7 +2,8 @@
 // application.
 //
 // The log file is $VELMO_LOG, else $XDG_STATE_HOME/velmo/velmo.log (an absolute XDG_STATE_HOME
-// only), else ~/.local/state/velmo/velmo.log. Each line is appended on its own (open, append,
+// only), else ~/.local/state/velmo/velmo.log (an absolute HOME only; without one there is no log
+// file, standard error only). Each line is appended on its own (open, append,
 // close), so several processes can share the file and no lock is ever held. Writing never blocks
 // and never fails the caller: a log that cannot be written is skipped, and standard error is
 // skipped when it would block.
@@ -16,6 +17,7 @@ namespace workbench {
 
 class ErrorLog {
 public:
+    // Empty when there is no log file.
     static std::filesystem::path filePath();
 
     // Writes one line (control characters in it are shown as escapes, so that a line stays one
