@@ -499,6 +499,23 @@ TEST_F(XmlServicesTest, ValueElementRefusesWhatItCannotHoldOrRead)
     }
 }
 
+// Records read into the value they already hold, so that a value that cannot be read stays: the
+// service must replace (and release) it only when it reads one. A leaked text shows under the
+// sanitizer build.
+TEST_F(XmlServicesTest, ReadValueReplacesTheCallersValueOnlyWhenItReads)
+{
+    ASSERT_EQ(loadXml(document.get(), u"<Root><Value>.35</Value><Value Type=\"I4\">x</Value></Root>"), S_OK);
+    const ComPtr<IXmlElement> top = root(document.get());
+
+    Variant held(u"the value held before");
+    EXPECT_EQ(tools->ReadValue(child(top.get(), u"Value", 1).get(), held.get()), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(held.text(), u"the value held before");
+
+    EXPECT_EQ(tools->ReadValue(child(top.get(), u"Value", 0).get(), held.get()), S_OK);
+    ASSERT_EQ(held.get()->vt, VT_BSTR);
+    EXPECT_EQ(held.text(), u".35");
+}
+
 // A result item as the plug-in's records write it, saved to a file and walked back by index.
 TEST_F(XmlServicesTest, ResultItemRoundTripsThroughAUtf8File)
 {

@@ -179,13 +179,17 @@ HRESULT XmlTools::ReadValue(IXmlElement* ixeIn, VARIANT* pvValue)
     return guarded([&] {
         const Bstr type = attributeOf(*ixeIn, u"Type");
         Bstr content = textOf(*ixeIn);
+        Variant value;
         if (type.empty()) {
-            *pvValue = Variant(std::move(content)).detach();
-            return;
+            value = Variant(std::move(content));
+        } else {
+            const std::optional<VARTYPE> vt = typeOfTag(type.view());
+            if (!vt) fail(DISP_E_TYPEMISMATCH, u"unknown value type \"" + type.str() + u"\"");
+            value = typedValue(*vt, content.view(), type.view());
         }
-        const std::optional<VARTYPE> vt = typeOfTag(type.view());
-        if (!vt) fail(DISP_E_TYPEMISMATCH, u"unknown value type \"" + type.str() + u"\"");
-        *pvValue = typedValue(*vt, content.view(), type.view()).detach();
+        // The caller's value is replaced only by a value read, and then released.
+        THROW_IF_FAILED(VariantClear(pvValue));
+        *pvValue = value.detach();
     });
 }
 

@@ -25,6 +25,7 @@ public:
     HRESULT STDMETHODCALLTYPE WriteStatus(IXmlDocument* ixdOwner, LONG lStatus, BSTR sText, IXmlElement** pVal) override;
     // Both outputs are by reference: the old text is freed when a new one is stored.
     HRESULT STDMETHODCALLTYPE ReadStatus(IXmlElement* ixeIn, LONG* plStatus, BSTR* psText) override;
+    // pvValue is by reference too: the old value is released when a new one is stored.
     HRESULT STDMETHODCALLTYPE ReadValue(IXmlElement* ixeIn, VARIANT* pvValue) override;
     // vValue: a text or one of the typed values above (DISP_E_BADVARTYPE for objects, arrays and
     // others); lFlags is reserved (0).
