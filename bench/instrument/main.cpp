@@ -190,11 +190,18 @@ void wholeSession(const QString& folder, double scale, QJsonObject& report, Verd
     double wire = 0;
     for (std::size_t i = 0; i < std::min(sent.size(), arrived.size()); ++i) wire += arrived[i] - sent[i];
     const double minimum = exchangesPerSession * bench.pause() + wire;
+    // Each pause at the session's scale, from the end of the exchange before (or the start).
+    std::vector<double> pausesLate;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const double begun = i == 0 ? wallStart : (i - 1 < bench.results().size() ? bench.results()[i - 1] : sent[i]);
+        pausesLate.push_back(1000 * (sent[i] - begun - bench.pause()));
+    }
     QJsonObject timeFigure{{"scale", scale},
                            {"wall_s", wall},
                            {"protocol_minimum_s", minimum},
                            {"pauses_s", exchangesPerSession * bench.pause()},
                            {"wire_s", wire},
+                           {"pauses_late", spread(pausesLate)},
                            {"ratio", wall / minimum},
                            {"exchanges", static_cast<qint64>(bench.states().size())},
                            {"target_ratio", 1.005}};
