@@ -6,8 +6,14 @@
 #include "platform/automation/ComObjectCounter.h"
 #include "platform/automation/SafeArray.h"
 #include "platform/automation/Variant.h"
+#include "platform/windowing/WindowHandles.h"
 
 #include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <functional>
 
@@ -145,6 +151,25 @@ TEST_F(LanguageServiceTest, UnknownWindowHandleIsAnInvalidArgument)
     Bstr section(u"VORN");
     EXPECT_EQ(language->TranslateControls(section.get(), 0), E_INVALIDARG);
     EXPECT_EQ(language->TranslateControls(section.get(), 123456), E_INVALIDARG);
+}
+
+TEST_F(LanguageServiceTest, TranslatesAWindowAndItsChildrenByItsHandle)
+{
+    QWidget window;
+    window.setWindowTitle("20000::VORN Safety Tester");
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new QLabel("20000::VORN Safety Tester");
+    auto* button = new QPushButton("plain caption");
+    button->setToolTip("20000::VORN Safety Tester");
+    layout->addWidget(label);
+    layout->addWidget(button);
+
+    Bstr section(u"VORN");
+    ASSERT_EQ(language->TranslateControls(section.get(), windowing::handleOf(&window)), S_OK);
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("VORN-Sicherheitsprüfgerät"));
+    EXPECT_EQ(label->text(), QString::fromUtf8("VORN-Sicherheitsprüfgerät"));
+    EXPECT_EQ(button->toolTip(), QString::fromUtf8("VORN-Sicherheitsprüfgerät"));
+    EXPECT_EQ(button->text(), "plain caption");
 }
 
 TEST_F(LanguageServiceTest, GlobalServiceFormLoadsTheCurrentLanguage)

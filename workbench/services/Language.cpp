@@ -3,10 +3,10 @@
 #include "platform/automation/Conversions.h"
 #include "platform/automation/Errors.h"
 #include "platform/automation/Runtime.h"
+#include "platform/windowing/WindowHandles.h"
 
 #include <string>
 
-class QWidget;
 
 namespace workbench {
 
@@ -50,11 +50,10 @@ HRESULT arrayTexts(SAFEARRAY* array, QStringList& out)
     return S_OK;
 }
 
-// The widget behind a window handle of the runtime; the window-system layer answers it once it is
-// part of the build, until then no handle names a widget.
-QWidget* widgetOfHandle(LONG)
+// The widget behind a window handle of the runtime; none for an unknown or stale handle.
+QWidget* widgetOfHandle(LONG handle)
 {
-    return nullptr;
+    return windowing::widgetOf(handle);
 }
 
 } // namespace
