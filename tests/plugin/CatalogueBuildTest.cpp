@@ -301,7 +301,7 @@ TEST_F(CatalogueBuildTest, AnUnreadableRegistryStoreStopsBeforeTheBuild)
     EXPECT_EQ(countOf(catalogueOf(plugin.get()).get()), 0);
     const auto reports = newReports();
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].number, REGKEY_E_STORE_UNREADABLE);
+    EXPECT_EQ(reports[0].number, REGKEY_E_CANNOT_OPEN);
     EXPECT_NE(reports[0].source, u"CVORNPlugin") << "passed on with the registry's own source";
 }
 

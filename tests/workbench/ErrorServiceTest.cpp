@@ -88,8 +88,8 @@ TEST_F(ErrorServiceTest, RaisedErrorFailsTheCallersCallWithSourceAndDescription)
         {HOST_E_INVALID_TEMPLATE, 3, "template data", "0x8004A22C"},
         {HOST_E_NO_CONFIGURATION, 3, "configuration", "0x8004A28E"},
         {HOST_E_FILE_NOT_FOUND, 3, "not found", "0x8004A22A"},
-        {REGKEY_E_STORE_UNREADABLE, 1, "key cannot be opened", "0x8004A68B"},
-        {REGKEY_E_ACCESS_DENIED, 1, "cannot be read or written", "0x8004A68D"},
+        {REGKEY_E_CANNOT_OPEN, 1, "key cannot be opened", "0x8004A68B"},
+        {REGKEY_E_STORE_FAILED, 1, "cannot be read or written", "0x8004A68D"},
         {hresult_from_bits(0x80041234u), 1, "error", "0x80041234"},
     };
     for (const Case& c : cases) {

@@ -193,18 +193,18 @@ TEST_F(RegistryKeyTest, KeysThatCannotBeOpened)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const ComPtr<IRegistryKey> key = newKey();
-        EXPECT_EQ(key->OpenKey(c.root, Bstr(c.path).get()), workbench::REGKEY_E_CANNOT_OPEN);
+        EXPECT_EQ(key->OpenKey(c.root, Bstr(c.path).get()), REGKEY_E_CANNOT_OPEN);
         EXPECT_NE(description(), "");
         Variant value;
-        EXPECT_EQ(get(key.get(), u"Configuration", value), workbench::REGKEY_E_CANNOT_OPEN)
+        EXPECT_EQ(get(key.get(), u"Configuration", value), REGKEY_E_CANNOT_OPEN)
             << "a key that failed to open stays closed";
     }
 
     const ComPtr<IRegistryKey> unopened = newKey();
     LONG count = -1;
-    EXPECT_EQ(unopened->get_ValueCount(&count), workbench::REGKEY_E_CANNOT_OPEN);
+    EXPECT_EQ(unopened->get_ValueCount(&count), REGKEY_E_CANNOT_OPEN);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(set(unopened.get(), u"x", Variant(1)), workbench::REGKEY_E_CANNOT_OPEN);
+    EXPECT_EQ(set(unopened.get(), u"x", Variant(1)), REGKEY_E_CANNOT_OPEN);
 }
 
 TEST_F(RegistryKeyTest, ADamagedStoreCannotBeOpenedAndIsLeftAsItIs)
@@ -215,7 +215,7 @@ TEST_F(RegistryKeyTest, ADamagedStoreCannotBeOpenedAndIsLeftAsItIs)
     damaged.close();
 
     const ComPtr<IRegistryKey> key = newKey();
-    EXPECT_EQ(key->OpenKey(rrLocalMachine, Bstr(plugInKey).get()), workbench::REGKEY_E_CANNOT_OPEN);
+    EXPECT_EQ(key->OpenKey(rrLocalMachine, Bstr(plugInKey).get()), REGKEY_E_CANNOT_OPEN);
     EXPECT_NE(description().find("registry.sqlite3"), std::string::npos) << "the message names the file";
     EXPECT_EQ(QFileInfo(storePath()).size(), 4096);
 }
@@ -248,8 +248,8 @@ TEST_F(RegistryKeyTest, AStoreThatCannotBeWrittenGivesStoreFailed)
         Variant value;
         if (key->GetValue(Bstr(u"LastMTI").get(), value.put()) != S_OK || value.text() != u"A1") ::_exit(3);
         const HRESULT hr = key->SetValue(Bstr(u"LastMTI").get(), *Variant(u"B2").get());
-        ::_exit(hr == workbench::REGKEY_E_STORE_FAILED && description().find("registry.sqlite3") != std::string::npos ? 0
-                : hr == workbench::REGKEY_E_STORE_FAILED                                                      ? 4
+        ::_exit(hr == REGKEY_E_STORE_FAILED && description().find("registry.sqlite3") != std::string::npos ? 0
+                : hr == REGKEY_E_STORE_FAILED                                                      ? 4
                                                                                                               : 5);
     }
     int status = 0;

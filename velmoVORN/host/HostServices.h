@@ -39,10 +39,10 @@ inline constexpr HRESULT HOST_E_IGNORABLE = hresult_from_bits(0x80048ACDu);
 inline constexpr HRESULT SEQ_E_INVALID_CHILD = hresult_from_bits(0x8004A2C3u);
 inline constexpr HRESULT SEQ_E_RELATIVE_NOT_FOUND = hresult_from_bits(0x8004A2F1u);
 inline constexpr HRESULT SEQ_E_BAD_RELATION = hresult_from_bits(0x8004A2F2u);
-// Failures of IRegistryKey (our assignment of meanings): readers pass the first two on and go on
-// after the third.
-inline constexpr HRESULT REGKEY_E_STORE_UNREADABLE = hresult_from_bits(0x8004A68Bu);
-inline constexpr HRESULT REGKEY_E_ACCESS_DENIED = hresult_from_bits(0x8004A68Du);
+// Failures of IRegistryKey: the key cannot be opened; the store cannot be read or written; the
+// value does not exist. Readers pass the first two on and go on after the third.
+inline constexpr HRESULT REGKEY_E_CANNOT_OPEN = hresult_from_bits(0x8004A68Bu);
+inline constexpr HRESULT REGKEY_E_STORE_FAILED = hresult_from_bits(0x8004A68Du);
 inline constexpr HRESULT REGKEY_E_VALUE_MISSING = hresult_from_bits(0x8004A68Eu);
 
 // Language texts. Keys are "number::default text"; the default answers when a section holds no

@@ -359,7 +359,7 @@ HRESULT CatalogueBuilder::readTemplateData(std::u16string& text) noexcept
         text = readValue();
         return S_OK;
     } catch (const HResultError& e) {
-        if (e.code() == REGKEY_E_STORE_UNREADABLE || e.code() == REGKEY_E_ACCESS_DENIED)
+        if (e.code() == REGKEY_E_CANNOT_OPEN || e.code() == REGKEY_E_STORE_FAILED)
             return raise(e.code(), e.source(), PassedOnLevel);
         report(e);
     } catch (const std::bad_alloc&) {

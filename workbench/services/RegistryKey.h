@@ -19,9 +19,6 @@
 
 namespace workbench {
 
-inline constexpr HRESULT REGKEY_E_CANNOT_OPEN = REGKEY_E_STORE_UNREADABLE;  // 0x8004A68B
-inline constexpr HRESULT REGKEY_E_STORE_FAILED = REGKEY_E_ACCESS_DENIED;    // 0x8004A68D
-
 class RegistryKey : public ComObject<RegistryKey, IRegistryKey> {
 public:
     RegistryKey();
