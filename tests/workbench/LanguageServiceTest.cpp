@@ -151,6 +151,13 @@ TEST_F(LanguageServiceTest, UnknownWindowHandleIsAnInvalidArgument)
     Bstr section(u"VORN");
     EXPECT_EQ(language->TranslateControls(section.get(), 0), E_INVALIDARG);
     EXPECT_EQ(language->TranslateControls(section.get(), 123456), E_INVALIDARG);
+    // The handle of a window that is gone names nothing.
+    windowing::Handle stale = 0;
+    {
+        QLabel gone("20000::VORN Safety Tester");
+        stale = windowing::handleOf(&gone);
+    }
+    EXPECT_EQ(language->TranslateControls(section.get(), stale), E_INVALIDARG);
 }
 
 TEST_F(LanguageServiceTest, TranslatesAWindowAndItsChildrenByItsHandle)
