@@ -51,6 +51,12 @@ struct IDispatch;
 struct SAFEARRAY;
 struct VARIANT;
 
+// A record value: the platform's largest union member, which fixes the size of a variant.
+struct VARIANT_RECORD {
+    void* pvRecord;
+    void* pRecInfo;
+};
+
 struct VARIANT {
     VARTYPE vt;
     WORD wReserved1;
@@ -81,8 +87,10 @@ struct VARIANT {
         SAFEARRAY** pparray;
         VARIANT* pvarVal;
         void* byref;
+        VARIANT_RECORD brecVal;
     };
 };
+static_assert(sizeof(VARIANT) == 8 + 2 * sizeof(void*), "a variant has the platform's size");
 using VARIANTARG = VARIANT;
 
 struct SAFEARRAYBOUND {
