@@ -3,6 +3,10 @@
 // CreateTest finds an entry), each printed per element for 1,000 and 10,000 children, so that a
 // cost growing faster than the count shows. The reference beside them is the bare cost of keeping
 // the same N references in a vector.
+//
+// The same per-element figures for the ways a user edits a template: each element added right
+// after the one added before it (a position by relative), every child removed again, and a chain
+// N levels deep grown at its bottom, where Add asks whether the new child is an ancestor.
 #include "workbench/framework/SequenceBase.h"
 #include "workbench/framework/TestElementBase.h"
 
@@ -72,9 +76,69 @@ void FindTheLastElement(benchmark::State& state)
     perElement(state, count);
 }
 
+void AddAfterThePreviousChild(benchmark::State& state)
+{
+    const auto count = static_cast<LONG>(state.range(0));
+    const std::vector<ComPtr<ITestElement>> children = elements(count);
+    for (auto _ : state) {
+        const ComPtr<workbench::SequenceBase> container = make<workbench::SequenceBase>();
+        ITestElement* previous = nullptr;
+        for (const ComPtr<ITestElement>& child : children) {
+            if (FAILED(container->Add(child.get(), previous, workbench::relation_after))) state.SkipWithError("Add failed");
+            previous = child.get();
+        }
+        ignore_failure(container->Detach());
+    }
+    perElement(state, count);
+}
+
+void RemoveEveryChild(benchmark::State& state)
+{
+    const auto count = static_cast<LONG>(state.range(0));
+    const std::vector<ComPtr<ITestElement>> children = elements(count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const ComPtr<workbench::SequenceBase> container = make<workbench::SequenceBase>();
+        for (const ComPtr<ITestElement>& child : children)
+            ignore_failure(container->Add(child.get(), nullptr, workbench::relation_after));
+        state.ResumeTiming();
+        // From the last child back to the first, so that the vector's own moves cost nothing.
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            if (FAILED(container->Remove(child->get()))) state.SkipWithError("Remove failed");
+    }
+    perElement(state, count);
+}
+
+void GrowAChainAtItsBottom(benchmark::State& state)
+{
+    const auto count = static_cast<LONG>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<ComPtr<workbench::SequenceBase>> levels;
+        levels.reserve(static_cast<std::size_t>(count));
+        for (LONG level = 0; level < count; ++level) levels.push_back(make<workbench::SequenceBase>());
+        state.ResumeTiming();
+        for (std::size_t level = 1; level < levels.size(); ++level) {
+            ITestElement* const child = levels[level]->interface<ITestElement>();
+            ITestElement* const parent = levels[level - 1]->interface<ITestElement>();
+            if (FAILED(levels[level - 1]->Add(child, nullptr, workbench::relation_after))) state.SkipWithError("Add failed");
+            // The container's owner links the child, as a plug-in sequence does after Add.
+            ignore_failure(child->putref_Parent(parent));
+        }
+        state.PauseTiming();
+        // Taken apart from the top, so that no release runs through every level.
+        for (const ComPtr<workbench::SequenceBase>& level : levels) ignore_failure(level->Detach());
+        state.ResumeTiming();
+    }
+    perElement(state, count);
+}
+
 BENCHMARK(ReferenceVectorOfReferences)->Arg(1000)->Arg(10000);
 BENCHMARK(AddAsLastChild)->Arg(1000)->Arg(10000);
 BENCHMARK(FindTheLastElement)->Arg(1000)->Arg(10000);
+BENCHMARK(AddAfterThePreviousChild)->Arg(1000)->Arg(10000);
+BENCHMARK(RemoveEveryChild)->Arg(1000)->Arg(10000);
+BENCHMARK(GrowAChainAtItsBottom)->Arg(1000)->Arg(10000);
 
 } // namespace
 

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <map>
 
 namespace {
 
@@ -176,6 +177,77 @@ TEST_F(SequenceBaseTest, AddRefusesWithTheContainerErrorsAndChangesNothing)
               SEQ_E_INVALID_CHILD);
     EXPECT_EQ(childIds(other->base()), std::vector<LONG>{7});
     automation::clearErrorInfo();
+}
+
+// Each step adds (by relative and relation) or removes one test; positions found for relatives and
+// removals must follow the moves of every earlier insertion or removal in front of them.
+TEST_F(SequenceBaseTest, RelativesAreFoundWhereverEarlierStepsMovedThem)
+{
+    struct Step {
+        char operation; // 'a' add, 'r' remove
+        LONG id;
+        LONG relativeId; // 0 for none
+        LONG relation;
+        std::vector<LONG> expected;
+    };
+    const Step steps[] = {
+        {'a', 4, 3, workbench::relation_after, {1, 2, 3, 4}},
+        {'a', 5, 1, workbench::relation_before, {5, 1, 2, 3, 4}},
+        {'a', 6, 3, workbench::relation_after, {5, 1, 2, 3, 6, 4}},
+        {'r', 1, 0, 0, {5, 2, 3, 6, 4}},
+        {'a', 7, 4, workbench::relation_before, {5, 2, 3, 6, 7, 4}},
+        {'r', 5, 0, 0, {2, 3, 6, 7, 4}},
+        {'a', 8, 2, workbench::relation_after, {2, 8, 3, 6, 7, 4}},
+        {'a', 1, 4, workbench::relation_after, {2, 8, 3, 6, 7, 4, 1}},
+        {'r', 4, 0, 0, {2, 8, 3, 6, 7, 1}},
+        {'a', 9, 0, workbench::relation_before, {9, 2, 8, 3, 6, 7, 1}},
+        {'a', 5, 1, workbench::relation_before, {9, 2, 8, 3, 6, 7, 5, 1}},
+        {'r', 1, 0, 0, {9, 2, 8, 3, 6, 7, 5}},
+        {'a', 4, 7, workbench::relation_after, {9, 2, 8, 3, 6, 7, 4, 5}},
+    };
+    const ComPtr<FakeSequence> sequence = sequenceOf(100, {1, 2, 3});
+    std::map<LONG, ComPtr<ITestElement>> tests;
+    for (LONG index = 1; index <= 3; ++index) tests[index] = child(sequence.get(), index);
+    for (LONG id = 4; id <= 9; ++id) tests[id] = ComPtr<ITestElement>(asElement(newTest(id).get()));
+
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.operation << ' ' << step.id << " at " << step.relativeId);
+        ITestElement* const element = tests.at(step.id).get();
+        if (step.operation == 'a') {
+            ITestElement* const relative = step.relativeId ? tests.at(step.relativeId).get() : nullptr;
+            ASSERT_EQ(sequence->Add(element, relative, step.relation), S_OK);
+        } else {
+            ASSERT_EQ(sequence->Remove(element), S_OK);
+            EXPECT_FALSE(parentOf(element));
+        }
+        ASSERT_EQ(childIds(sequence->base()), step.expected);
+    }
+    // A removed test is no child any more, a kept one still is.
+    EXPECT_EQ(sequence->base()->Remove(tests.at(1).get()), E_INVALIDARG);
+    automation::clearErrorInfo();
+    EXPECT_EQ(sequence->base()->Add(tests.at(3).get(), nullptr, 1), SEQ_E_INVALID_CHILD);
+    automation::clearErrorInfo();
+}
+
+// A chain grown at its bottom, as a user nests groups one in another: its root, which holds
+// everything, is refused at the bottom, and a new empty group is taken at any depth.
+TEST_F(SequenceBaseTest, AChainGrownAtItsBottomRefusesItsRootThere)
+{
+    std::vector<ComPtr<FakeSequence>> chain;
+    chain.push_back(newSequence(100));
+    for (LONG level = 2; level <= 50; ++level) {
+        ComPtr<FakeSequence> next = newSequence(level * 100);
+        ASSERT_EQ(chain.back()->Add(asElement(next.get()), nullptr, workbench::relation_after), S_OK);
+        chain.push_back(std::move(next));
+    }
+    EXPECT_EQ(chain.back()->Add(asElement(chain.front().get()), nullptr, workbench::relation_after),
+              SEQ_E_INVALID_CHILD);
+    automation::clearErrorInfo();
+    EXPECT_EQ(chain.back()->Add(asElement(newTest(7).get()), nullptr, workbench::relation_after), S_OK);
+    ComPtr<ITestElement> found;
+    ASSERT_EQ(chain.front()->FindElement(7, found.put()), S_OK);
+    EXPECT_TRUE(found);
+    for (const ComPtr<FakeSequence>& level : chain) ASSERT_EQ(level->base()->Detach(), S_OK);
 }
 
 TEST_F(SequenceBaseTest, ItemsCountFromOne)

@@ -61,6 +61,17 @@ std::vector<ComPtr<ITestElement>> childrenOf(ITestElement* element)
     return children;
 }
 
+// An element that holds no children cannot contain a container, whatever parent links say.
+bool holdsChildren(ITestElement* element)
+{
+    LONG count = 0;
+    if (const ComPtr<ITestContainer> container = ComPtr<ITestElement>(element).as<ITestContainer>())
+        return SUCCEEDED(container->get_Count(&count)) && count > 0;
+    if (const ComPtr<ISequenceBase> base = ComPtr<ITestElement>(element).as<ISequenceBase>())
+        return SUCCEEDED(base->get_Count(&count)) && count > 0;
+    return false;
+}
+
 } // namespace
 
 SequenceBase::~SequenceBase() { releaseChildren(); }
@@ -112,12 +123,15 @@ HRESULT STDMETHODCALLTYPE SequenceBase::get_ID(LONG* pVal) { return core_.getId(
 
 HRESULT STDMETHODCALLTYPE SequenceBase::put_ID(LONG lID) { return core_.setId(lID); }
 
-std::optional<std::size_t> SequenceBase::indexOf(ITestElement* element) const
+std::optional<std::size_t> SequenceBase::indexOf(ITestElement* element)
 {
     IUnknown* const wanted = identityOf(element);
-    for (std::size_t index = 0; index < children_.size(); ++index)
-        if (identityOf(children_[index].get()) == wanted) return index;
-    return std::nullopt;
+    const auto noted = positions_.find(wanted);
+    if (noted == positions_.end()) return std::nullopt;
+    if (noted->second < identities_.size() && identities_[noted->second] == wanted) return noted->second;
+    const auto found = std::find(identities_.begin(), identities_.end(), wanted);
+    noted->second = static_cast<std::size_t>(found - identities_.begin());
+    return noted->second;
 }
 
 // Whether element's container is this one: its owner forwards Count here.
@@ -149,14 +163,14 @@ bool SequenceBase::isAncestor(ITestElement* element) const
 void SequenceBase::checkAcceptable(ITestElement* child)
 {
     if (!child) fail(SEQ_E_INVALID_CHILD, u"no element to add");
-    if (childIdentities_.contains(identityOf(child)))
+    if (positions_.contains(identityOf(child)))
         fail(SEQ_E_INVALID_CHILD, u"the element is a child of this container already");
     if (parentOf(child)) fail(SEQ_E_INVALID_CHILD, u"the element is in a container already; remove it there first");
-    if (isThisContainer(child) || isAncestor(child))
+    if (isThisContainer(child) || (holdsChildren(child) && isAncestor(child)))
         fail(SEQ_E_INVALID_CHILD, u"the container cannot hold itself or one of its ancestors");
 }
 
-std::size_t SequenceBase::insertPosition(ITestElement* relative, LONG relation) const
+std::size_t SequenceBase::insertPosition(ITestElement* relative, LONG relation)
 {
     if (relation != relation_after && relation != relation_before)
         fail(SEQ_E_BAD_RELATION, u"the relation code is neither 1 (after) nor 2 (before)");
@@ -169,13 +183,28 @@ std::size_t SequenceBase::insertPosition(ITestElement* relative, LONG relation) 
 void SequenceBase::insertChild(std::size_t position, ITestElement* child)
 {
     IUnknown* const identity = identityOf(child);
-    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(position), ComPtr<ITestElement>(child));
+    const auto at = static_cast<std::ptrdiff_t>(position);
+    children_.insert(children_.begin() + at, ComPtr<ITestElement>(child));
     try {
-        childIdentities_.insert(identity);
+        identities_.insert(identities_.begin() + at, identity);
+        try {
+            positions_.emplace(identity, position);
+        } catch (...) {
+            identities_.erase(identities_.begin() + at);
+            throw;
+        }
     } catch (...) {
-        children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(position));
+        children_.erase(children_.begin() + at);
         throw;
     }
+}
+
+void SequenceBase::eraseChild(std::size_t position) noexcept
+{
+    const auto at = static_cast<std::ptrdiff_t>(position);
+    positions_.erase(identities_[position]);
+    identities_.erase(identities_.begin() + at);
+    children_.erase(children_.begin() + at);
 }
 
 HRESULT STDMETHODCALLTYPE SequenceBase::Add(ITestElement* iteChild, ITestElement* iteRelative, LONG ecrRelation)
@@ -224,9 +253,8 @@ HRESULT STDMETHODCALLTYPE SequenceBase::Remove(ITestElement* iteRemove)
     return guarded([&] {
         const std::optional<std::size_t> index = indexOf(iteRemove);
         if (!index) fail(E_INVALIDARG, u"the element is not a child of this container");
-        const ComPtr<ITestElement> child = std::move(children_[*index]);
-        children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(*index));
-        childIdentities_.erase(identityOf(child.get()));
+        const ComPtr<ITestElement> child = children_[*index];
+        eraseChild(*index);
         releaseParentLink(child.get());
     });
 }
@@ -296,7 +324,8 @@ HRESULT STDMETHODCALLTYPE SequenceBase::Save(IXmlDocument* ixdOwner, LONG lSaveM
 void SequenceBase::releaseChildren() noexcept
 {
     std::vector<ComPtr<ITestElement>> leaving = std::exchange(children_, {});
-    childIdentities_.clear();
+    identities_.clear();
+    positions_.clear();
     for (const ComPtr<ITestElement>& child : leaving) releaseParentLink(child.get());
 }
 

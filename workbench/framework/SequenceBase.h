@@ -15,6 +15,13 @@
 // Remove, Load (which replaces the children), Detach and the container's end clear the parent link
 // of every child they let go.
 //
+// Add, Remove and the search for a relative cost the same for any number of children as long as
+// the children keep their places (appending, inserting after the child added last, removing from
+// the end); an insertion or removal in front of others costs a scan of plain pointers besides the
+// move of the vector. The cycle check walks up the parent links only for a would-be child that
+// holds children of its own: an element without any cannot contain this container, so a chain
+// grown at its bottom costs the same at any depth.
+//
 // FindElement searches the whole tree below, depth first in preorder, by element identifier (ID),
 // without recursion, so any depth is searched. NewEnum enumerates a snapshot of the children as
 // VT_DISPATCH items answering ITestElement.
@@ -37,7 +44,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace workbench {
@@ -103,19 +110,23 @@ protected:
 
 private:
     ComPtr<SequenceBase> makeClone() const;
-    std::optional<std::size_t> indexOf(ITestElement* element) const;
+    std::optional<std::size_t> indexOf(ITestElement* element);
     void checkAcceptable(ITestElement* child);
     bool isThisContainer(ITestElement* element);
     bool isAncestor(ITestElement* element) const;
-    std::size_t insertPosition(ITestElement* relative, LONG relation) const;
+    void eraseChild(std::size_t position) noexcept;
+    std::size_t insertPosition(ITestElement* relative, LONG relation);
     void insertChild(std::size_t position, ITestElement* child);
     void releaseChildren() noexcept;
     void loadChildren(IXmlElement* stored, ILog* log);
 
     ElementCore core_;
     std::vector<ComPtr<ITestElement>> children_;
-    // The children's identities, so that Add asks "a child already?" at the same cost for any count.
-    std::unordered_set<IUnknown*> childIdentities_;
+    // The identity of each child, at the child's position.
+    std::vector<IUnknown*> identities_;
+    // Every child's identity with the position it was last seen at: exact until an insertion or a
+    // removal in front of it moves it, then found again in identities_ and noted anew.
+    std::unordered_map<IUnknown*, std::size_t> positions_;
     // Set while Add asks a would-be child whether its container is this one.
     bool probing_ = false;
     bool probed_ = false;
