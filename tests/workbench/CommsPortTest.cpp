@@ -450,8 +450,9 @@ TEST_F(CommsPortTest, OpenFailuresNameTheDevice)
         {"character device that is no terminal", "/dev/null", settings, E_FAIL, "cannot open /dev/null: "},
         {"folder", folder.path(), settings, E_FAIL, "cannot open " + folder.path().toStdString() + ": not a terminal device"},
         {"no path for the number", "", settings, E_FAIL, "cannot open port 1: no device is assigned to it"},
-        {"malformed settings", "/dev/null", u"9600,O,8", E_INVALIDARG, "malformed line settings \"9600,O,8\""},
-        {"empty settings", "/dev/null", u"", E_INVALIDARG, "malformed line settings \"\""},
+        {"malformed settings", "/dev/null", u"9600,O,8", E_INVALIDARG,
+         "cannot open /dev/null: malformed line settings \"9600,O,8\""},
+        {"empty settings", "/dev/null", u"", E_INVALIDARG, "cannot open /dev/null: malformed line settings \"\""},
     };
     for (const Failure& c : cases) {
         SCOPED_TRACE(c.name);

@@ -40,16 +40,17 @@ HRESULT CommPortList::Open(LONG lPort, BSTR sSettings, IDispatch** pVal)
     if (!pVal) return E_POINTER;
     *pVal = nullptr;
     return guarded([&] {
+        const std::optional<std::string> path =
+            withStore([&](PortAssignments& assignments) { return assignments.pathOf(lPort); });
+        if (!path) fail(E_FAIL, QStringLiteral("cannot open port %1: no device is assigned to it").arg(lPort));
+        const QString device = QString::fromStdString(*path);
         LineSettings settings;
         try {
             settings = LineSettings::parse(toQString(sSettings));
         } catch (const LineSettingsError& e) {
-            fail(E_INVALIDARG, QString::fromUtf8(e.what()));
+            fail(E_INVALIDARG, QStringLiteral("cannot open %1: %2").arg(device, QString::fromUtf8(e.what())));
         }
-        const std::optional<std::string> path =
-            withStore([&](PortAssignments& assignments) { return assignments.pathOf(lPort); });
-        if (!path) fail(E_FAIL, QStringLiteral("cannot open port %1: no device is assigned to it").arg(lPort));
-        ComPtr<CommPort> port = CommPort::open(QString::fromStdString(*path), settings);
+        ComPtr<CommPort> port = CommPort::open(device, settings);
         *pVal = port->interface<IDispatch>();
         (*pVal)->AddRef();
     });

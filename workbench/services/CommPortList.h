@@ -24,9 +24,10 @@ public:
 
     // ICommPortList
     // Opens port lPort with the line settings sSettings ("9600,O,8,1") and answers a new CommPort
-    // (ICommPort). Failures, each with error information: E_INVALIDARG for malformed settings;
-    // E_FAIL when the number has no device path, or the device does not exist, is not a terminal
-    // or cannot be opened (the description names the path); the store's own failures.
+    // (ICommPort). Failures, each with error information whose description names the device path
+    // ("cannot open <path>: ..."): E_INVALIDARG for malformed settings; E_FAIL when the device
+    // does not exist, is not a terminal or cannot be opened. E_FAIL naming the port number when
+    // the number has no device path; the store's own failures.
     HRESULT STDMETHODCALLTYPE Open(LONG lPort, BSTR sSettings, IDispatch** pVal) override;
     // The port number assigned to sDeviceID, 0 when none. sReserved is not used.
     HRESULT STDMETHODCALLTYPE FindPort(BSTR sDeviceID, BSTR sReserved, LONG* pVal) override;
