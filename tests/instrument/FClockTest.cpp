@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(FClockTest, ScalesIntervalsToWholeMillisecondsWithoutMakingThemZero)
+TEST(FClockTest, ScalesIntervalsUpToWholeMillisecondsWithoutMakingThemZero)
 {
     struct Case {
         std::int16_t interval;
@@ -23,6 +23,11 @@ TEST(FClockTest, ScalesIntervalsToWholeMillisecondsWithoutMakingThemZero)
         {3500, 0.03, 105},
         {2000, 0.03, 60},
         {2000, 0.0001, 1},
+        // A fraction of a millisecond is waited for, never cut off.
+        {3500, 0.0123, 44},
+        {2000, 0.0123, 25},
+        {3500, 0.0001, 1},
+        {3500, 0.02, 70},
         {3500, 2.5, 8750},
         {0, 1.0, 0},
         {-5, 1.0, 0},

@@ -35,7 +35,11 @@ void FClock::StopClock()
 int FClock::scaledInterval(std::int16_t iInterval, double scale) noexcept
 {
     if (iInterval <= 0) return 0;
-    const double scaled = std::round(static_cast<double>(iInterval) * scale);
+    // Rounded up: a scaled pause or timeout is never shorter than its share of the real one. The
+    // allowance keeps a product that is whole but for the last bits (3500 x 0.03) from gaining a
+    // millisecond.
+    constexpr double allowance = 1e-6;
+    const double scaled = std::ceil(static_cast<double>(iInterval) * scale - allowance);
     const double largest = std::numeric_limits<int>::max();
     return static_cast<int>(std::clamp(scaled, 1.0, largest));
 }

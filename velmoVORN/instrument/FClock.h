@@ -26,8 +26,9 @@ public:
     // The interval the timer really runs with for iInterval milliseconds.
     int scaledInterval(std::int16_t iInterval) const noexcept { return scaledInterval(iInterval, m_timeScale); }
 
-    // iInterval milliseconds times scale, rounded to whole milliseconds; a positive interval never
-    // becomes 0 (a zero-interval timer would fire on every pass of the event loop).
+    // iInterval milliseconds times scale, rounded up to whole milliseconds (never shorter than
+    // the scaled time); a positive interval never becomes 0 (a zero-interval timer would fire on
+    // every pass of the event loop).
     static int scaledInterval(std::int16_t iInterval, double scale) noexcept;
     // VORN_TIME_SCALE as a positive, finite number; 1 when it is unset or anything else.
     static double timeScaleFromEnvironment();
