@@ -1,7 +1,7 @@
 // The catalogue build from generated template data of 1,000 and 10,000 entries, and CreateTest of
-// sequences of 100 and 1,000 members, each with its time per entry. Raw pugixml parsing of the same
-// template bytes runs beside the build as the reference. The summary at the end shows how the time
-// per entry grows from the small to the large case: linear growth keeps the ratio near 1.
+// sequences of 100, 1,000 and 10,000 members, each with its time per entry. Raw pugixml parsing of
+// the same template bytes runs beside the build as the reference. The summary at the end shows how
+// the time per entry grows from the small to the large case: linear growth keeps the ratio near 1.
 //
 // Measure in a Release build (RelWithDebInfo): the plug-in's and the host's code both count here.
 #include "platform/automation/Bstr.h"
@@ -109,7 +109,7 @@ void createTest(benchmark::State& state)
     }
     perEntry(state, members);
 }
-BENCHMARK(createTest)->Name("create/sequence")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(createTest)->Name("create/sequence")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Prints the usual table, then the time per entry of each case and its growth.
 class GrowthReporter : public benchmark::ConsoleReporter {
@@ -135,6 +135,7 @@ public:
             {"catalogue build", "build/catalogue/1000", "build/catalogue/10000"},
             {"raw pugixml parse (reference)", "build/raw pugixml parse/1000", "build/raw pugixml parse/10000"},
             {"CreateTest of a sequence", "create/sequence/100", "create/sequence/1000"},
+            {"CreateTest of a larger sequence", "create/sequence/1000", "create/sequence/10000"},
         };
         for (const auto& c : cases) {
             const auto small = perEntry_.find(c.small);
