@@ -461,6 +461,33 @@ TEST_F(SequenceBaseTest, LoadLeavesOutChildrenThatCannotBeMadeAndTellsTheLog)
     EXPECT_EQ(log->messages().size(), 3u);
 }
 
+// A stored tree thousands of levels deep would exhaust the stack of the loader, which loads each
+// level through the plug-in: the levels below the limit are left out and told once.
+TEST_F(SequenceBaseTest, LoadLeavesOutWhatIsStoredTooDeepAndTellsTheLogOnce)
+{
+    constexpr int levels = 10000;
+    std::string text;
+    for (int level = 0; level < levels; ++level)
+        text += "<Sequence PlugInID=\"FAKE(IN)\" TestID=\"100\" ID=\"" + std::to_string(level + 1) + "\">";
+    text += "<TestElement PlugInID=\"FAKE(IN)\" TestID=\"610\" ID=\"610\"/>";
+    for (int level = 0; level < levels; ++level) text += "</Sequence>";
+    const ComPtr<workbench::LoadLog> log = make<workbench::LoadLog>();
+    {
+        const ComPtr<ITestElement> loaded = workbench::ElementLoader::create(parse(text).get(), log.get());
+        ASSERT_TRUE(loaded);
+        // The top element and max_depth levels below it are loaded.
+        ComPtr<ITestElement> deepest;
+        ASSERT_EQ(loaded.as<ITestContainer>()->FindElement(workbench::ElementLoader::max_depth + 1, deepest.put()), S_OK);
+        ASSERT_TRUE(deepest);
+        EXPECT_EQ(childIds(query_class<FakeSequence>(deepest.get())->base()), std::vector<LONG>{});
+        ComPtr<ITestElement> below;
+        ASSERT_EQ(loaded.as<ITestContainer>()->FindElement(workbench::ElementLoader::max_depth + 2, below.put()), S_OK);
+        EXPECT_FALSE(below);
+    }
+    ASSERT_EQ(log->messages().size(), 1u);
+    EXPECT_NE(log->messages().front().find(u"deeper than 256"), std::u16string::npos);
+}
+
 TEST_F(SequenceBaseTest, SaveLeavesOutChildrenThatSaveNothingAndPassesFailuresOn)
 {
     const ComPtr<FakeSequence> sequence = sequenceOf(100, {1, 2});

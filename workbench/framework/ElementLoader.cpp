@@ -3,6 +3,7 @@
 #include "workbench/framework/ElementCore.h"
 #include "workbench/framework/FrameworkXml.h"
 #include "workbench/framework/PlugInDirectory.h"
+#include "workbench/services/XmlElement.h"
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Conversions.h"
@@ -10,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace workbench {
 
@@ -20,6 +22,21 @@ std::u16string describe(const std::u16string& plugInId, const std::u16string& te
     return u"the stored element " + testId + u" of plug-in \"" + plugInId + u"\"";
 }
 
+// Whether more than max_depth stored elements enclose `stored` in its document; false for an
+// element of another XML implementation, whose ancestors this host cannot see.
+bool nestedTooDeep(IXmlElement* stored)
+{
+    const ComPtr<XmlElement> element = query_class<XmlElement>(stored);
+    if (!element) return false;
+    int enclosing = 0;
+    for (pugi::xml_node above = element->node().parent(); above; above = above.parent()) {
+        const std::string_view name = above.name();
+        if (name == "TestElement" || name == "Sequence")
+            if (++enclosing > ElementLoader::max_depth) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 ComPtr<ITestElement> ElementLoader::create(IXmlElement* stored, ILog* log)
@@ -27,6 +44,12 @@ ComPtr<ITestElement> ElementLoader::create(IXmlElement* stored, ILog* log)
     if (!stored) return nullptr;
     const std::u16string plugInId = fwxml::attribute(stored, u"PlugInID").value_or(std::u16string());
     const std::u16string testIdText = fwxml::attribute(stored, u"TestID").value_or(std::u16string());
+    if (nestedTooDeep(stored)) {
+        fwxml::logProblem(log, describe(plugInId, testIdText) +
+                                   u" was left out with everything inside it: it is nested deeper than " +
+                                   automation::toUtf16(std::to_string(max_depth)) + u" stored elements");
+        return nullptr;
+    }
     std::int32_t testId = 0;
     if (testIdText.empty() || FAILED(automation::roundToInt32(automation::leadingNumber(testIdText), testId))) {
         fwxml::logProblem(log, describe(plugInId, testIdText) + u" has no valid \"TestID\" and was left out");

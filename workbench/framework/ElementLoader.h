@@ -4,6 +4,11 @@
 // (IPlugIn CreateTest), which then loads itself in two steps: ITestElement Load with the stored
 // element, and, when that holds a "ResultItem", Load again with the "ResultItem" element, so that
 // the plug-in makes its result object before the result is read.
+//
+// Loading a stored sequence loads its children, and theirs, through the plug-in: one level of
+// the stored tree costs several calls on the stack. A stored element below max_depth levels of
+// stored sequences and tests is left out with everything inside it and told to the load log, so
+// that no stored text can exhaust the stack (the catalogue itself nests at most 64 levels).
 #pragma once
 
 #include "platform/automation/ComPtr.h"
@@ -13,6 +18,9 @@ namespace workbench {
 
 class ElementLoader {
 public:
+    // The deepest stored element that is loaded: this many stored elements enclose it at most.
+    static constexpr int max_depth = 256;
+
     // The element made and loaded from `stored`; null when the plug-in is unknown or has no such
     // test (told to the load log). A failing load step is told to the log and the element is kept
     // with what it could load.
