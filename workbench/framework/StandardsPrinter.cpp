@@ -121,8 +121,17 @@ std::u16string StandardsPrinter::rows(const std::vector<ComPtr<Standard>>& stand
         for (const ComPtr<Limit>& limit : standard->limits()) {
             if (limit->key() != entry.key || !limit->setsBound()) continue;
             if (!text.empty()) text += u'\n';
-            text += u'|' + std::u16string(indent) + standard->alphaName() + u'|' + cell(limit->high()) + u'|' +
-                    cell(limit->low()) + u'|' + limit->unit() + u';';
+            // Appended piece by piece: a chain of temporaries here trips a false bounds warning of GCC 12.
+            text += u'|';
+            text += indent;
+            text += standard->alphaName();
+            text += u'|';
+            text += cell(limit->high());
+            text += u'|';
+            text += cell(limit->low());
+            text += u'|';
+            text += limit->unit();
+            text += u';';
         }
     }
     return text;
