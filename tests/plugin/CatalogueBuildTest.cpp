@@ -3,6 +3,7 @@
 #include "PluginFixture.h"
 
 #include "platform/automation/ClassFactory.h"
+#include "platform/automation/Conversions.h"
 #include "platform/automation/Errors.h"
 #include "platform/automation/Runtime.h"
 #include "platform/registry/RegistryStore.h"
@@ -303,6 +304,8 @@ TEST_F(CatalogueBuildTest, AnUnreadableRegistryStoreStopsBeforeTheBuild)
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].number, REGKEY_E_CANNOT_OPEN);
     EXPECT_NE(reports[0].source, u"CVORNPlugin") << "passed on with the registry's own source";
+    EXPECT_NE(reports[0].description.find(automation::toUtf16(damaged.string())), std::u16string::npos)
+        << "and with its description, which names the damaged file: " << automation::toUtf8(reports[0].description);
 }
 
 // A class factory standing in for the host's test element base that fails every creation with one

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -51,15 +52,25 @@ Disposition classify(HRESULT hr) noexcept
 ComPtr<IErrorService> errorService() noexcept { return testdata::createHostObject<IErrorService>(CLSID_ErrorService); }
 
 // Raises number through the host's error service and answers the code to return; the error
-// information is pending. Without an error service the plug-in sets the information itself.
-HRESULT raise(HRESULT number, std::u16string_view source, LONG level) noexcept
+// information is pending. Without an error service the plug-in sets the information itself. An
+// error passed on keeps what its own description said (the registry's names the damaged file)
+// after the service's text.
+HRESULT raise(HRESULT number, std::u16string_view source, LONG level, std::u16string_view ownDescription = {}) noexcept
 {
     try {
         if (const ComPtr<IErrorService> errors = errorService()) {
             const HRESULT hr = errors->RaiseError(Bstr(element_support::PlugInID).get(), number, Bstr(source).get(), level);
-            if (FAILED(hr)) return hr;
+            if (FAILED(hr)) {
+                if (!ownDescription.empty()) {
+                    const std::optional<automation::ErrorText> raised = automation::takeErrorInfo();
+                    const std::u16string said = raised ? raised->description + u": " : std::u16string();
+                    ignore_failure(automation::setErrorInfo(raised ? std::u16string_view(raised->source) : source,
+                                                            said + std::u16string(ownDescription)));
+                }
+                return hr;
+            }
         }
-        ignore_failure(automation::setErrorInfo(source, u"error raised by VORN(IN)"));
+        ignore_failure(automation::setErrorInfo(source, ownDescription.empty() ? u"error raised by VORN(IN)" : ownDescription));
     } catch (...) {
         automation::clearErrorInfo();
     }
@@ -360,7 +371,7 @@ HRESULT CatalogueBuilder::readTemplateData(std::u16string& text) noexcept
         return S_OK;
     } catch (const HResultError& e) {
         if (e.code() == REGKEY_E_CANNOT_OPEN || e.code() == REGKEY_E_STORE_FAILED)
-            return raise(e.code(), e.source(), PassedOnLevel);
+            return raise(e.code(), e.source(), PassedOnLevel, e.description());
         report(e);
     } catch (const std::bad_alloc&) {
         report(E_OUTOFMEMORY, ErrorSource, u"out of memory while reading the template data");

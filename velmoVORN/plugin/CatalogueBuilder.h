@@ -28,7 +28,8 @@
 //   to pass on.
 // Reading:
 //   the key holds no values: 0x8004A28E raised (level 3) and reported; the text is empty
-//   registry errors 0x8004A68B, 0x8004A68D: passed on (level 1) with their own source
+//   registry errors 0x8004A68B, 0x8004A68D: passed on (level 1) with their own source and, after
+//     the error service's text, their own description
 //   registry error 0x8004A68E: passed over; any other failure: reported, the text is empty
 // Building:
 //   no "TemplateData" element, or one without children: 0x8004A22C raised, the build stops
