@@ -130,6 +130,7 @@ std::optional<std::size_t> SequenceBase::indexOf(ITestElement* element)
     if (noted == positions_.end()) return std::nullopt;
     if (noted->second < identities_.size() && identities_[noted->second] == wanted) return noted->second;
     const auto found = std::find(identities_.begin(), identities_.end(), wanted);
+    if (found == identities_.end()) return std::nullopt;
     noted->second = static_cast<std::size_t>(found - identities_.begin());
     return noted->second;
 }
