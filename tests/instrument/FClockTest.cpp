@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -83,6 +84,56 @@ TEST(FClockTest, PulsesOnEveryTickUntilStoppedWithAPreciseTimer)
     clock.StartClock(600);
     EXPECT_EQ(timer->interval(), clock.scaledInterval(600));
     EXPECT_TRUE(timer->isActive());
+}
+
+TEST(FClockTest, LongIntervalsAreApproachedByAShortLastWait)
+{
+    struct Case {
+        int interval;
+        int lead;
+    };
+    constexpr Case cases[] = {
+        {0, 0}, {99, 0}, {100, 2}, {2000, 40}, {3500, 70}, {std::numeric_limits<int>::max(), std::numeric_limits<int>::max() / 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.interval);
+        EXPECT_EQ(FClock::approachLead(c.interval), c.lead);
+    }
+}
+
+TEST(FClockTest, WakingBeforeATickRaisesNoPulseAndIsRepeatedForEveryTick)
+{
+    const QByteArray saved = qgetenv("VORN_TIME_SCALE");
+    qputenv("VORN_TIME_SCALE", "0.1");
+    FClock clock;
+    qputenv("VORN_TIME_SCALE", saved);
+    auto* approach = clock.findChild<QTimer*>(QStringLiteral("tmrApproach"));
+    ASSERT_NE(approach, nullptr);
+    EXPECT_EQ(approach->timerType(), Qt::PreciseTimer);
+
+    QSignalSpy pulses(&clock, &FClock::ClockPulse);
+    std::vector<qsizetype> pulsesAtWake;
+    std::vector<bool> approachingAtPulse;
+    QObject::connect(approach, &QTimer::timeout, [&] { pulsesAtWake.push_back(pulses.size()); });
+    QObject::connect(&clock, &FClock::ClockPulse, [&] { approachingAtPulse.push_back(approach->isActive()); });
+
+    // 2000 ms at scale 0.1: a tick every 200 ms, each approached 4 ms before.
+    clock.StartClock(2000);
+    EXPECT_TRUE(approach->isActive());
+    EXPECT_GE(approach->interval(), 190);
+    EXPECT_LE(approach->interval(), 196);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pulses.size() >= 2; }, 5000));
+    clock.StopClock();
+    EXPECT_FALSE(approach->isActive());
+    // Every wake-up comes before its tick and raises nothing; every tick approaches the next.
+    ASSERT_FALSE(pulsesAtWake.empty());
+    for (std::size_t i = 0; i < pulsesAtWake.size(); ++i) EXPECT_EQ(pulsesAtWake[i], static_cast<qsizetype>(i));
+    EXPECT_EQ(approachingAtPulse, std::vector<bool>(approachingAtPulse.size(), true));
+
+    // A short interval is waited for in one piece.
+    clock.StartClock(500);
+    EXPECT_FALSE(approach->isActive());
+    clock.StopClock();
 }
 
 } // namespace

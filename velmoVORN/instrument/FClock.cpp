@@ -8,13 +8,17 @@
 #include <limits>
 
 FClock::FClock(QWidget* parent)
-    : QWidget(parent), tmrClock(new QTimer(this)), m_timeScale(timeScaleFromEnvironment())
+    : QWidget(parent), tmrClock(new QTimer(this)), tmrApproach(new QTimer(this)), m_timeScale(timeScaleFromEnvironment())
 {
     setObjectName(QStringLiteral("FClock"));
     tmrClock->setObjectName(QStringLiteral("tmrClock"));
     // The default coarse timer may fire up to 5% early; a tester pause or reply timeout must
     // never be short.
     tmrClock->setTimerType(Qt::PreciseTimer);
+    tmrApproach->setObjectName(QStringLiteral("tmrApproach"));
+    tmrApproach->setTimerType(Qt::PreciseTimer);
+    tmrApproach->setSingleShot(true);
+    connect(tmrClock, &QTimer::timeout, this, &FClock::approachNextTick);
     connect(tmrClock, &QTimer::timeout, this, &FClock::ClockPulse);
 }
 
@@ -22,14 +26,33 @@ FClock::~FClock() = default;
 
 void FClock::StartClock(std::int16_t iInterval)
 {
-    tmrClock->stop();
+    StopClock();
     tmrClock->setInterval(scaledInterval(iInterval));
     tmrClock->start();
+    approachNextTick();
 }
 
 void FClock::StopClock()
 {
     tmrClock->stop();
+    tmrApproach->stop();
+}
+
+void FClock::approachNextTick()
+{
+    // From the next tick's own time: a tick handled late is followed by the next one on time.
+    const int lead = approachLead(tmrClock->interval());
+    const int remaining = tmrClock->remainingTime();
+    if (lead > 0 && remaining > lead) tmrApproach->start(remaining - lead);
+}
+
+int FClock::approachLead(int interval) noexcept
+{
+    // A 50th of the interval: well beyond the kernel's 0.1% and the delay of a loaded machine,
+    // and short enough that its own poll ends within microseconds. Below 100 ms the kernel's
+    // allowance is under 0.1 ms, too little to be worth a wake-up.
+    constexpr int shortest = 100;
+    return interval >= shortest ? interval / 50 : 0;
 }
 
 int FClock::scaledInterval(std::int16_t iInterval, double scale) noexcept

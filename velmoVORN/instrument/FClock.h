@@ -32,11 +32,19 @@ public:
     static int scaledInterval(std::int16_t iInterval, double scale) noexcept;
     // VORN_TIME_SCALE as a positive, finite number; 1 when it is unset or anything else.
     static double timeScaleFromEnvironment();
+    // How long before a tick of this interval the event loop is woken (0: not at all).
+    static int approachLead(int interval) noexcept;
 
 signals:
     void ClockPulse();
 
 private:
+    void approachNextTick();
+
     QTimer* tmrClock;
+    // Wakes the event loop shortly before each tick of a long interval and does nothing else: the
+    // kernel lets a long poll sleep up to 0.1% past its end (3.5 ms of a 3500 ms pause), a short
+    // one only microseconds, so the last stretch before the tick is waited for by a short poll.
+    QTimer* tmrApproach;
     double m_timeScale;
 };

@@ -6,7 +6,7 @@
 // backslash as \\. Besides the frames the trace notes what happened to the line:
 //     <time> OPEN <path> <settings>      <time> CLOSE <path> <reason>
 //     <time> DROP <overlong|control|empty> <length> <first bytes>
-//     <time> CUT <length>                (a partial line lost when the line closed)
+//     <time> CUT                         (a partial line lost when the line closed)
 // The time is the monotonic clock of the machine (CLOCK_MONOTONIC), the clock of vorn-sim's log.
 #pragma once
 
