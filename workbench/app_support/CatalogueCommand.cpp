@@ -6,6 +6,7 @@
 #include "platform/automation/Runtime.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/host/VORNTest.h"
+#include "workbench/app_support/CommandFailure.h"
 #include "workbench/framework/ElementCore.h"
 #include "workbench/services/ErrorService.h"
 #include "workbench/services/LoadLog.h"
@@ -24,33 +25,8 @@ namespace workbench {
 
 namespace {
 
-struct CommandFailure {
-    int code;
-    QString message;
-};
-
-[[noreturn]] void failWith(int code, const QString& message) { throw CommandFailure{code, message}; }
-
-QString hex(HRESULT code)
-{
-    return QStringLiteral("0x") + QString::number(static_cast<quint32>(code), 16).toUpper().rightJustified(8, u'0');
-}
-
 QString qtext(std::u16string_view text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
 QString qtext(const Bstr& text) { return qtext(text.view()); }
-
-// What the failing call said about its failure, with its code.
-QString failureText(HRESULT code)
-{
-    const std::optional<automation::ErrorText> info = automation::takeErrorInfo();
-    QString text;
-    if (info && !info->description.empty()) {
-        text = qtext(info->description);
-        if (!info->source.empty()) text += QStringLiteral(" (%1)").arg(qtext(info->source));
-        text += u' ';
-    }
-    return text + u'[' + hex(code) + u']';
-}
 
 ComPtr<ErrorService> errorService()
 {
@@ -99,7 +75,7 @@ LoadedPlugIn loadPlugIn()
 void tellReports(const char* group, const std::vector<ErrorService::Report>& reports, QTextStream& error)
 {
     for (const ErrorService::Report& report : reports) {
-        error << "velmo " << group << ": the plug-in reported error " << hex(report.number) << " from "
+        error << "velmo " << group << ": the plug-in reported error " << hexCode(report.number) << " from "
               << (report.source.empty() ? QStringLiteral("(unknown source)") : qtext(report.source));
         if (!report.description.empty()) error << ": " << qtext(report.description);
         error << Qt::endl;
@@ -301,23 +277,6 @@ int create(const QStringList& arguments, QTextStream& error)
     return CatalogueCommand::success;
 }
 
-template <class Run>
-int guardedCommand(const char* group, const QString& usageText, QTextStream& output, QTextStream& error, Run&& body)
-{
-    try {
-        return body();
-    } catch (const CommandFailure& f) {
-        output.flush();
-        if (f.code == CatalogueCommand::usage && f.message == usageText) error << f.message << Qt::endl;
-        else error << "velmo " << group << ": " << f.message << Qt::endl;
-        return f.code;
-    } catch (const std::exception& e) {
-        output.flush();
-        error << "velmo " << group << ": " << QString::fromUtf8(e.what()) << Qt::endl;
-        return CatalogueCommand::failure;
-    }
-}
-
 } // namespace
 
 QString CatalogueCommand::usageText() { return QStringLiteral("usage: velmo catalogue [--xml]"); }
@@ -326,12 +285,14 @@ QString CatalogueCommand::createUsageText() { return QStringLiteral("usage: velm
 
 int CatalogueCommand::run(const QStringList& arguments, QTextStream& output, QTextStream& error)
 {
-    return guardedCommand("catalogue", usageText(), output, error, [&] { return catalogue(arguments, output, error); });
+    return guardedCommand<CatalogueCommand>("catalogue", usageText(), output, error,
+                                           [&] { return catalogue(arguments, output, error); });
 }
 
 int CatalogueCommand::runCreate(const QStringList& arguments, QTextStream& output, QTextStream& error)
 {
-    return guardedCommand("create", createUsageText(), output, error, [&] { return create(arguments, error); });
+    return guardedCommand<CatalogueCommand>("create", createUsageText(), output, error,
+                                           [&] { return create(arguments, error); });
 }
 
 } // namespace workbench

@@ -4,6 +4,7 @@
 #include "platform/automation/Runtime.h"
 #include "platform/registry/RegistryError.h"
 #include "platform/registry/RegistryStore.h"
+#include "workbench/app_support/CommandFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,33 +16,6 @@
 namespace workbench {
 
 namespace {
-
-struct CommandFailure {
-    int code;
-    QString message;
-};
-
-[[noreturn]] void failWith(int code, const QString& message) { throw CommandFailure{code, message}; }
-
-QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-QString hex(HRESULT code)
-{
-    return QStringLiteral("0x") + QString::number(static_cast<quint32>(code), 16).toUpper().rightJustified(8, u'0');
-}
-
-// What the failing call said about its failure, with its code.
-QString failureText(HRESULT code)
-{
-    const std::optional<automation::ErrorText> info = automation::takeErrorInfo();
-    QString text;
-    if (info && !info->description.empty()) {
-        text = QString::fromStdU16String(info->description);
-        if (!info->source.empty()) text += QStringLiteral(" (%1)").arg(QString::fromStdU16String(info->source));
-        text += u' ';
-    }
-    return text + u'[' + hex(code) + u']';
-}
 
 // A library loaded for one call of one of its entry points, unloaded afterwards.
 class LoadedLibrary {
@@ -153,25 +127,6 @@ int dispatchTemplate(const QStringList& arguments)
     failWith(PluginCommand::usage, PluginCommand::templateUsageText());
 }
 
-template <class Run>
-int guardedCommand(const char* group, const QString& usageText, QTextStream& output, QTextStream& error, Run&& body)
-{
-    try {
-        const int code = body();
-        output.flush();
-        return code;
-    } catch (const CommandFailure& f) {
-        output.flush();
-        if (f.code == PluginCommand::usage && f.message == usageText) error << f.message << Qt::endl;
-        else error << "velmo " << group << ": " << f.message << Qt::endl;
-        return f.code;
-    } catch (const std::exception& e) {
-        output.flush();
-        error << "velmo " << group << ": " << QString::fromUtf8(e.what()) << Qt::endl;
-        return PluginCommand::failure;
-    }
-}
-
 } // namespace
 
 QString PluginCommand::usageText()
@@ -185,12 +140,14 @@ QString PluginCommand::templateUsageText() { return QStringLiteral("usage: velmo
 
 int PluginCommand::run(const QStringList& arguments, QTextStream& output, QTextStream& error)
 {
-    return guardedCommand("plugin", usageText(), output, error, [&] { return dispatch(arguments, output); });
+    return guardedCommand<PluginCommand>("plugin", usageText(), output, error,
+                                        [&] { return dispatch(arguments, output); });
 }
 
 int PluginCommand::runTemplate(const QStringList& arguments, QTextStream& output, QTextStream& error)
 {
-    return guardedCommand("template", templateUsageText(), output, error, [&] { return dispatchTemplate(arguments); });
+    return guardedCommand<PluginCommand>("template", templateUsageText(), output, error,
+                                        [&] { return dispatchTemplate(arguments); });
 }
 
 } // namespace workbench

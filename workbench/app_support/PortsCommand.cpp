@@ -1,6 +1,7 @@
 #include "workbench/app_support/PortsCommand.h"
 
 #include "platform/registry/RegistryStore.h"
+#include "workbench/app_support/CommandFailure.h"
 #include "workbench/services/PortAssignments.h"
 
 #include <QDir>
@@ -13,15 +14,6 @@
 namespace workbench {
 
 namespace {
-
-struct CommandFailure {
-    int code;
-    QString message;
-};
-
-[[noreturn]] void failWith(int code, const QString& message) { throw CommandFailure{code, message}; }
-
-QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Paths compare by the file they lead to: /dev/serial/by-id/... and /dev/ttyUSB0 are one port.
 QString identityOf(const QString& path)

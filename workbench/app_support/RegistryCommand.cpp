@@ -2,6 +2,7 @@
 
 #include "platform/registry/KeyPath.h"
 #include "platform/registry/RegistryStore.h"
+#include "workbench/app_support/CommandFailure.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,16 +13,7 @@ namespace workbench {
 
 namespace {
 
-// A failure that ends the command with an exit code and a message.
-struct CommandFailure {
-    int code;
-    QString message;
-};
-
-[[noreturn]] void failWith(int code, const QString& message) { throw CommandFailure{code, message}; }
-
 std::string utf8(const QString& text) { return text.toStdString(); }
-QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString escaped(const std::string& text)
 {
@@ -143,24 +135,8 @@ QString RegistryCommand::usageText()
 
 int RegistryCommand::run(const QStringList& arguments, QTextStream& output, QTextStream& error)
 {
-    try {
-        const int code = dispatch(arguments, output);
-        output.flush();
-        return code;
-    } catch (const CommandFailure& f) {
-        output.flush();
-        if (f.code == usage && f.message == usageText()) error << f.message << Qt::endl;
-        else error << "velmo registry: " << f.message << Qt::endl;
-        return f.code;
-    } catch (const registry::RegistryError& e) {
-        output.flush();
-        error << "velmo registry: " << QString::fromUtf8(e.what()) << Qt::endl;
-        return failure;
-    } catch (const std::exception& e) {
-        output.flush();
-        error << "velmo registry: " << QString::fromUtf8(e.what()) << Qt::endl;
-        return failure;
-    }
+    return guardedCommand<RegistryCommand>("registry", usageText(), output, error,
+                                          [&] { return dispatch(arguments, output); });
 }
 
 } // namespace workbench

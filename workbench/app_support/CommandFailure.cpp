@@ -1,0 +1,30 @@
+#include "workbench/app_support/CommandFailure.h"
+
+#include "platform/automation/Errors.h"
+
+#include <optional>
+
+namespace workbench {
+
+void failWith(int code, const QString& message) { throw CommandFailure{code, message}; }
+
+QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString hexCode(HRESULT code)
+{
+    return QStringLiteral("0x") + QString::number(static_cast<quint32>(code), 16).toUpper().rightJustified(8, u'0');
+}
+
+QString failureText(HRESULT code)
+{
+    const std::optional<automation::ErrorText> info = automation::takeErrorInfo();
+    QString text;
+    if (info && !info->description.empty()) {
+        text = QString::fromStdU16String(info->description);
+        if (!info->source.empty()) text += QStringLiteral(" (%1)").arg(QString::fromStdU16String(info->source));
+        text += u' ';
+    }
+    return text + u'[' + hexCode(code) + u']';
+}
+
+} // namespace workbench
