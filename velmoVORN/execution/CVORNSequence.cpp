@@ -34,13 +34,7 @@ CVORNSequence::CVORNSequence()
         CoCreateInstance(CLSID_SequenceBase, nullptr, CLSCTX_INPROC_SERVER, ISequenceBase::iid, m_base.put_void()));
     if (!m_base) throw HResultError(E_NOINTERFACE);
 
-    ComPtr<CVORNTestConfiguration> configuration = make<CVORNTestConfiguration>();
-    THROW_IF_FAILED(m_base->putref_Configuration(configuration.get()));
-    configuration->SetOwner(owner());
-
-    ComPtr<CVORNLimitData> limits = make<CVORNLimitData>();
-    THROW_IF_FAILED(m_base->putref_Limits(limits.get()));
-    limits->SetOwner(owner());
+    element_support::giveOwnRecords(*m_base, owner());
 }
 
 CVORNSequence::~CVORNSequence()
@@ -277,9 +271,7 @@ HRESULT CVORNSequence::PrintReport(IReport* iarReport, ITestSetup* itsSetup)
 
 HRESULT CVORNSequence::QuerySetParent(ITestElement*, VARIANT_BOOL* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = VARIANT_TRUE;
-    return S_OK;
+    return element_support::acceptParent(pVal);
 }
 
 HRESULT CVORNSequence::Terminate()
@@ -311,21 +303,17 @@ HRESULT CVORNSequence::GetMeasurementList(VARIANT* pVal)
 
 HRESULT CVORNSequence::get_ExpectedUnits(BSTR* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = nullptr;
-    return guarded([&] { *pVal = Bstr(m_expectedUnits).detach(); });
+    return element_support::copyText(m_expectedUnits, pVal);
 }
 
 HRESULT CVORNSequence::put_ExpectedUnits(BSTR sExpectedUnits)
 {
-    return guarded([&] { m_expectedUnits = Bstr(sExpectedUnits).str(); });
+    return element_support::storeText(sExpectedUnits, m_expectedUnits);
 }
 
 HRESULT CVORNSequence::get_Stopped(VARIANT_BOOL* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = m_session ? VARIANT_FALSE : VARIANT_TRUE;
-    return S_OK;
+    return element_support::answerStopped(!m_session, pVal);
 }
 
 HRESULT CVORNSequence::AbortTest() { return E_NOTIMPL; }
@@ -342,9 +330,7 @@ HRESULT CVORNSequence::ResetAutoRun() { return E_NOTIMPL; }
 
 LONG CVORNSequence::ownerTestID() noexcept
 {
-    LONG testId = 0;
-    if (!m_base || FAILED(m_base->get_TestID(&testId))) return 0;
-    return testId;
+    return element_support::testIdOf(m_base.get());
 }
 
 // Internal operations.
@@ -361,37 +347,27 @@ void CVORNSequence::SetBase(ComPtr<ISequenceBase> base) noexcept
 
 ComPtr<CVORNTestConfiguration> CVORNSequence::ConfigurationData() const noexcept
 {
-    ComPtr<IConfigData> configuration;
-    if (m_base) ignore_failure(m_base->get_Configuration(configuration.put()));
-    return query_class<CVORNTestConfiguration>(configuration.get());
+    return element_support::ownConfiguration(m_base.get());
 }
 
 ComPtr<CVORNLimitData> CVORNSequence::LimitData() const noexcept
 {
-    ComPtr<ILimitData> limits;
-    if (m_base) ignore_failure(m_base->get_Limits(limits.put()));
-    return query_class<CVORNLimitData>(limits.get());
+    return element_support::ownLimits(m_base.get());
 }
 
 ComPtr<CVORNResultData> CVORNSequence::ResultData() const noexcept
 {
-    ComPtr<IResultData> result;
-    if (m_base) ignore_failure(m_base->get_Result(result.put()));
-    return query_class<CVORNResultData>(result.get());
+    return element_support::ownResult(m_base.get());
 }
 
 void CVORNSequence::linkConfiguration(IRecordOwner* newOwner) noexcept
 {
-    ComPtr<IConfigData> configuration;
-    if (m_base) ignore_failure(m_base->get_Configuration(configuration.put()));
-    element_support::linkOwner(configuration.get(), newOwner, owner());
+    element_support::linkConfiguration(m_base.get(), newOwner, owner());
 }
 
 void CVORNSequence::linkLimits(IRecordOwner* newOwner) noexcept
 {
-    ComPtr<ILimitData> limits;
-    if (m_base) ignore_failure(m_base->get_Limits(limits.put()));
-    element_support::linkOwner(limits.get(), newOwner, owner());
+    element_support::linkLimits(m_base.get(), newOwner, owner());
 }
 
 LONG CVORNSequence::childCount() const noexcept

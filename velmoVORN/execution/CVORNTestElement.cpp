@@ -26,13 +26,7 @@ CVORNTestElement::CVORNTestElement()
                                      m_base.put_void()));
     if (!m_base) throw HResultError(E_NOINTERFACE);
 
-    ComPtr<CVORNTestConfiguration> configuration = make<CVORNTestConfiguration>();
-    THROW_IF_FAILED(m_base->putref_Configuration(configuration.get()));
-    configuration->SetOwner(owner());
-
-    ComPtr<CVORNLimitData> limits = make<CVORNLimitData>();
-    THROW_IF_FAILED(m_base->putref_Limits(limits.get()));
-    limits->SetOwner(owner());
+    element_support::giveOwnRecords(*m_base, owner());
 }
 
 CVORNTestElement::~CVORNTestElement()
@@ -177,9 +171,7 @@ HRESULT CVORNTestElement::PrintReport(IReport* iarReport, ITestSetup* itsSetup)
 
 HRESULT CVORNTestElement::QuerySetParent(ITestElement*, VARIANT_BOOL* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = VARIANT_TRUE;
-    return S_OK;
+    return element_support::acceptParent(pVal);
 }
 
 HRESULT CVORNTestElement::Terminate()
@@ -222,21 +214,17 @@ std::u16string CVORNTestElement::measurementDescription() const
 
 HRESULT CVORNTestElement::get_ExpectedUnits(BSTR* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = nullptr;
-    return guarded([&] { *pVal = Bstr(m_expectedUnits).detach(); });
+    return element_support::copyText(m_expectedUnits, pVal);
 }
 
 HRESULT CVORNTestElement::put_ExpectedUnits(BSTR sExpectedUnits)
 {
-    return guarded([&] { m_expectedUnits = Bstr(sExpectedUnits).str(); });
+    return element_support::storeText(sExpectedUnits, m_expectedUnits);
 }
 
 HRESULT CVORNTestElement::get_Stopped(VARIANT_BOOL* pVal)
 {
-    if (!pVal) return E_POINTER;
-    *pVal = m_session ? VARIANT_FALSE : VARIANT_TRUE;
-    return S_OK;
+    return element_support::answerStopped(!m_session, pVal);
 }
 
 HRESULT CVORNTestElement::AbortTest() { return E_NOTIMPL; }
@@ -253,9 +241,7 @@ HRESULT CVORNTestElement::ResetAutoRun() { return E_NOTIMPL; }
 
 LONG CVORNTestElement::ownerTestID() noexcept
 {
-    LONG testId = 0;
-    if (FAILED(m_base->get_TestID(&testId))) return 0;
-    return testId;
+    return element_support::testIdOf(m_base.get());
 }
 
 // Internal operations.
@@ -273,35 +259,25 @@ void CVORNTestElement::SetBase(ComPtr<ITestElementBase> base) noexcept
 
 ComPtr<CVORNTestConfiguration> CVORNTestElement::ConfigurationData() const noexcept
 {
-    ComPtr<IConfigData> configuration;
-    ignore_failure(m_base->get_Configuration(configuration.put()));
-    return query_class<CVORNTestConfiguration>(configuration.get());
+    return element_support::ownConfiguration(m_base.get());
 }
 
 ComPtr<CVORNLimitData> CVORNTestElement::LimitData() const noexcept
 {
-    ComPtr<ILimitData> limits;
-    ignore_failure(m_base->get_Limits(limits.put()));
-    return query_class<CVORNLimitData>(limits.get());
+    return element_support::ownLimits(m_base.get());
 }
 
 ComPtr<CVORNResultData> CVORNTestElement::ResultData() const noexcept
 {
-    ComPtr<IResultData> result;
-    ignore_failure(m_base->get_Result(result.put()));
-    return query_class<CVORNResultData>(result.get());
+    return element_support::ownResult(m_base.get());
 }
 
 void CVORNTestElement::linkConfiguration(IRecordOwner* newOwner) noexcept
 {
-    ComPtr<IConfigData> configuration;
-    ignore_failure(m_base->get_Configuration(configuration.put()));
-    element_support::linkOwner(configuration.get(), newOwner, owner());
+    element_support::linkConfiguration(m_base.get(), newOwner, owner());
 }
 
 void CVORNTestElement::linkLimits(IRecordOwner* newOwner) noexcept
 {
-    ComPtr<ILimitData> limits;
-    ignore_failure(m_base->get_Limits(limits.put()));
-    element_support::linkOwner(limits.get(), newOwner, owner());
+    element_support::linkLimits(m_base.get(), newOwner, owner());
 }

@@ -1,10 +1,6 @@
 #include "velmoVORN/execution/ElementSupport.h"
 
 #include "platform/automation/Bstr.h"
-#include "platform/automation/ComObject.h"
-#include "platform/automation/Errors.h"
-#include "velmoVORN/testdata/CVORNLimitData.h"
-#include "velmoVORN/testdata/CVORNTestConfiguration.h"
 
 namespace element_support {
 
@@ -52,6 +48,32 @@ void linkOwner(ILimitData* limits, IRecordOwner* newOwner, IRecordOwner* current
     ComPtr<CVORNLimitData> own = query_class<CVORNLimitData>(limits);
     if (!own) return;
     if (newOwner || own->OwnerLink() == current) own->SetOwner(newOwner);
+}
+
+HRESULT copyText(const std::u16string& text, BSTR* pVal) noexcept
+{
+    if (!pVal) return E_POINTER;
+    *pVal = nullptr;
+    return guarded([&] { *pVal = Bstr(text).detach(); });
+}
+
+HRESULT storeText(BSTR text, std::u16string& into) noexcept
+{
+    return guarded([&] { into = Bstr(text).str(); });
+}
+
+HRESULT answerStopped(bool stopped, VARIANT_BOOL* pVal) noexcept
+{
+    if (!pVal) return E_POINTER;
+    *pVal = stopped ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT acceptParent(VARIANT_BOOL* pVal) noexcept
+{
+    if (!pVal) return E_POINTER;
+    *pVal = VARIANT_TRUE;
+    return S_OK;
 }
 
 } // namespace element_support
