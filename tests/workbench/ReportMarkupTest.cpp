@@ -33,9 +33,9 @@ TEST(ReportMarkup, VariableColumnWidthTruncatesTowardZero)
 
 TEST(ReportMarkup, StandardSevenColumnsParseAndFillThePage)
 {
-    const QString spec = ReportMarkup::standardColumns(9760);
-    EXPECT_EQ(spec, "<+560|<2240|>+1600|>+1600|^+1600|<+!1600|<+560;");
-    const auto columns = ReportMarkup::parseColumns(spec);
+    const QString columnText = ReportMarkup::standardColumns(9760);
+    EXPECT_EQ(columnText, "<+560|<2240|>+1600|>+1600|^+1600|<+!1600|<+560;");
+    const auto columns = ReportMarkup::parseColumns(columnText);
     ASSERT_TRUE(columns);
     const struct {
         Alignment alignment;
@@ -70,9 +70,9 @@ TEST(ReportMarkup, ColumnSpecificationErrors)
         "<+560|;",    "<+560;;",    "<5a0;",       "<1234567890;", "<+-1;",       " <560;", "<560; ",
         "<560|>+-1;", "<+560|<2240|>+1600|>+1600|^+1600|<+!1600|<+560",
     };
-    for (const char* spec : malformed) {
-        SCOPED_TRACE(spec);
-        EXPECT_FALSE(ReportMarkup::parseColumns(QString::fromUtf8(spec)));
+    for (const char* columnText : malformed) {
+        SCOPED_TRACE(columnText);
+        EXPECT_FALSE(ReportMarkup::parseColumns(QString::fromUtf8(columnText)));
     }
     const auto single = ReportMarkup::parseColumns(u"^0;");
     ASSERT_TRUE(single);
@@ -191,11 +191,11 @@ TEST(ReportMarkup, SurplusCellsJoinBackIntoTheLastUsedColumn)
 
 TEST(ReportMarkup, UsedColumnsFollowTheHeader)
 {
-    const QString spec = ReportMarkup::standardColumns(9760);
-    EXPECT_EQ(ReportMarkup::parseTable(spec, configurationHeader, u"|x;")->usedColumns, 2);
-    EXPECT_EQ(ReportMarkup::parseTable(spec, resultHeader, u"|x;")->usedColumns, 4);
-    EXPECT_EQ(ReportMarkup::parseTable(spec, u"", u"|x;")->usedColumns, 7);
-    // A header wider than the specification is itself joined into the last column.
+    const QString columnText = ReportMarkup::standardColumns(9760);
+    EXPECT_EQ(ReportMarkup::parseTable(columnText, configurationHeader, u"|x;")->usedColumns, 2);
+    EXPECT_EQ(ReportMarkup::parseTable(columnText, resultHeader, u"|x;")->usedColumns, 4);
+    EXPECT_EQ(ReportMarkup::parseTable(columnText, u"", u"|x;")->usedColumns, 7);
+    // A header wider than the column specification is itself joined into the last column.
     const auto wide = ReportMarkup::parseTable(u"<100|<100;", u"a|{\\b b}|c;", u"1|2|3;");
     ASSERT_TRUE(wide);
     EXPECT_EQ(wide->usedColumns, 2);

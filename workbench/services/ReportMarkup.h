@@ -16,7 +16,7 @@
 // - "{" opens a group only when a control word follows it; otherwise it is text. "}" outside a group
 //   and "\" anywhere but in a group's opening are text. Inside a group "|" and ";" are text.
 // - A table uses as many columns as its widest header line has cells (all columns when the header
-//   is empty), never more than the specification has. A line with more cells than that has its
+//   is empty), never more than the column specification has. A line with more cells than that has its
 //   surplus cells joined back, with their "|", into the last used column. So a "|" inside a unit
 //   text stays in the unit's column.
 // What still does not parse (a malformed column specification, a negative width, an unclosed group,
