@@ -1,3 +1,4 @@
+#include "platform/windowing/Twips.h"
 #include "platform/windowing/WindowCalls.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,33 @@ TEST(SetWindowPos, SwitchesStayingOnTopAndPlacesTheWindow)
     EXPECT_EQ(prompt.size(), QSize(300, 200));
 
     EXPECT_FALSE(SetWindowPos(4242, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+}
+
+TEST(Twips, ConvertAtTheLogicalDpiRoundingToTheNearestUnit)
+{
+    struct Case { int twips; double dpi; int pixels; };
+    constexpr Case cases[] = {
+        {1440, 96, 96}, {15, 96, 1}, {7, 96, 0}, {8, 96, 1}, {4455, 96, 297},
+        {1440, 192, 192}, {15, 192, 2}, {0, 96, 0}, {-30, 96, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.twips << " twips at " << c.dpi << " dpi");
+        EXPECT_EQ(windowing::twipsToPixels(c.twips, c.dpi), c.pixels);
+    }
+    EXPECT_EQ(windowing::pixelsToTwips(297, 96.0), 4455);
+    EXPECT_EQ(windowing::pixelsToTwips(2, 192.0), 15);
+}
+
+TEST(Twips, UseTheWidgetsScreen)
+{
+    QWidget widget;
+    const double dpi = windowing::logicalDpi(&widget);
+    ASSERT_GT(dpi, 0);
+    EXPECT_EQ(windowing::logicalDpi(nullptr), dpi);
+    const QRect rect = windowing::twipsRect(150, 300, 1440, 720, &widget);
+    EXPECT_EQ(rect, QRect(windowing::twipsToPixels(150, dpi), windowing::twipsToPixels(300, dpi),
+                          windowing::twipsToPixels(1440, dpi), windowing::twipsToPixels(720, dpi)));
+    EXPECT_EQ(windowing::twipsSize(1440, 720, &widget), rect.size());
 }
 
 } // namespace
