@@ -98,6 +98,14 @@ LineFramer::Message messageContents(ICommMessage* message)
 
 QByteArray withoutLineEnd(const QByteArray& frame) { return frame.chopped(2); }
 
+// A received message as it stood on the line.
+QByteArray lineText(CommMessage& message)
+{
+    QStringList parts{message.command()};
+    parts.append(message.parameters());
+    return parts.join(u',').toLatin1();
+}
+
 } // namespace
 
 ComPtr<CommPort> CommPort::open(const QString& path, const LineSettings& settings)
@@ -157,10 +165,30 @@ void CommPort::readLine()
                          ' ' + CommsTrace::escaped(line.text));
             continue;
         }
+        if (m_messages.size() >= maxQueuedMessages) {
+            ++m_overflowDrops;
+            continue;
+        }
+        noteOverflow();
         m_trace.received(line.text);
         LineFramer::Message message = LineFramer::split(line.text);
         m_messages.push_back(make<CommMessage>(std::move(message.command), std::move(message.parameters)));
     }
+}
+
+void CommPort::discardWaiting()
+{
+    noteOverflow();
+    for (const ComPtr<CommMessage>& message : m_messages) m_trace.note("DISCARD " + CommsTrace::escaped(lineText(*message)));
+    m_messages.clear();
+    m_framer.discardPartialLine();
+}
+
+void CommPort::noteOverflow()
+{
+    if (m_overflowDrops == 0) return;
+    m_trace.note("DROP full " + QByteArray::number(m_overflowDrops));
+    m_overflowDrops = 0;
 }
 
 void CommPort::lineFailed(QSerialPort::SerialPortError error)
@@ -174,6 +202,7 @@ void CommPort::closeLine(QByteArrayView reason)
     if (!m_serial) return;
     if (m_open) {
         m_open = false;
+        noteOverflow();
         if (m_framer.hasPartialLine()) m_trace.note("CUT");
         m_framer.reset();
         m_trace.note(QByteArray("CLOSE ") + m_path.toUtf8() + ' ' + reason.toByteArray());
@@ -242,6 +271,10 @@ HRESULT CommPort::Send(ICommMessage* pMessage)
         const LineFramer::Message contents = messageContents(pMessage);
         const QByteArray frame = framed(contents.command, contents.parameters);
         if (!m_open) fail(E_FAIL, QStringLiteral("cannot send on %1: the port is closed").arg(m_path));
+        const bool retransmission = frame == m_lastFrame && !m_tookSinceSend;
+        if (!retransmission) discardWaiting();
+        m_lastFrame = frame;
+        m_tookSinceSend = false;
         if (m_serial->write(frame) != frame.size())
             fail(E_FAIL, QStringLiteral("cannot send on %1: %2").arg(m_path, m_serial->errorString()));
         m_trace.sent(withoutLineEnd(frame));
@@ -257,6 +290,7 @@ HRESULT CommPort::Receive(ICommMessage** pVal)
     if (m_messages.empty()) return S_FALSE;
     *pVal = m_messages.front().detach();
     m_messages.pop_front();
+    m_tookSinceSend = true;
     return S_OK;
 }
 
