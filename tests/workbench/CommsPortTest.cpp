@@ -12,6 +12,8 @@
 #include "platform/registry/RegistryStore.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "workbench/services/CommPort.h"
+#include "workbench/services/ErrorService.h"
+#include "workbench/services/HostServiceInstances.h"
 #include "workbench/services/HostRegistration.h"
 #include "workbench/services/PortAssignments.h"
 
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <termios.h>
 #include <vector>
 
 using workbench::CommPort;
@@ -533,6 +536,26 @@ TEST_F(CommsPortTest, OpenSetsTheRequestedSettings)
     }
 }
 
+TEST_F(CommsPortTest, ALineLeftWithSettingsThatCannotBeChangedFailsOpenNamingTheSetting)
+{
+    PtyPeer peer;
+    ASSERT_TRUE(peer.valid());
+    // Odd parity chosen but parity generation off, as an earlier client left the line.
+    ASSERT_TRUE(peer.changeControlFlags(PARODD, PARENB));
+    assign(peer.path());
+    ComPtr<IDispatch> opened;
+    EXPECT_EQ(ports->Open(1, Bstr(settings).get(), opened.put()), E_FAIL);
+    EXPECT_FALSE(opened);
+    const std::string message =
+        "cannot open " + peer.path().toStdString() + ": the parity O of \"9600,O,8,1\" is refused: Invalid argument";
+    EXPECT_EQ(pendingErrorText(), message);
+    // The caller may go on without the port: the host's error service heard the cause too.
+    const auto& reports = workbench::HostServiceInstances::instance<workbench::ErrorService>()->reports();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(automation::toUtf8(reports.back().description), message);
+    EXPECT_EQ(reports.back().number, E_FAIL);
+}
+
 TEST_F(CommsPortTest, PortOpenElsewhereCannotBeOpenedAgain)
 {
     SimulatorProcess sim;
@@ -573,6 +596,8 @@ TEST_F(CommsPortTest, OpenFailuresNameTheDevice)
          "cannot open /dev/pts/velmo-missing: No such file or directory"},
         {"regular file", regularFile, settings, E_FAIL, "cannot open " + regularFile.toStdString() + ": not a terminal device"},
         {"character device that is no terminal", "/dev/null", settings, E_FAIL, "cannot open /dev/null: "},
+        {"pseudo-terminal master", "/dev/ptmx", settings, E_FAIL,
+         "cannot open /dev/ptmx: not a terminal device (a pseudo-terminal master)"},
         {"folder", folder.path(), settings, E_FAIL, "cannot open " + folder.path().toStdString() + ": not a terminal device"},
         {"no path for the number", "", settings, E_FAIL, "cannot open port 1: no device is assigned to it"},
         {"malformed settings", "/dev/null", u"9600,O,8", E_INVALIDARG,
@@ -589,6 +614,9 @@ TEST_F(CommsPortTest, OpenFailuresNameTheDevice)
         EXPECT_FALSE(opened);
         const std::string message = pendingErrorText();
         EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+        const auto& reports = workbench::HostServiceInstances::instance<workbench::ErrorService>()->reports();
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(automation::toUtf8(reports.back().description), message);
     }
 }
 

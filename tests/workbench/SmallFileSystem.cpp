@@ -24,5 +24,6 @@ SmallFileSystem::SmallFileSystem(int kibibytes)
 
 SmallFileSystem::~SmallFileSystem()
 {
-    if (mounted_) ::umount2(QFile::encodeName(folder_.path()).constData(), MNT_DETACH);
+    // Lazily: a file still open in a failed test must not keep the mount.
+    if (mounted_) [[maybe_unused]] const int unmounted = ::umount2(QFile::encodeName(folder_.path()).constData(), MNT_DETACH);
 }

@@ -8,6 +8,9 @@
 
 #include <QMetaObject>
 
+#include <functional>
+#include <utility>
+
 #include <unistd.h>
 
 namespace workbench {
@@ -131,17 +134,24 @@ void CommPort::openLine(const LineSettings& settings)
     m_serial = std::make_unique<QSerialPort>();
     m_serial->setPortName(m_path);
     if (!m_serial->open(QIODevice::ReadWrite)) fail(E_FAIL, cannotOpen + m_serial->errorString());
-    if (!::isatty(static_cast<int>(m_serial->handle()))) {
+    if (const std::optional<QString> problem = PortAssignments::descriptorProblem(static_cast<int>(m_serial->handle()))) {
         releaseSerialPort();
-        fail(E_FAIL, cannotOpen + QStringLiteral("not a terminal device"));
+        fail(E_FAIL, cannotOpen + *problem);
     }
-    const bool applied = m_serial->setBaudRate(settings.baudRate) && m_serial->setParity(settings.parity) &&
-                         m_serial->setDataBits(settings.dataBits) && m_serial->setStopBits(settings.stopBits) &&
-                         m_serial->setFlowControl(QSerialPort::NoFlowControl);
-    if (!applied) {
+    // Each setting on its own, so that a refusal names the one the line does not take.
+    const QStringList parts = settings.toString().split(u',');
+    const std::pair<QString, std::function<bool()>> steps[] = {
+        {QStringLiteral("the baud rate %1").arg(parts.value(0)), [&] { return m_serial->setBaudRate(settings.baudRate); }},
+        {QStringLiteral("the parity %1").arg(parts.value(1)), [&] { return m_serial->setParity(settings.parity); }},
+        {QStringLiteral("the data bits %1").arg(parts.value(2)), [&] { return m_serial->setDataBits(settings.dataBits); }},
+        {QStringLiteral("the stop bits %1").arg(parts.value(3)), [&] { return m_serial->setStopBits(settings.stopBits); }},
+        {QStringLiteral("no flow control"), [&] { return m_serial->setFlowControl(QSerialPort::NoFlowControl); }},
+    };
+    for (const auto& [setting, apply] : steps) {
+        if (apply()) continue;
         const QString reason = m_serial->errorString();
         releaseSerialPort();
-        fail(E_FAIL, cannotOpen + QStringLiteral("the settings \"%1\" are refused: %2").arg(settings.toString(), reason));
+        fail(E_FAIL, cannotOpen + QStringLiteral("%1 of \"%2\" is refused: %3").arg(setting, settings.toString(), reason));
     }
     // Replies the peer sent while nobody listened belong to somebody else's exchange.
     m_serial->clear(QSerialPort::Input);

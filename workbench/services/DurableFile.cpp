@@ -131,7 +131,9 @@ int replace(const QByteArray& target, QByteArrayView bytes)
     if (error == 0) error = closed;
     if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0) error = errno;
     if (error != 0) {
-        ::unlink(temporary.constData());
+        // The cause to report is the step that failed; a new file that cannot be removed either
+        // is only a leftover beside the untouched old one.
+        [[maybe_unused]] const int removed = ::unlink(temporary.constData());
         return error;
     }
     return syncFolder(folderOf(target));
