@@ -217,4 +217,15 @@ TEST_F(PluginCommandsTest, CatalogueWithoutARegisteredPlugInFails)
     EXPECT_TRUE(missing.error.contains(QStringLiteral("cannot create velmoVORN.CVORNPlugin"))) << missing.error.toStdString();
 }
 
+TEST_F(PluginCommandsTest, AStoreThatCannotBeReadIsNotBlamedOnTheRegistration)
+{
+    writeFile(QStringLiteral("registry.sqlite3"), QByteArray(4096, 'x'));
+    const CommandRun run = velmo({"catalogue"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_FALSE(run.error.contains(QStringLiteral("not registered"))) << run.error.toStdString();
+    EXPECT_TRUE(run.error.contains(QStringLiteral("cannot look up the plug-in velmoVORN.CVORNPlugin: registry store \"") +
+                                   m_folder.filePath(QStringLiteral("registry.sqlite3")) + QStringLiteral("\": is damaged")))
+        << run.error.toStdString();
+}
+
 } // namespace

@@ -46,6 +46,10 @@ LoadedPlugIn loadPlugIn()
 {
     CLSID clsid{};
     HRESULT hr = CLSIDFromProgID(CatalogueCommand::progId, &clsid);
+    // A store that cannot be read says nothing about the registration.
+    if (hr == REGDB_E_READREGDB)
+        failWith(CatalogueCommand::failure,
+                 QStringLiteral("cannot look up the plug-in %1: %2").arg(qtext(CatalogueCommand::progId), failureText(hr)));
     if (FAILED(hr))
         failWith(CatalogueCommand::failure,
                  QStringLiteral("the plug-in %1 is not registered (velmo plugin register LIBRARY) %2")
