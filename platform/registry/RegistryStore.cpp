@@ -317,6 +317,7 @@ void RegistryStore::ensureKey(const KeyPath& path) {
 
 std::optional<Value> RegistryStore::value(std::string_view key, std::string_view name) const {
     const KeyPath path = KeyPath::parse(key);
+    KeyPath::checkValueName(name);
     Statement select(db_.get(), file_, "SELECT data FROM entries WHERE key = ?1 AND folded = ?2",
                      Kind::ReadFailed);
     select.bind(1, path.folded()).bind(2, KeyPath::fold(name));
@@ -331,14 +332,15 @@ std::optional<Value> RegistryStore::value(std::string_view key, std::string_view
     }
     const std::int64_t number = select.integer(0);
     if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max())
-        throw RegistryError(Kind::Damaged, file_, "is damaged: value \"" + std::string(name) + "\" of \"" +
-                                                      std::string(key) + "\" is out of range");
+        throw RegistryError(Kind::Damaged, file_, "is damaged: value \"" + KeyPath::excerpt(name) + "\" of \"" +
+                                                      KeyPath::excerpt(key) + "\" is out of range");
     result.emplace(std::in_place_type<std::int32_t>, static_cast<std::int32_t>(number));
     return result;
 }
 
 void RegistryStore::setValue(std::string_view key, std::string_view name, const Value& v) {
     const KeyPath path = KeyPath::parse(key);
+    KeyPath::checkValueName(name);
     requireWritable();
     WriteTransaction transaction(db_.get(), file_);
     ensureKey(path);
@@ -399,6 +401,7 @@ std::vector<std::string> RegistryStore::subKeys(std::string_view key) const {
 
 bool RegistryStore::deleteValue(std::string_view key, std::string_view name) {
     const KeyPath path = KeyPath::parse(key);
+    KeyPath::checkValueName(name);
     requireWritable();
     WriteTransaction transaction(db_.get(), file_);
     Statement erase(db_.get(), file_, "DELETE FROM entries WHERE key = ?1 AND folded = ?2", Kind::WriteFailed);
