@@ -265,7 +265,7 @@ int create(const QStringList& arguments, QTextStream& error)
     if (arguments.size() != 3 || arguments[1] != u"--out") failWith(CatalogueCommand::usage, CatalogueCommand::createUsageText());
     bool isNumber = false;
     const LONG id = arguments[0].toInt(&isNumber, 10);
-    if (!isNumber) failWith(CatalogueCommand::usage, QStringLiteral("\"%1\" is not a test identifier").arg(arguments[0]));
+    if (!isNumber) failWith(CatalogueCommand::usage, QStringLiteral("\"%1\" is not a test identifier").arg(excerpt(arguments[0])));
 
     const LoadedPlugIn loaded = loadPlugIn();
     tellReports("create", loaded.reports, error);
