@@ -154,7 +154,12 @@ bool RegistryStore::canWrite() const {
     if (::access(file_.c_str(), F_OK) != 0)
         return true;
     const auto folder = file_.parent_path().empty() ? std::filesystem::path(".") : file_.parent_path();
-    return ::access(file_.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
+    const auto besideWritable = [&](const char* suffix) {
+        return ::access((file_.string() + suffix).c_str(), W_OK) == 0;
+    };
+    // A shared store may live in a folder its users cannot write, with its log files made for them.
+    return ::access(file_.c_str(), W_OK) == 0 &&
+           (::access(folder.c_str(), W_OK) == 0 || (besideWritable("-wal") && besideWritable("-shm")));
 }
 
 void RegistryStore::openDatabase() {
