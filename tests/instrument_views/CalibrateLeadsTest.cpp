@@ -1,6 +1,7 @@
 // The lead calibration window driven through its buttons and fields against vorn-sim: what a
 // reading shows, the button states, what Save & Close stores under which serial number, and that
 // Cancel, a missing port, a silent or failing tester and an over-range reading store nothing.
+#include "LayoutCheck.h"
 #include "TesterFixture.h"
 
 #include "TesterHost.h"
@@ -21,8 +22,6 @@
 #include <memory>
 #include <ostream>
 #include <string>
-
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -16,7 +16,9 @@ int main(int argc, char** argv)
     if (!registryFolder.isValid()) return 1;
     qputenv("VELMO_REGISTRY", registryFolder.filePath(QStringLiteral("registry.sqlite3")).toLocal8Bit());
     qputenv("VORN_TIME_SCALE", "0.03");
-    qputenv("VELMO_LANGUAGE", "en");
+    // English, the texts the tests expect; pictures may be made in another language.
+    const QByteArray pictures = qgetenv("VELMO_PICTURES_LANGUAGE");
+    qputenv("VELMO_LANGUAGE", pictures.isEmpty() ? QByteArray("en") : pictures);
     qunsetenv("VELMO_COMMS_TRACE");
 
     QApplication application(argc, argv);

@@ -119,6 +119,7 @@ void XVORNData::build(QWidget* parent)
     title->setObjectName(QStringLiteral("lblTitle"));
     QFont titleFont(QStringLiteral("Arial Black"));
     titleFont.setPointSize(12);
+    titleFont.setWeight(QFont::Black); // kept by a substitute family
     title->setFont(titleFont);
     title->setGeometry(windowing::twipsRect(kCaptionLeft, 120, kPanelWidth - 2 * kCaptionLeft, 435, widget));
 
