@@ -66,6 +66,8 @@ struct ValueCase {
     const char* shown;
 };
 
+void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.name; }
+
 constexpr ValueCase value_cases[] = {
     {"HalfRoundsAwayFromZero", 12.5, u"V", u"", "13  V"},
     {"NegativeHalfRoundsAwayFromZero", -12.5, u"mA", u"", "-13  mA"},
@@ -158,6 +160,8 @@ struct LimitCase {
     const char* high;
     const char* low;
 };
+
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
 
 const LimitCase limit_cases[] = {
     {"TightestPairOfTwoEntries", {{500.0f, 10.0f}, {300.0f, 20.0f}}, u"EN1", "300 V", "20 V"},

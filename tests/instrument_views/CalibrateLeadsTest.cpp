@@ -103,6 +103,8 @@ struct ReadingCase {
     bool valid;
 };
 
+void PrintTo(const ReadingCase& c, std::ostream* out) { *out << c.name; }
+
 const ReadingCase reading_cases[] = {
     {"OhmIsShownInMilliohm", {"--reading", "410=0.125,0,Ohm"}, "125", true},
     {"OtherUnitIsShownAsRead", {"--reading", "410=85,0,mOhm"}, "85", true},
@@ -193,6 +195,8 @@ struct SaveCase {
     const char* reading;
     std::int32_t stored;
 };
+
+void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
 
 constexpr SaveCase save_cases[] = {
     {"MilliohmOfAnOhmReading", "410=0.125,0,Ohm", 125},
