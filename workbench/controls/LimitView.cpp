@@ -176,28 +176,36 @@ void LimitView::fillRow(int index)
 {
     const Row& row = m_rows[static_cast<std::size_t>(index)];
     const bool filling = std::exchange(m_filling, true);
-    const auto fixedCell = [&](int column, const QString& text) {
-        auto* item = new QTableWidgetItem(text);
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        m_table->setItem(index, column, item);
+    // Cells are updated in place: a cell is refilled while its own edit is being committed.
+    const auto setCell = [&](int column, const QString& text, bool editable) {
+        QTableWidgetItem* item = m_table->item(index, column);
+        if (!item) {
+            item = new QTableWidgetItem;
+            if (!editable) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            m_table->setItem(index, column, item);
+        }
+        item->setText(text);
     };
-    fixedCell(StandardColumn, standardName(row.standard.get()));
-    fixedCell(KeyColumn, toQString(m_limitKey));
-    fixedCell(CaptionColumn, toQString(m_caption));
-    m_table->setItem(index, HighColumn, new QTableWidgetItem(limitCell(row.limit.get(), Limit::highIndex)));
-    m_table->setItem(index, LowColumn, new QTableWidgetItem(limitCell(row.limit.get(), Limit::lowIndex)));
+    setCell(StandardColumn, standardName(row.standard.get()), false);
+    setCell(KeyColumn, toQString(m_limitKey), false);
+    setCell(CaptionColumn, toQString(m_caption), false);
+    setCell(HighColumn, limitCell(row.limit.get(), Limit::highIndex), true);
+    setCell(LowColumn, limitCell(row.limit.get(), Limit::lowIndex), true);
 
     std::u16string unit = m_unit;
     if (ComPtr<Limit> own = query_class<Limit>(row.limit.get())) unit = own->unit();
-    auto* units = new QComboBox(m_table);
-    units->setObjectName(QStringLiteral("cboUnit%1").arg(index));
-    for (const std::u16string& offered : m_units) units->addItem(toQString(offered));
+    auto* units = qobject_cast<QComboBox*>(m_table->cellWidget(index, UnitColumn));
+    if (!units) {
+        units = new QComboBox(m_table);
+        units->setObjectName(QStringLiteral("cboUnit%1").arg(index));
+        for (const std::u16string& offered : m_units) units->addItem(toQString(offered));
+        QObject::connect(units, &QComboBox::currentIndexChanged, units, [this, index] { cellEdited(index, UnitColumn); });
+        m_table->setCellWidget(index, UnitColumn, units);
+    }
     // A stored unit that is not offered stays choosable, so that showing the row changes nothing.
-    if (!unit.empty() && units->findText(toQString(unit)) < 0) units->insertItem(0, toQString(unit));
-    units->setCurrentIndex(std::max(0, units->findText(toQString(unit))));
+    if (units->findText(toQString(unit)) < 0) units->insertItem(0, toQString(unit));
+    units->setCurrentIndex(units->findText(toQString(unit)));
     units->setEnabled(!m_locked);
-    QObject::connect(units, &QComboBox::currentIndexChanged, units, [this, index] { cellEdited(index, UnitColumn); });
-    m_table->setCellWidget(index, UnitColumn, units);
     m_filling = filling;
 }
 
