@@ -4,6 +4,8 @@
 #include "platform/automation/Runtime.h"
 #include "platform/windowing/WindowCalls.h"
 #include "velmoVORN/host/HostContract.h"
+#include "velmoVORN/testdata/XVORNSeqConfiguration.h"
+#include "velmoVORN/testdata/XVORNTestConfiguration.h"
 #include "velmoVORN/views/XDetailedResult.h"
 
 #include <QWidget>
@@ -19,6 +21,8 @@ struct OwnControl {
 
 constexpr OwnControl own_controls[] = {
     {u"velmoVORN.XDetailedResult", &XDetailedResult::create},
+    {u"velmoVORN.XVORNTestConfiguration", &XVORNTestConfiguration::create},
+    {u"velmoVORN.XVORNSeqConfiguration", &XVORNSeqConfiguration::create},
 };
 
 char16_t lowerAscii(char16_t c) noexcept { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; }
