@@ -5,6 +5,7 @@
 #include "QtPrinters.h"
 #include "RecordingCallBack.h"
 #include "TextArgument.h"
+#include "WindowChecks.h"
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/DispatchTable.h"
@@ -87,24 +88,7 @@ protected:
         return {};
     }
 
-    // Types text into a cell as a person does: double click, type, Enter.
-    void typeInto(int row, int column, const QString& text)
-    {
-        m_table->scrollToItem(m_table->item(row, column));
-        const QRect cell = m_table->visualItemRect(m_table->item(row, column));
-        QTest::mouseClick(m_table->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::mouseDClick(m_table->viewport(), Qt::LeftButton, {}, cell.center());
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* open : m_table->viewport()->findChildren<QLineEdit*>())
-            if (open->isVisible()) editor = open;
-        ASSERT_NE(editor, nullptr);
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(editor, Qt::Key_Backspace);
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        // The table commits the edit from its event queue.
-        QApplication::processEvents();
-    }
+    void typeInto(int row, int column, const QString& text) { typeIntoCell(m_table, row, column, text); }
 
     QString cellText(int row, int column) { return m_table->item(row, column)->text(); }
     QComboBox* unitsOfRow(int row) { return qobject_cast<QComboBox*>(m_table->cellWidget(row, LimitView::UnitColumn)); }

@@ -8,6 +8,8 @@
 #include "platform/windowing/WindowHandles.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "workbench/framework/Limit.h"
+#include "workbench/services/HostServiceInstances.h"
+#include "workbench/services/StandardsChoice.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -15,12 +17,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace workbench {
 
 namespace {
 
 // Design size of the editor, twips.
-constexpr int kWidth = 7200;
+constexpr int kWidth = 9600;
 constexpr int kHeight = 2400;
 
 // The host's own texts.
@@ -158,10 +162,22 @@ HRESULT LimitView::DefineLimit(BSTR sLimitKey, BSTR sCaption, BSTR sUnit, BSTR s
 void LimitView::fillTable()
 {
     m_rows.clear();
-    ComPtr<IStandardCollection> standards;
-    if (m_limits) IGNORE_FAILURE(m_limits->get_Standards(standards.put()));
-    forEachStandard(standards.get(), [&](const ComPtr<IStandard>& standard) {
-        m_rows.push_back({standard, limitOfKey(standard.get(), m_limitKey)});
+    ComPtr<IStandardCollection> own;
+    if (m_limits) IGNORE_FAILURE(m_limits->get_Standards(own.put()));
+    std::vector<ComPtr<IStandard>> shown;
+    forEachStandard(HostServiceInstances::instance<StandardsChoice>()->standards(), [&](const ComPtr<IStandard>& offered) {
+        Bstr alphaName;
+        Bstr completeName;
+        IGNORE_FAILURE(offered->get_AlphaName(alphaName.put()));
+        IGNORE_FAILURE(offered->get_CompleteName(completeName.put()));
+        ComPtr<IStandard> standard;
+        if (own) IGNORE_FAILURE(own->Find(0, alphaName.get(), completeName.get(), standard.put()));
+        if (standard) shown.push_back(standard);
+        m_rows.push_back({offered, standard, standard ? limitOfKey(standard.get(), m_limitKey) : ComPtr<ILimit>()});
+    });
+    forEachStandard(own.get(), [&](const ComPtr<IStandard>& standard) {
+        if (std::find(shown.begin(), shown.end(), standard) != shown.end()) return;
+        m_rows.push_back({standard, standard, limitOfKey(standard.get(), m_limitKey)});
     });
     if (!m_table) return;
     m_filling = true;
@@ -186,7 +202,7 @@ void LimitView::fillRow(int index)
         }
         item->setText(text);
     };
-    setCell(StandardColumn, standardName(row.standard.get()), false);
+    setCell(StandardColumn, standardName(row.offered.get()), false);
     setCell(KeyColumn, toQString(m_limitKey), false);
     setCell(CaptionColumn, toQString(m_caption), false);
     setCell(HighColumn, limitCell(row.limit.get(), Limit::highIndex), true);
@@ -209,6 +225,23 @@ void LimitView::fillRow(int index)
     m_filling = filling;
 }
 
+bool LimitView::ensureStandard(Row& row)
+{
+    if (row.standard) return true;
+    if (!m_limits) return false;
+    Bstr alphaName;
+    Bstr completeName;
+    IGNORE_FAILURE(row.offered->get_AlphaName(alphaName.put()));
+    IGNORE_FAILURE(row.offered->get_CompleteName(completeName.put()));
+    BSTR alpha = alphaName.get();
+    BSTR complete = completeName.get();
+    ComPtr<IStandard> made;
+    if (FAILED(m_limits->CreateStandard(&alpha, &complete, made.put())) || !made) return false;
+    row.standard = made;
+    row.limit = limitOfKey(made.get(), m_limitKey);
+    return true;
+}
+
 bool LimitView::writeRow(int index)
 {
     Row& row = m_rows[static_cast<std::size_t>(index)];
@@ -218,14 +251,20 @@ bool LimitView::writeRow(int index)
     };
     QString unit = toQString(m_unit);
     if (auto* units = qobject_cast<QComboBox*>(m_table->cellWidget(index, UnitColumn))) unit = units->currentText();
+    const Bstr high(toU16(cellText(HighColumn)));
+    const Bstr low(toU16(cellText(LowColumn)));
+    // Nothing entered for a standard the test does not have: nothing to make.
+    if (!row.standard && high.empty() && low.empty()) return false;
+    // A text that is no limit makes no standard either.
+    std::optional<float> parsed;
+    if (FAILED(Limit::parseLimit(high.view(), parsed)) || FAILED(Limit::parseLimit(low.view(), parsed))) return false;
+    if (!ensureStandard(row)) return false;
 
     ComPtr<ILimit> limit = row.limit;
     const bool isNew = !limit;
     if (isNew && FAILED(CoCreateInstance(CLSID_Limit, nullptr, CLSCTX_INPROC_SERVER, ILimit::iid, limit.put_void())))
         return false;
-    const HRESULT hr = limit->Initialize(Bstr(m_limitKey).get(), Bstr(toU16(unit)).get(),
-                                         Bstr(toU16(cellText(HighColumn))).get(), Bstr(toU16(cellText(LowColumn))).get());
-    if (FAILED(hr)) return false;
+    if (FAILED(limit->Initialize(Bstr(m_limitKey).get(), Bstr(toU16(unit)).get(), high.get(), low.get()))) return false;
     if (isNew) {
         if (FAILED(row.standard->AddLimit(limit.get()))) return false;
         row.limit = limit;

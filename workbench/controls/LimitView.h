@@ -1,8 +1,11 @@
-// The host's limit editor (velmoView.XLimitView): a table with one row for each standard of a
-// test's limit data, showing the standard, the limit key and caption that DefineLimit names, the
-// unit chosen from the units offered, and the high and low limit. Every change is written straight
-// back to the standard's limit entry of that key (made when the standard has none yet); a text
-// that is no limit is refused and the cell shows the stored limit again.
+// The host's limit editor (velmoView.XLimitView): a table with one row for each standard the user
+// has chosen in the host (StandardsChoice) and then for each other standard of a test's limit
+// data, showing the standard, the limit key and caption that DefineLimit names, the unit chosen
+// from the units offered, and the high and low limit. Every change is written straight back to
+// the test's standard of those names and its limit entry of that key: a chosen standard that the
+// test does not have yet is made by the limit data (ILimitData CreateStandard) when a limit is
+// first entered for it, and an entry of the key is added to a standard that has none. A text that
+// is no limit is refused and the cell shows the stored limit again.
 //
 // The element setup dialog carries it like the plug-in's own editors: it answers ICustomControl,
 // and Initialize takes the limit data (ILimitData, in a variant). DefineLimit is reached early- or
@@ -62,8 +65,9 @@ protected:
 
 private:
     struct Row {
-        ComPtr<IStandard> standard;
-        ComPtr<ILimit> limit; // null until the standard has an entry of the key
+        ComPtr<IStandard> offered;  // the chosen standard the row shows, or the test's own
+        ComPtr<IStandard> standard; // the test's own standard of those names; null until made
+        ComPtr<ILimit> limit;       // null until the standard has an entry of the key
     };
 
     void build();
@@ -71,6 +75,8 @@ private:
     void fillRow(int index);
     // Writes the cells of a row back to its limit entry; false when the entry refused them.
     bool writeRow(int index);
+    // The test's own standard of a row, made through the limit data when it has none yet.
+    bool ensureStandard(Row& row);
     void cellEdited(int row, int column);
     void notifyChange();
 
