@@ -1,6 +1,7 @@
 // The result view driven as the test guide drives it: rows shown, values replaced, colours of
 // failed rows, the limits of the chosen standard (the tightest pair of several entries), clearing,
 // the layout and the mouse presses in the list.
+#include "LayoutCheck.h"
 #include "ViewElement.h"
 
 #include "platform/windowing/Twips.h"
@@ -15,8 +16,6 @@
 
 #include <memory>
 #include <ostream>
-
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

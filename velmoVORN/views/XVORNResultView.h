@@ -93,6 +93,7 @@ private:
     bool mousePressed(QEvent* event);
     static LimitTexts limitTexts(IStandard* standard, const std::u16string& key, const QString& unit);
     static void applyColour(QTreeWidgetItem* liRow, bool failed);
+    static void fitColumn(QTreeWidgetItem* liRow, int column);
 
     QPointer<ControlWidget> m_widget;
     QPointer<QTreeWidget> lvwResults;

@@ -17,6 +17,7 @@
 #include "workbench/framework/StandardCollection.h"
 #include "workbench/framework/TestElementBase.h"
 #include "workbench/controls/LimitView.h"
+#include "workbench/controls/TgProgressBar.h"
 
 #include "platform/automation/Errors.h"
 #include "platform/automation/Runtime.h"
@@ -50,6 +51,7 @@ constexpr HostClassEntry host_class_table[] = {
     {CLSID_ServiceRecord, PROGID_ServiceRecord, &newObjects<ServiceRecord>},
     // Host controls.
     {CLSID_XLimitView, PROGID_XLimitView, &newObjects<LimitView>},
+    {CLSID_XTgProgressBar, PROGID_XTgProgressBar, &newObjects<TgProgressBar>},
 };
 
 struct Registration {
