@@ -16,6 +16,7 @@
 #include "workbench/framework/Standard.h"
 #include "workbench/framework/StandardCollection.h"
 #include "workbench/framework/TestElementBase.h"
+#include "workbench/controls/LimitView.h"
 #include "workbench/controls/TgProgressBar.h"
 
 #include "platform/automation/Errors.h"
@@ -49,6 +50,7 @@ constexpr HostClassEntry host_class_table[] = {
     {CLSID_Limit, PROGID_Limit, &newObjects<Limit>},
     {CLSID_ServiceRecord, PROGID_ServiceRecord, &newObjects<ServiceRecord>},
     // Host controls.
+    {CLSID_XLimitView, PROGID_XLimitView, &newObjects<LimitView>},
     {CLSID_XTgProgressBar, PROGID_XTgProgressBar, &newObjects<TgProgressBar>},
 };
 
