@@ -94,6 +94,7 @@ TEST_F(CalibrateLeadsTest, LoadShowsTheSharedTesterDataWithTranslatedCaptions)
     EXPECT_TRUE(button("cmdCalibrate")->isEnabled());
     EXPECT_FALSE(button("cmdSave")->isEnabled());
     EXPECT_FALSE(m_window->Cancelled());
+    EXPECT_FALSE(find<QWidget>("xpbProgress")->isVisible());
 }
 
 struct ReadingCase {
