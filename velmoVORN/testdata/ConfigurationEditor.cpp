@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -61,7 +62,8 @@ void ConfigurationEditor<Derived>::build(QWidget* parent, const char* objectName
     tree->setObjectName(QStringLiteral("tvwSettings"));
     tree->setHeaderHidden(true);
     tree->setRootIsDecorated(false);
-    // A node's text is never cut short: a tree narrower than its texts scrolls sideways.
+    // A node's text is never cut short: the tree widens to its nodes (fitTree), and should it
+    // still be narrower than a text, it scrolls sideways.
     tree->header()->setStretchLastSection(false);
     tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tree->setGeometry(windowing::twipsRect(0, 240, 3015, Derived::kTreeHeight, widget));
@@ -76,8 +78,35 @@ void ConfigurationEditor<Derived>::build(QWidget* parent, const char* objectName
     QObject::connect(tree, &QTreeWidget::itemChanged, tree, [this](QTreeWidgetItem* item, int column) {
         if (column == 0 && !m_changingChecks) nodeChecked(item);
     });
+    QObject::connect(tree->model(), &QAbstractItemModel::rowsInserted, tree, [this] { fitTree(); });
     widget->setResizeHandler([this](QSize inner) { layOut(inner); });
     widget->setFocusHandler([this] { IGNORE_FAILURE(SetFocus()); });
+}
+
+template <class Derived>
+void ConfigurationEditor<Derived>::fitTree()
+{
+    if (!tvwSettings || !m_widget) return;
+    // Texts of the system's font may need more room than the design gave them: the tree widens to
+    // its longest node, and the controls to its right keep their distance from it.
+    QHeaderView* column = tvwSettings->header();
+    column->resizeSections(QHeaderView::ResizeToContents);
+    const int needed = column->sectionSize(0) + 2 * tvwSettings->frameWidth() +
+                       tvwSettings->verticalScrollBar()->sizeHint().width();
+    const int growth = needed - tvwSettings->width();
+    if (growth <= 0) return;
+    const int right = tvwSettings->geometry().right();
+    for (const QPointer<QWidget>& control : m_controls)
+        if (control && control->x() > right) control->move(control->x() + growth, control->y());
+    tvwSettings->resize(needed, tvwSettings->height());
+    growToControls();
+}
+
+template <class Derived>
+void ConfigurationEditor<Derived>::growToControls()
+{
+    const QRect used = m_widget->childrenRect();
+    m_widget->resize(m_widget->size().expandedTo(QSize(used.right() + 1, used.bottom() + 1)));
 }
 
 template <class Derived>
@@ -88,9 +117,7 @@ void ConfigurationEditor<Derived>::fitCaptions()
         auto* caption = qobject_cast<QLabel*>(control.data());
         if (caption) caption->resize(std::max(caption->width(), caption->sizeHint().width()), caption->height());
     }
-    if (!m_widget) return;
-    const QRect used = m_widget->childrenRect();
-    m_widget->resize(m_widget->size().expandedTo(QSize(used.right() + 1, used.bottom() + 1)));
+    if (m_widget) growToControls();
 }
 
 template <class Derived>

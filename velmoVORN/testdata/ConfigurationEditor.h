@@ -78,6 +78,8 @@ protected:
 private:
     void build(QWidget* parent, const char* objectName);
     void fitCaptions();
+    void fitTree();
+    void growToControls();
     void layOut(QSize inner);
     void nodeChecked(QTreeWidgetItem* node);
     void notifyChange();
