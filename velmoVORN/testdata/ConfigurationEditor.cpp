@@ -28,11 +28,6 @@ QString toQString(std::u16string_view text)
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::u16string keyOf(const QTreeWidgetItem* node)
-{
-    return node->data(0, CVORNTestConfiguration::NodeKeyRole).toString().toStdU16String();
-}
-
 } // namespace
 
 template <class Derived>
@@ -155,12 +150,18 @@ QWidget* ConfigurationEditor<Derived>::widget() const noexcept
 }
 
 template <class Derived>
+std::u16string ConfigurationEditor<Derived>::nodeKey(const QTreeWidgetItem* node)
+{
+    return node->data(0, CVORNTestConfiguration::NodeKeyRole).toString().toStdU16String();
+}
+
+template <class Derived>
 QTreeWidgetItem* ConfigurationEditor<Derived>::node(std::u16string_view key) const
 {
     if (key.empty() || !tvwSettings) return nullptr;
     for (int index = 0; index < tvwSettings->topLevelItemCount(); ++index) {
         QTreeWidgetItem* item = tvwSettings->topLevelItem(index);
-        if (keyOf(item) == key) return item;
+        if (nodeKey(item) == key) return item;
     }
     return nullptr;
 }
@@ -170,7 +171,7 @@ void ConfigurationEditor<Derived>::nodeChecked(QTreeWidgetItem* node)
 {
     // The handlers may drop the host's last reference to the editor.
     const ComPtr<Derived> self = this->selfRef();
-    const std::u16string key = keyOf(node);
+    const std::u16string key = nodeKey(node);
     const bool checked = node->checkState(0) == Qt::Checked;
     if (key == kNAKey || key == kSkipKey) {
         const LONG bit = key == kNAKey ? CVORNTestConfiguration::NAButton : CVORNTestConfiguration::SkipButton;
