@@ -2,6 +2,7 @@
 // German, the Y and N keys, the order of the status events, the pretest text shown as given, the
 // topmost flag and the fixed layout. Pictures of both go to the test picture folder.
 #include "ModalWatcher.h"
+#include "RunFixture.h"
 
 #include "platform/windowing/Twips.h"
 #include "velmoVORN/execution/FPretestPrompt.h"
@@ -16,12 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-// Readable texts in failure messages.
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
