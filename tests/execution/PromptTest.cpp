@@ -20,11 +20,13 @@
 
 namespace {
 
+// The picture of window as NAME.png in $VELMO_PICTURES_DIR, else in the build's test pictures.
 void saveGrab(QWidget* window, const QString& name)
 {
-    const QString folder = QStringLiteral(VELMO_TEST_PICTURES);
-    QDir().mkpath(folder);
-    EXPECT_TRUE(window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+    const QString chosen = qEnvironmentVariable("VELMO_PICTURES_DIR");
+    const QDir folder(chosen.isEmpty() ? QStringLiteral(VELMO_TEST_PICTURES) : chosen);
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    EXPECT_TRUE(window->grab().save(folder.filePath(name + QStringLiteral(".png")), "PNG"));
 }
 
 // The language service of the process speaks code from now on, until the scope ends.
