@@ -27,6 +27,36 @@ constexpr bool isPassedOn(HRESULT hr)
 // The level at which an error detected elsewhere is passed on.
 constexpr LONG PassedOnLevel = 1;
 
+bool isEmptyText(const Variant& value)
+{
+    return value.vt() == VT_BSTR && value.text().empty();
+}
+
+// The value of the first measurement of the element's result, as a number; nothing for an element
+// without result or measurement, an empty value or one that is no number.
+std::optional<double> childValue(ITestElement* element)
+{
+    ComPtr<IResultData> result;
+    if (FAILED(element->get_Result(result.put())) || !result) return std::nullopt;
+    ComPtr<IMeasurement> measurement;
+    if (FAILED(result->get_Measurement(*Variant(1).get(), measurement.put())) || !measurement) return std::nullopt;
+    Variant value;
+    if (FAILED(measurement->get_value(value.put())) || value.isEmpty() || isEmptyText(value)) return std::nullopt;
+    Variant number;
+    if (FAILED(value.changeType(VT_R8, number))) return std::nullopt;
+    return number.real64();
+}
+
+// The status of the element's result; 0 for an element without one.
+LONG childStatus(ITestElement* element)
+{
+    ComPtr<IResultData> result;
+    LONG status = CVORNResultData::NotRun;
+    if (FAILED(element->get_Result(result.put())) || !result || FAILED(result->get_Status(&status)))
+        return CVORNResultData::NotRun;
+    return status;
+}
+
 } // namespace
 
 CVORNSequence::~CVORNSequence()
@@ -287,39 +317,6 @@ LONG CVORNSequence::valueFilter() const noexcept
     ComPtr<CVORNTestConfiguration> configuration = ConfigurationData();
     return configuration ? configuration->ValueFilter() : CVORNTestConfiguration::FilterUnset;
 }
-
-namespace {
-
-bool isEmptyText(const Variant& value)
-{
-    return value.vt() == VT_BSTR && value.text().empty();
-}
-
-// The value of the first measurement of the element's result, as a number; nothing for an element
-// without result or measurement, an empty value or one that is no number.
-std::optional<double> childValue(ITestElement* element)
-{
-    ComPtr<IResultData> result;
-    if (FAILED(element->get_Result(result.put())) || !result) return std::nullopt;
-    ComPtr<IMeasurement> measurement;
-    if (FAILED(result->get_Measurement(*Variant(1).get(), measurement.put())) || !measurement) return std::nullopt;
-    Variant value;
-    if (FAILED(measurement->get_value(value.put())) || value.isEmpty() || isEmptyText(value)) return std::nullopt;
-    Variant number;
-    if (FAILED(value.changeType(VT_R8, number))) return std::nullopt;
-    return number.real64();
-}
-
-LONG childStatus(ITestElement* element)
-{
-    ComPtr<IResultData> result;
-    LONG status = CVORNResultData::NotRun;
-    if (FAILED(element->get_Result(result.put())) || !result || FAILED(result->get_Status(&status)))
-        return CVORNResultData::NotRun;
-    return status;
-}
-
-} // namespace
 
 Variant CVORNSequence::sequenceValue(LONG filter) const
 {

@@ -1,6 +1,5 @@
 #include "workbench/framework/TestSetup.h"
 
-#include "platform/automation/Conversions.h"
 #include "platform/automation/Errors.h"
 #include "workbench/framework/FrameworkXml.h"
 #include "workbench/services/XmlDocument.h"
