@@ -11,7 +11,9 @@
 //
 // Running: the children run one after the other, each lent the sequence's session, guide window
 // and setup (InitAutoRun, RunTest, Stopped, ResetAutoRun); the loop ends at a child that reports
-// Stopped or at a stop request. The sequence does not hear its session's events. Its own result
+// Stopped or at a stop request. A lent session is let go after a child stopped, so that a nested
+// sequence reports Stopped then and its parent's loop ends too. The sequence does not hear its
+// session's events. Its own result
 // then holds one measurement with the sequence's value (by the configuration's value filter) and
 // its status, judged against its own limits and from its children's statuses.
 //
@@ -109,7 +111,8 @@ private:
     // Add's error path for the failure hr of a base call.
     HRESULT addFailed(HRESULT hr) noexcept;
 
-    void runChildren();
+    // True when the loop ended at a child that reported Stopped.
+    bool runChildren();
     void workOutResult();
     // The sequence's value by the configuration's value filter: empty text, the children's
     // largest or smallest value, or empty.
