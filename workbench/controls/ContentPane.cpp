@@ -42,6 +42,7 @@ ContentPane::ContentPane(QWidget* parent) : QFrame(parent)
     m_description->setObjectName(QStringLiteral("lblTestDescription"));
     m_description->setTextFormat(Qt::PlainText);
     m_description->setForegroundRole(QPalette::PlaceholderText);
+    setHeading(QString(), QString());
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabPages"));
@@ -65,6 +66,7 @@ ContentPane::~ContentPane() { clear(); }
 void ContentPane::setHeading(const QString& name, const QString& description)
 {
     m_name->setText(name);
+    m_name->setVisible(!name.isEmpty());
     m_description->setText(description);
     m_description->setVisible(!description.isEmpty());
 }
@@ -74,7 +76,7 @@ ContentPane::Borrowed ContentPane::borrow(QWidget* widget, QWidget* holder)
     Borrowed borrowed{widget, widget ? widget->parentWidget() : nullptr};
     if (!widget) return borrowed;
     // Through the window-system call, as any window handed over by its handle.
-    if (!SetParent(windowing::handleOf(widget), windowing::handleOf(holder))) widget->setParent(holder);
+    SetParent(windowing::handleOf(widget), windowing::handleOf(holder));
     holder->layout()->addWidget(widget);
     widget->show();
     return borrowed;

@@ -12,6 +12,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace workbench {
@@ -54,7 +55,11 @@ HRESULT TgContentPane::Setup(ITestElement* iteTest, ITestSetup* itsSetup)
         for (const QString& part : {infoText(info.get(), &IElementInfo::get_TypeText),
                                     infoText(info.get(), &IElementInfo::get_ParameterText)})
             if (!part.isEmpty()) description << part;
-        m_pane->setHeading(infoText(info.get(), &IElementInfo::get_Name), description.join(QStringLiteral(" \u2013 ")));
+        const QString name = infoText(info.get(), &IElementInfo::get_Name);
+        // A name made of the type and the parameter says all the description would.
+        const bool said = std::all_of(description.begin(), description.end(),
+                                      [&](const QString& part) { return name.contains(part); });
+        m_pane->setHeading(name, said ? QString() : description.join(QStringLiteral(" \u2013 ")));
     });
 }
 
@@ -84,7 +89,11 @@ HRESULT TgContentPane::AddPage(ITgPage* pPage, IDispatch* pPageControl, LONG* pV
 HRESULT TgContentPane::Attach(LONG hWnd)
 {
     if (!m_pane) return E_UNEXPECTED;
-    if (!windowing::widgetOf(hWnd) || !SetParent(windowing::handleOf(m_pane.data()), hWnd)) return E_INVALIDARG;
+    QWidget* window = windowing::widgetOf(hWnd);
+    if (!window) return E_INVALIDARG;
+    // SetParent answers the previous parent, 0 for none: success shows in the new parent.
+    SetParent(windowing::handleOf(m_pane.data()), hWnd);
+    if (m_pane->parentWidget() != window) return E_INVALIDARG;
     m_pane->setVisible(m_visible);
     return S_OK;
 }
