@@ -1,6 +1,7 @@
 #include "ModalScript.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -28,9 +29,14 @@ void ModalScript::tick()
     if (m_steps.empty()) return;
     Step& next = m_steps.front();
     if (modal->objectName() != next.window || (next.condition && !next.condition(modal))) return;
-    const Step step = std::move(next);
+    Step step = std::move(next);
     m_steps.pop_front();
-    step.action(modal);
+    // The action may wait in the event loop (a run, a prompt): out of this timer's slot, so that
+    // the timer, which the event loop never re-enters, keeps ticking for the steps after it.
+    QPointer<QWidget> window(modal);
+    QTimer::singleShot(0, modal, [action = std::move(step.action), window] {
+        if (window) action(window);
+    });
 }
 
 void ModalScript::click(QWidget* window, const QString& buttonName)
