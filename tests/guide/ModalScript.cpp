@@ -21,11 +21,23 @@ ModalScript& ModalScript::then(const QString& window, Action action, Condition c
     return *this;
 }
 
+void ModalScript::reset()
+{
+    m_steps.clear();
+    m_seen.clear();
+    m_shown.clear();
+    m_last = nullptr;
+}
+
 void ModalScript::tick()
 {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible()) return;
     if (!m_seen.contains(modal->objectName())) m_seen.append(modal->objectName());
+    if (modal != m_last) {
+        m_last = modal;
+        ++m_shown[modal->objectName()];
+    }
     if (m_steps.empty()) return;
     Step& next = m_steps.front();
     if (modal->objectName() != next.window || (next.condition && !next.condition(modal))) return;
