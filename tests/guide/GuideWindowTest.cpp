@@ -10,7 +10,9 @@
 #include "platform/windowing/Twips.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -278,6 +280,48 @@ TEST_F(GuideWindowTest, ARightPressInTheResultListOpensTheToolbarsMenu)
     perform(element(test.get()));
     EXPECT_FALSE(menuAfterLeft);
     EXPECT_TRUE(menuAfterRight);
+}
+
+TEST_F(GuideWindowTest, ACompletedCalibrationRefreshesTheTesterDataACancelledOneDoesNot)
+{
+    struct Case {
+        const char* label;
+        bool save;
+        const char* shown;
+    };
+    constexpr Case cases[] = {{"saved", true, "123"}, {"cancelled", false, "stale"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        startTester();
+        const auto test = newTest(410);
+        QString shown;
+        m_script
+            .then("FTestGuide",
+                  [](QWidget* w) {
+                      // What the page showed before, to see whether the window refreshes it.
+                      w->findChild<QWidget*>(QStringLiteral("xstShowMTI"))
+                          ->findChild<QLineEdit*>(QStringLiteral("txtCalib"))
+                          ->setText(QStringLiteral("stale"));
+                      ModalScript::click(w, "cmd900");
+                  })
+            .then("FCalibrateLeads", [](QWidget* w) { ModalScript::click(w, "cmdCalibrate"); })
+            .then(
+                "FCalibrateLeads",
+                [&c](QWidget* w) { ModalScript::click(w, c.save ? "cmdSave" : "cmdCancel"); },
+                [](QWidget* w) { return w->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled(); })
+            .then(
+                "FTestGuide",
+                [&](QWidget* w) {
+                    shown = w->findChild<QLineEdit*>(QStringLiteral("txtCalib"))->text();
+                    ModalScript::click(w, "cmd103");
+                },
+                // Hidden, the calibration window is gone only when its run has ended.
+                [](QWidget* w) { return !w->findChild<QDialog*>(QStringLiteral("FCalibrateLeads")); });
+        perform(element(test.get()));
+        EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+        EXPECT_EQ(received().filter(QStringLiteral("GRES,410,0")).size(), 1);
+        m_script.reset();
+    }
 }
 
 } // namespace
