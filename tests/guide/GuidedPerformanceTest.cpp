@@ -243,4 +243,54 @@ TEST_F(GuidedPerformanceTest, ASetupThatRefusesTheRunShowsNoWindow)
     EXPECT_EQ(m_setup->nextStep(), std::nullopt);
 }
 
+TEST_F(GuidedPerformanceTest, AGuidedSequenceOfThreeTestsFromPerformToItsNextStep)
+{
+    startTester();
+    const auto sequence = newSequence(100, u"Class I appliance");
+    const auto earth = newTest(410, u"Protective earth");
+    const auto touch = newTest(610, u"Touch current");
+    const auto insulation = newTest(1010, u"Insulation");
+    for (CVORNTestElement* t : {earth.get(), touch.get(), insulation.get()}) add(sequence.get(), element(t));
+    QString caption;
+    QStringList rows;
+    QString word;
+    m_script
+        .then("FTestGuide",
+              [&](QWidget* w) {
+                  caption = w->windowTitle();
+                  ModalScript::click(w, "cmd202");
+              })
+        .then(
+            "FTestGuide",
+            [&](QWidget* w) {
+                rows = rowNames(w);
+                word = statusWord(w);
+                ModalScript::click(w, "cmd202");
+            },
+            idleAfterRun);
+    perform(element(sequence.get()));
+
+    EXPECT_EQ(caption, QStringLiteral("Class I appliance"));
+    EXPECT_EQ(rows, (QStringList{"Protective earth", "Touch current", "Insulation", "Class I appliance"}));
+    EXPECT_EQ(word, QStringLiteral("Passed"));
+    for (CVORNTestElement* t : {earth.get(), touch.get(), insulation.get()}) EXPECT_EQ(statusOf(element(t)), 1);
+    EXPECT_EQ(statusOf(element(sequence.get())), 1);
+    EXPECT_EQ(m_setup->nextStep(), 0) << "the run button moved on after the pass";
+    // One session lent to the three children: identity once, each test started and read, the
+    // remote mode left once.
+    const QStringList words = received();
+    QStringList commands;
+    for (const QString& w : words) commands << w.section(u',', 0, 1);
+    EXPECT_EQ(commands.filter(QStringLiteral("IREM")).size(), 1);
+    EXPECT_EQ(commands.filter(QStringLiteral("EREM")).size(), 1);
+    EXPECT_EQ(words.back(), QStringLiteral("EREM"));
+    QStringList readings;
+    for (const QString& c : commands)
+        if (c.startsWith(QStringLiteral("GRES"))) readings << c;
+    EXPECT_EQ(readings, (QStringList{"GRES,410", "GRES,610", "GRES,1010"}));
+    for (const char* started : {"STST,410", "STST,610", "STST,1010"})
+        EXPECT_EQ(commands.indexOf(QString::fromLatin1(started)) < commands.indexOf(QString::fromLatin1(started).replace("STST", "GRES")), true)
+            << started;
+}
+
 } // namespace
