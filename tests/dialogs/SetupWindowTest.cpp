@@ -160,7 +160,7 @@ TEST_F(SetupWindowTest, SaveWritesAnEditedLimitBackToTheFile)
     EXPECT_NE(saved.find("<ExpectedResult>"), std::string::npos) << saved;
     EXPECT_NE(saved.find("AlphaName=\"EN 62353\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("High=\".3\""), std::string::npos) << saved;
-    EXPECT_NE(saved.find("Unit=\"Ohm\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Unit=\"mOhm\""), std::string::npos) << "the unit an earth test records" << saved;
     EXPECT_EQ(saved.find("<ResultItem"), std::string::npos) << "a template file stays a template";
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblStatus"))->text(), QStringLiteral("Saved to pe.xml."));
 }

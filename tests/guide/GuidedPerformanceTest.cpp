@@ -293,4 +293,40 @@ TEST_F(GuidedPerformanceTest, AGuidedSequenceOfThreeTestsFromPerformToItsNextSte
             << started;
 }
 
+TEST_F(GuidedPerformanceTest, OnAWindowSystemTheGuideIsAModalWindowCarryingTheHostsControls)
+{
+    startTester();
+    const auto test = newTest(410);
+    bool modal = false;
+    bool ownWindow = false;
+    bool controlsInside = false;
+    bool promptOnTop = false;
+    bool promptOwned = false;
+    m_script
+        .then("FTestGuide",
+              [&](QWidget* w) {
+                  modal = w->isModal() && w->isWindow() && w->winId() != 0;
+                  ownWindow = w->parentWidget() == nullptr;
+                  QWidget* bar = w->findChild<QWidget*>(QStringLiteral("xtbToolbar"));
+                  QWidget* pane = w->findChild<QWidget*>(QStringLiteral("xtwWizard"));
+                  controlsInside = bar && pane && bar->window() == w && pane->window() == w && bar->isVisible() &&
+                                   pane->isVisible() && !bar->isWindow() && !pane->isWindow();
+                  ModalScript::click(w, "cmd101");
+              })
+        .then("FYesNoPrompt",
+              [&](QWidget* w) {
+                  promptOnTop = (w->windowFlags() & Qt::WindowStaysOnTopHint) != 0;
+                  promptOwned = w->parentWidget() && w->parentWidget()->objectName() == QStringLiteral("FTestGuide");
+                  QTest::keyClick(w, Qt::Key_N);
+              })
+        .then("FTestGuide", [](QWidget* w) { ModalScript::click(w, "cmd103"); });
+    perform(element(test.get()));
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(ownWindow) << "shown without an owner";
+    EXPECT_TRUE(controlsInside) << "the toolbar and the pane re-parented into the guide";
+    EXPECT_TRUE(promptOnTop);
+    EXPECT_TRUE(promptOwned);
+    EXPECT_EQ(m_setup->nextStep(), 0);
+}
+
 } // namespace
