@@ -143,7 +143,7 @@ TEST_F(GuidedPerformanceTest, AbortAsksFirstAndOnYesEndsTheTestOrSequence)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        m_setup = make<workbench::TestSetup>();
+        newSetup();
         ComPtr<ITestElement> performed;
         ComPtr<CVORNTestElement> test = newTest(410);
         ComPtr<CVORNSequence> sequence;
@@ -205,7 +205,7 @@ TEST_F(GuidedPerformanceTest, NotApplicableAndSkipReachEveryChildOfASequence)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        m_setup = make<workbench::TestSetup>();
+        newSetup();
         const auto outer = newSequence(100, u"Class I appliance");
         const auto first = newTest(410);
         const auto inner = newSequence(200, u"Leakage");
