@@ -195,6 +195,42 @@ TEST_F(GuideWindowTest, ClosingTheWindowDuringARunEndsTheRunAndTheSession)
     EXPECT_EQ(m_setup->nextStep(), 0);
 }
 
+TEST_F(GuideWindowTest, AbortConfirmedDuringARunEndsTheSessionAndTheGuide)
+{
+    struct Case {
+        const char* label;
+        bool afterIdentity;
+    };
+    constexpr Case cases[] = {{"before the tester was asked anything", false},
+                              {"once the tester answered its identity", true}};
+    // A sequence aborted during its run is below, with the guided sequence.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        newSetup();
+        startTester();
+        const auto test = newTest(410);
+        m_script.then("FTestGuide", [](QWidget* w) { ModalScript::click(w, "cmd202"); })
+            .then(
+                "FTestGuide", [](QWidget* w) { ModalScript::click(w, "cmd101"); },
+                [&](QWidget* w) { return busy(w) && (!c.afterIdentity || received().contains(QStringLiteral("IREM"))); })
+            .then("FYesNoPrompt", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Y); });
+        perform(element(test.get()));
+        EXPECT_EQ(m_setup->nextStep(), 2);
+        EXPECT_EQ(statusOf(element(test.get())), 4);
+        VARIANT_BOOL stopped = VARIANT_FALSE;
+        EXPECT_EQ(test->get_Stopped(&stopped), S_OK);
+        EXPECT_NE(stopped, VARIANT_FALSE) << "no session is left";
+        EXPECT_FALSE(QApplication::activeModalWidget());
+        EXPECT_EQ(m_script.shownCount("FPretestPrompt"), 0) << "an abort is no tester fault";
+        const QStringList words = received();
+        EXPECT_TRUE(words.filter(QStringLiteral("GRES")).isEmpty());
+        // The command on its way still goes out; its reply ends the session.
+        ASSERT_FALSE(words.isEmpty());
+        EXPECT_EQ(words.back(), QStringLiteral("EREM")) << words.join(' ').toStdString();
+        m_script.reset();
+    }
+}
+
 TEST_F(GuideWindowTest, AWindowOpenedAgainShowsTheResultsDepthFirst)
 {
     startTester();
