@@ -94,6 +94,7 @@ TEST_F(CalibrateLeadsTest, LoadShowsTheSharedTesterDataWithTranslatedCaptions)
     EXPECT_TRUE(button("cmdCalibrate")->isEnabled());
     EXPECT_FALSE(button("cmdSave")->isEnabled());
     EXPECT_FALSE(m_window->Cancelled());
+    EXPECT_FALSE(find<QWidget>("xpbProgress")->isVisible());
 }
 
 struct ReadingCase {
@@ -102,6 +103,8 @@ struct ReadingCase {
     const char* shown;
     bool valid;
 };
+
+void PrintTo(const ReadingCase& c, std::ostream* out) { *out << c.name; }
 
 const ReadingCase reading_cases[] = {
     {"OhmIsShownInMilliohm", {"--reading", "410=0.125,0,Ohm"}, "125", true},
@@ -193,6 +196,8 @@ struct SaveCase {
     const char* reading;
     std::int32_t stored;
 };
+
+void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
 
 constexpr SaveCase save_cases[] = {
     {"MilliohmOfAnOhmReading", "410=0.125,0,Ohm", 125},
@@ -288,6 +293,26 @@ TEST_F(CalibrateLeadsTest, ShownModallyTheWindowEndsWithSaveAndClose)
     EXPECT_EQ(m_window->exec(), QDialog::Accepted);
     EXPECT_FALSE(m_window->Cancelled());
     EXPECT_EQ(storedCalibration("SIM00001"), 125);
+}
+
+TEST_F(CalibrateLeadsTest, CancelWhileCalibratingEndsTheWindowOnceTheTesterIsDoneAndStoresNothing)
+{
+    startTester({"--reading", "410=0.125,0,Ohm", "--delay", "200"});
+    m_window = std::make_unique<FCalibrateLeads>();
+    bool cancelledWhileCalibrating = false;
+    QTimer::singleShot(0, m_window.get(), [this, &cancelledWhileCalibrating] {
+        // Inside the calibration's wait for the tester: Cancel is the one button offered.
+        QTimer::singleShot(0, m_window.get(), [this, &cancelledWhileCalibrating] {
+            cancelledWhileCalibrating = !button("cmdCalibrate")->isEnabled() && button("cmdCancel")->isEnabled();
+            click("cmdCancel");
+        });
+        click("cmdCalibrate");
+    });
+    EXPECT_EQ(m_window->exec(), QDialog::Rejected);
+    EXPECT_TRUE(cancelledWhileCalibrating);
+    EXPECT_TRUE(m_window->Cancelled());
+    EXPECT_EQ(storedCalibration("SIM00001"), std::nullopt);
+    EXPECT_EQ(storedCalibration("SIM5"), 7);
 }
 
 TEST_F(CalibrateLeadsTest, EscapeCancels)

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -161,8 +162,12 @@ void XVORNResultView::build(QWidget* parent)
     }
     list->setHeaderItem(header); // the list owns it
     list->header()->setStretchLastSection(false);
+    // A column is as wide as its design, or as its translated caption when that is wider.
+    const QFontMetrics captionMetrics(list->header()->font());
+    const int margin = 2 * windowing::twipsToPixels(kCellMargin, widget);
     for (int column = 0; column < static_cast<int>(columns.size()); ++column)
-        list->setColumnWidth(column, windowing::twipsToPixels(columns[column].width, widget));
+        list->setColumnWidth(column, std::max(windowing::twipsToPixels(columns[column].width, widget),
+                                              captionMetrics.horizontalAdvance(header->text(column)) + margin));
     list->show();
 
     m_widget = widget;
@@ -220,6 +225,7 @@ void XVORNResultView::ClearDisplay()
 {
     m_rowsByKey.clear();
     m_tags.clear();
+    for (auto& widths : m_textWidths) widths.clear();
     if (lvwResults) lvwResults->clear();
 }
 
@@ -313,9 +319,16 @@ void XVORNResultView::fitColumn(QTreeWidgetItem* liRow, int column)
     // A column is never narrower than its design, nor than a text it shows: no value is cut short.
     QTreeWidget* list = liRow->treeWidget();
     if (!list) return;
-    const int margin = windowing::twipsToPixels(kCellMargin, list);
-    const int needed = QFontMetrics(liRow->font(column)).horizontalAdvance(liRow->text(column)) + margin;
-    if (needed > list->columnWidth(column)) list->setColumnWidth(column, needed);
+    const QString text = liRow->text(column);
+    const QFont font = liRow->font(column);
+    // Rows repeat their limit and unit texts: each text is measured once per list.
+    auto& widths = m_textWidths[font.bold() ? 1 : 0];
+    auto known = widths.find(text);
+    if (known == widths.end()) {
+        const int margin = windowing::twipsToPixels(kCellMargin, list);
+        known = widths.emplace(text, QFontMetrics(font).horizontalAdvance(text) + margin).first;
+    }
+    if (known->second > list->columnWidth(column)) list->setColumnWidth(column, known->second);
 }
 
 XVORNResultView::LimitTexts XVORNResultView::limitTexts(IStandard* standard, const std::u16string& key,
