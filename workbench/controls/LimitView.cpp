@@ -207,6 +207,9 @@ void LimitView::fillRow(int index)
         item->setText(text);
     };
     setCell(StandardColumn, standardName(row.offered.get()), false);
+    Bstr completeName;
+    IGNORE_FAILURE(row.offered->get_CompleteName(completeName.put()));
+    m_table->item(index, StandardColumn)->setToolTip(toQString(completeName.view()));
     setCell(KeyColumn, toQString(m_limitKey), false);
     setCell(CaptionColumn, toQString(m_caption), false);
     setCell(HighColumn, limitCell(row.limit.get(), Limit::highIndex), true);
