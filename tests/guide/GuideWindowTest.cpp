@@ -180,6 +180,40 @@ TEST_F(GuideWindowTest, TheRunCommandWhileARunIsInProgress)
     }
 }
 
+TEST_F(GuideWindowTest, TheRunCommandWithTheFlagMovesOnOnlyFromAPassedOrFailedResult)
+{
+    // The toolbar sets the flag only while it shows passed or failed; the window checks the
+    // result itself, so any other result, or none, runs the test.
+    struct Case {
+        const char* label;
+        std::optional<LONG> status;
+        bool movesOn;
+    };
+    const Case cases[] = {{"passed", 1, true},          {"failed", 2, true},   {"not run", 0, false},
+                          {"not applicable", 3, false}, {"aborted", 4, false}, {"no result", std::nullopt, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        newSetup();
+        startTester();
+        const auto test = newTest(410);
+        bool ran = false;
+        m_script.then("FTestGuide", [&](QWidget* w) {
+            if (c.status) {
+                test->ResultData()->SetStatus(*c.status);
+            } else {
+                ASSERT_EQ(test->Base()->putref_Result(nullptr), S_OK);
+            }
+            qobject_cast<FTestGuide*>(w)->xtbToolbar_Click(buttonOf(w, 202).get(), true);
+            ran = !received().isEmpty();
+            if (w->isVisible()) ModalScript::click(w, "cmd103");
+        });
+        perform(element(test.get()));
+        EXPECT_EQ(ran, !c.movesOn);
+        EXPECT_EQ(m_setup->nextStep(), 0);
+        m_script.reset();
+    }
+}
+
 TEST_F(GuideWindowTest, ClosingTheWindowDuringARunEndsTheRunAndTheSession)
 {
     startTester();
