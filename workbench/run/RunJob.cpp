@@ -6,7 +6,7 @@
 #include "platform/automation/Variant.h"
 #include "velmoVORN/host/VORNTest.h"
 #include "workbench/framework/TestSetup.h"
-#include "workbench/run/DurableFile.h"
+#include "workbench/services/DurableFile.h"
 #include "workbench/run/InterruptWatch.h"
 #include "workbench/run/JUnitReport.h"
 #include "workbench/run/Operator.h"
@@ -155,6 +155,7 @@ private:
     QList<StandardsChoice::Named> m_standards;
     std::optional<Procedure> m_procedure;
     std::unique_ptr<SimulatedTester> m_tester;
+    ComPtr<TestSetup> m_hostSetup;
     ComPtr<RunSetup> m_setup;
     std::unique_ptr<RunEngine> m_engine;
     std::unique_ptr<Operator> m_operator;
@@ -262,7 +263,10 @@ void Job::onInterrupt()
 int Job::run()
 {
     prepare();
-    m_setup = make<RunSetup>(make<TestSetup>(), StandardsChoice::collection(m_standards));
+    const ComPtr<StandardCollection> selected = StandardsChoice::collection(m_standards);
+    m_hostSetup = make<TestSetup>();
+    m_hostSetup->selectStandards(selected);
+    m_setup = make<RunSetup>(m_hostSetup, selected);
     store();
     if (m_storeFailed) return RunJob::exitSetup;
 
@@ -303,6 +307,8 @@ int Job::run()
     const RunEngine::Ending ending = m_engine->run();
     if (m_operator) m_operator->stop();
     m_setup->onElementDone({});
+    // The elements done hold the setup themselves: let go of them so that neither outlives the run.
+    m_hostSetup->clearElementsDone();
 
     m_info.finished = QDateTime::currentDateTimeUtc();
     m_info.state = ending == RunEngine::Ending::Complete  ? QStringLiteral("complete")

@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 
 namespace workbench {
@@ -154,6 +155,53 @@ QString RunReport::toHtml() const
     return html;
 }
 
+namespace {
+
+QMarginsF pageMargins()
+{
+    return QMarginsF(18, 15, 18, 15); // millimetres
+}
+
+} // namespace
+
+void RunReport::layOut(QTextDocument& document, QPaintDevice& device, const QSize& area) const
+{
+    document.documentLayout()->setPaintDevice(&device);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9.5);
+    document.setDefaultFont(font);
+    document.setHtml(toHtml());
+    document.setPageSize(QSizeF(area.width(), area.height() - footerHeight(device)));
+}
+
+double RunReport::footerHeight(const QPaintDevice& device)
+{
+    return device.logicalDpiY() * 0.35; // inch
+}
+
+void RunReport::paintPages(QPaintDevice& device, const QSize& area, const std::function<QPoint(int)>& beginPage) const
+{
+    QTextDocument document;
+    layOut(document, device, area);
+    const int pages = std::max(1, document.pageCount());
+    const double body = document.pageSize().height();
+    QPainter painter(&device);
+    QFont footerFont(QStringLiteral("Arial"));
+    footerFont.setPointSizeF(8);
+    for (int index = 0; index < pages; ++index) {
+        const QPoint origin = beginPage(index);
+        painter.save();
+        painter.translate(origin.x(), origin.y() - index * body);
+        document.drawContents(&painter, QRectF(0, index * body, area.width(), body));
+        painter.restore();
+        painter.setFont(footerFont);
+        const QRectF foot(origin.x(), origin.y() + area.height() - footerHeight(device), area.width(), footerHeight(device));
+        painter.drawText(foot, Qt::AlignLeft | Qt::AlignBottom, m_info.procedure);
+        painter.drawText(foot, Qt::AlignRight | Qt::AlignBottom,
+                         RunTexts::text("30030::Page %%1 of %%2", {QString::number(index + 1), QString::number(pages)}));
+    }
+}
+
 QByteArray RunReport::toPdf() const
 {
     QByteArray bytes;
@@ -164,37 +212,46 @@ QByteArray RunReport::toPdf() const
         writer.setTitle(RunTexts::text("30010::Test report") + QStringLiteral(": ") + m_info.procedure);
         writer.setCreator(QStringLiteral("velmo"));
         writer.setResolution(300);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 15, 18, 15),
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, pageMargins(),
                                          QPageLayout::Millimeter));
-        const QRect paint = writer.pageLayout().paintRectPixels(writer.resolution());
-        const double footer = writer.resolution() * 0.35; // inch
-        QTextDocument document;
-        document.documentLayout()->setPaintDevice(&writer);
-        QFont font(QStringLiteral("Arial"));
-        font.setPointSizeF(9.5);
-        document.setDefaultFont(font);
-        document.setHtml(toHtml());
-        const QSizeF page(paint.width(), paint.height() - footer);
-        document.setPageSize(page);
-        const int pages = std::max(1, document.pageCount());
-
-        QPainter painter(&writer);
-        QFont footerFont = font;
-        footerFont.setPointSizeF(8);
-        for (int index = 0; index < pages; ++index) {
+        // The painter's origin is the corner of the paintable area already.
+        const QSize area = writer.pageLayout().paintRectPixels(writer.resolution()).size();
+        paintPages(writer, area, [&](int index) {
             if (index > 0) writer.newPage();
-            painter.save();
-            painter.translate(0, -index * page.height());
-            document.drawContents(&painter, QRectF(0, index * page.height(), page.width(), page.height()));
-            painter.restore();
-            painter.setFont(footerFont);
-            const QRectF foot(0, paint.height() - footer, paint.width(), footer);
-            painter.drawText(foot, Qt::AlignLeft | Qt::AlignBottom, m_info.procedure);
-            painter.drawText(foot, Qt::AlignRight | Qt::AlignBottom,
-                             RunTexts::text("30030::Page %%1 of %%2", {QString::number(index + 1), QString::number(pages)}));
-        }
+            return QPoint(0, 0);
+        });
     }
     return bytes;
+}
+
+std::vector<QImage> RunReport::pageImages(int dpi) const
+{
+    const auto pixels = [dpi](double millimetres) { return static_cast<int>(std::lround(millimetres / 25.4 * dpi)); };
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+    const QSize page(pixels(a4.width()), pixels(a4.height()));
+    const QMarginsF margin = pageMargins();
+    const QPoint corner(pixels(margin.left()), pixels(margin.top()));
+    const QSize area(page.width() - pixels(margin.left() + margin.right()),
+                     page.height() - pixels(margin.top() + margin.bottom()));
+    const auto sheetOf = [&](int pages) {
+        QImage sheet(page.width(), page.height() * pages, QImage::Format_RGB32);
+        const int dotsPerMetre = static_cast<int>(std::lround(dpi / 0.0254));
+        sheet.setDotsPerMeterX(dotsPerMetre);
+        sheet.setDotsPerMeterY(dotsPerMetre);
+        sheet.fill(Qt::white);
+        return sheet;
+    };
+    // The layout depends on the resolution only: count the pages on one page, then draw them all
+    // on one sheet and cut it.
+    QImage probe = sheetOf(1);
+    QTextDocument document;
+    layOut(document, probe, area);
+    const int pages = std::max(1, document.pageCount());
+    QImage sheet = sheetOf(pages);
+    paintPages(sheet, area, [&](int index) { return corner + QPoint(0, index * page.height()); });
+    std::vector<QImage> images;
+    for (int index = 0; index < pages; ++index) images.push_back(sheet.copy(0, index * page.height(), page.width(), page.height()));
+    return images;
 }
 
 } // namespace workbench
