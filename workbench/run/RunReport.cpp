@@ -65,8 +65,7 @@ QString RunReport::headerHtml() const
 {
     const QString when = m_info.started.isValid() ? m_info.started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                                   : QString();
-    QString html = QStringLiteral("<h1>%1</h1>\n<h2>%2</h2>\n")
-                       .arg(escaped(RunTexts::text("30010::Test report")), escaped(m_info.procedure));
+    QString html = QStringLiteral("<h1>%1</h1>\n").arg(escaped(RunTexts::text("30010::Test report")));
     html += QStringLiteral("<table class=\"header\" width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">\n");
     html += headerRow("30011::Procedure", m_info.procedure);
     html += headerRow("30012::Device under test", m_info.device);
@@ -84,7 +83,7 @@ QString RunReport::headerHtml() const
 
 QString RunReport::resultsHtml() const
 {
-    QString html = QStringLiteral("<h3>%1</h3>\n").arg(escaped(RunTexts::text("30020::Results")));
+    QString html = QStringLiteral("<p></p>\n<h3>%1</h3>\n").arg(escaped(RunTexts::text("30020::Results")));
     html += QStringLiteral("<table class=\"results\" width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"1\">\n"
                            "<thead><tr bgcolor=\"#eeeeee\">");
     for (const char* key : {"30021::No.", "30022::Test", "30023::Value", "30024::Unit", "30025::Limits", "30026::Status"})
@@ -106,7 +105,7 @@ QString RunReport::resultsHtml() const
 QString RunReport::summaryHtml() const
 {
     const Outcome overall = m_summary.succeeded() ? Outcome::Passed : Outcome::Failed;
-    QString html = QStringLiteral("<h3>%1</h3>\n<table class=\"summary\" cellspacing=\"0\" cellpadding=\"3\">\n")
+    QString html = QStringLiteral("<p></p>\n<h3>%1</h3>\n<table class=\"summary\" cellspacing=\"0\" cellpadding=\"3\">\n")
                        .arg(escaped(RunTexts::text("30027::Summary")));
     html += QStringLiteral("<tr><td><b>%1</b></td><td bgcolor=\"%2\"><b>%3</b></td></tr>\n")
                 .arg(escaped(RunTexts::text("30037::Overall result")), statusColour(overall),
@@ -145,7 +144,7 @@ QString RunReport::toHtml() const
     html += resultsHtml();
     html += summaryHtml();
     if (!m_details.tables().empty()) {
-        html += QStringLiteral("<h3>%1</h3>\n").arg(escaped(RunTexts::text("30029::Details")));
+        html += QStringLiteral("<p></p>\n<h3>%1</h3>\n").arg(escaped(RunTexts::text("30029::Details")));
         html += ReportRenderer::tablesHtml(m_details);
     }
     html += QStringLiteral("<p>&nbsp;</p>\n<table width=\"100%\" cellpadding=\"3\"><tr><td width=\"50%\">%1: ______________________</td>"
