@@ -204,29 +204,66 @@ TEST_F(RunCommandTest, ATesterThatHangsUpLeavesTheRestNotRunAndTheRunGoesOn)
     EXPECT_TRUE(readFile(path("report.html")).contains(QStringLiteral("6 test(s) were not run")));
 }
 
-TEST_F(RunCommandTest, SigintStopsTheRunningTestAndStoresWhatWasRecorded)
+struct InterruptCase {
+    const char* name;
+    // The operator's script; empty: auto.
+    const char* script;
+    // The signal goes once the simulator's log holds this (the output, after "out:").
+    const char* after;
+    int signal;
+    // Tests passed before the interruption; the others stay not run.
+    int passed;
+    // Whether a session was open (and must have left remote mode).
+    bool inSession;
+};
+
+void PrintTo(const InterruptCase& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+class InterruptTest : public RunCommandTest, public testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(InterruptTest, StopsTheRunningTestAndStoresWhatWasRecorded)
+{
+    const InterruptCase& c = GetParam();
+    const QString operatorMode = *c.script ? writeFile(QStringLiteral("operator.txt"), QByteArray(c.script)) : QStringLiteral("auto");
     const std::unique_ptr<QProcess> process = startVelmo(
-        runArguments(procedure(QStringLiteral("class1-bf.xml")), QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn"))));
-    // Interrupt while the third test runs: its STST has reached the tester.
-    QString seen;
-    while (process->state() == QProcess::Running && logCount(path("sim.log"), QStringLiteral("RX STST,1020,")) == 0)
-        process->waitForReadyRead(20);
+        runArguments(procedure(QStringLiteral("class1-bf.xml")), operatorMode, scenario(QStringLiteral("class1-pass.scn"))));
+    const QString after = QString::fromLatin1(c.after);
+    QString output;
+    const auto reached = [&] {
+        output += QString::fromUtf8(process->readAllStandardOutput());
+        return after.startsWith(QStringLiteral("out:")) ? output.contains(after.mid(4)) : logCount(path("sim.log"), after) > 0;
+    };
+    while (process->state() == QProcess::Running && !reached()) process->waitForReadyRead(10);
     ASSERT_EQ(process->state(), QProcess::Running);
     const int eremBefore = logCount(path("sim.log"), QStringLiteral("RX EREM"));
-    ::kill(static_cast<pid_t>(process->processId()), SIGINT);
-    const CommandRun run = finish(*process);
+    ::kill(static_cast<pid_t>(process->processId()), c.signal);
+    CommandRun run = finish(*process);
+    run.output.prepend(output);
     EXPECT_EQ(run.code, 130) << run.output.toStdString() << run.error.toStdString();
-    EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX EREM")), eremBefore + 1) << "the session left remote mode";
+    EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX EREM")), eremBefore + (c.inSession ? 1 : 0))
+        << "a session that was open left remote mode";
 
     const QString results = path("class1-bf.results.xml");
     EXPECT_EQ(storedState(results), u"interrupted");
     const std::map<int, QString> found = outcomes(loadResults(results));
-    EXPECT_EQ(found.at(1), u"passed");
-    EXPECT_EQ(found.at(2), u"passed");
-    for (int number = 4; number <= 7; ++number) EXPECT_EQ(found.at(number), u"notrun") << number;
+    ASSERT_EQ(found.size(), 7u);
+    for (int number = 1; number <= 7; ++number)
+        EXPECT_EQ(found.at(number), number <= c.passed ? u"passed" : u"notrun") << number;
     EXPECT_TRUE(run.output.contains(QStringLiteral("The run was interrupted.")));
 }
+
+const InterruptCase interruptCases[] = {
+    {"SigintWhileTheThirdTestMeasures", "", "RX STST,1020,", SIGINT, 2, true},
+    {"SigtermWhileTheThirdTestMeasures", "", "RX STST,1020,", SIGTERM, 2, true},
+    {"SigintDuringTheOperatorsPause", "wait 60000\n", "out:judged by", SIGINT, 0, false},
+    {"SigintWhileTheGuideWaitsAfterARun", "run\nwait 60000\n", "RX EREM", SIGINT, 1, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Interrupt, InterruptTest, testing::ValuesIn(interruptCases),
+                         [](const testing::TestParamInfo<InterruptCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RunCommandTest, SigkillAtAnyMomentLeavesAResultsFileThatLoads)
 {
