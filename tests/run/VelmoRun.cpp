@@ -3,7 +3,7 @@
 #include "platform/automation/ComObject.h"
 #include "workbench/framework/FrameworkXml.h"
 #include "workbench/run/Procedure.h"
-#include "workbench/run/StandardsChoice.h"
+#include "workbench/run/RunStandards.h"
 #include "workbench/services/HostRegistration.h"
 #include "workbench/services/XmlDocument.h"
 
@@ -104,7 +104,7 @@ std::vector<workbench::ResultRow> VelmoRunTest::loadResults(const QString& file)
     std::vector<workbench::ResultRow> rows;
     if (!loaded) return rows;
     EXPECT_TRUE(loaded->problems().isEmpty()) << loaded->problems().join(u'\n').toStdString();
-    const auto selected = workbench::StandardsChoice::collection({{QStringLiteral("EN 62353"),
+    const auto selected = workbench::RunStandards::collection({{QStringLiteral("EN 62353"),
         QStringLiteral("Medical electrical equipment - Recurrent test and test after repair of medical electrical equipment")}});
     int number = 1;
     for (const ComPtr<ITestElement>& element : loaded->elements())
