@@ -17,6 +17,7 @@
 #include "workbench/app_support/RegistryCommand.h"
 #include "workbench/app_support/ReportCommand.h"
 #include "workbench/app_support/RunCommand.h"
+#include "workbench/app_support/SetupCommand.h"
 #include "workbench/services/HostRegistration.h"
 
 #include <QApplication>
@@ -57,6 +58,8 @@ constexpr CommandGroup command_groups[] = {
      &workbench::RunCommand::usageText, true},
     {"template", "install the template data of the VORN plug-in", &workbench::PluginCommand::runTemplate,
      &workbench::PluginCommand::templateUsageText, false},
+    {"setup", "edit a stored test or sequence in the element setup window", &workbench::SetupCommand::run,
+     &workbench::SetupCommand::usageText, true},
 };
 
 constexpr int exit_usage = 2;
