@@ -164,6 +164,7 @@ private:
     std::unique_ptr<Operator> m_operator;
     RunInfo m_info;
     bool m_storeFailed = false;
+    bool m_doneDuringElement = false;
     bool m_writeFailed = false;
 };
 
@@ -327,15 +328,21 @@ int Job::run()
         printer.printRows(ResultRow::rowsOf(m_procedure->elements()[index].get(), m_setup->selected(),
                                             disposition == RunEngine::Disposition::Skipped,
                                             disposition == RunEngine::Disposition::Aborted, number));
-        store();
+        // An element that said it was done is stored already, unless it then went back or was
+        // aborted, which changes what the results say.
+        if (!m_doneDuringElement || disposition != RunEngine::Disposition::Done) store();
     };
+    listener.starting = [&](std::size_t) { m_doneDuringElement = false; };
     listener.failed = [&](std::size_t index, HRESULT code) {
         printer.printNote(QStringLiteral("velmo run: element %1 could not be performed (0x%2)")
                               .arg(index + 1)
                               .arg(static_cast<quint32>(code), 8, 16, QLatin1Char('0')));
     };
     m_engine = std::make_unique<RunEngine>(m_procedure->elements(), m_setup, listener);
-    m_setup->onElementDone([this](ITestElement*) { store(); });
+    m_setup->onElementDone([this](ITestElement*) {
+        store();
+        m_doneDuringElement = true;
+    });
     if (!m_options.operatorMode.isEmpty()) {
         m_operator = std::make_unique<Operator>(m_script.value_or(OperatorScript()),
                                                 [this] { return statusOf(m_engine ? m_engine->current() : nullptr); });
