@@ -187,6 +187,19 @@ const ScriptCase scriptCases[] = {
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptedRunTest, testing::ValuesIn(scriptCases),
                          [](const testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
+TEST_F(RunCommandTest, ATesterThatStopsAnsweringLeavesItsTestsNotRunAndTheRunGoesOn)
+{
+    // Every test ends with the tester's message in the pretest prompt, which the operator
+    // acknowledges; the procedure goes on to its end.
+    const QString silent = writeFile(QStringLiteral("silent.scn"),
+                                     QByteArray("identity VORN(IN) SIM00043 2.10\nreading 210 231.4 0 V\nsilent-word GRES\n"));
+    const CommandRun run = velmo(runArguments(procedure(QStringLiteral("class2-b.xml")), QStringLiteral("auto"), silent));
+    EXPECT_EQ(run.code, 1) << run.output.toStdString() << run.error.toStdString();
+    EXPECT_EQ(outcomes(loadResults(path("class2-b.results.xml"))), allOf("notrun", 5));
+    EXPECT_TRUE(run.output.contains(QStringLiteral("not run 5")));
+    EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX IREM")), 5) << "every test was tried";
+}
+
 TEST_F(RunCommandTest, ATesterThatHangsUpLeavesTheRestNotRunAndTheRunGoesOn)
 {
     // Each test is five commands (IREM, STST, GRES, STST 210, EREM): the line dies in the second.

@@ -93,6 +93,8 @@ std::optional<Procedure> Procedure::fromXml(const QByteArray& xml, const QString
         problem = stored.empty() ? QStringLiteral("the procedure %1 holds no test").arg(source)
                                  : QStringLiteral("the procedure %1: no test could be loaded (%2)")
                                        .arg(source, procedure.m_problems.join(QStringLiteral("; ")));
+        if (procedure.m_problems.join(u' ').contains(QStringLiteral("the plug-in is not available")))
+            problem += QStringLiteral("; is its plug-in registered (velmo plugin register LIBRARY)?");
         return std::nullopt;
     }
     return procedure;
