@@ -165,6 +165,9 @@ private:
     RunInfo m_info;
     bool m_storeFailed = false;
     bool m_doneDuringElement = false;
+    // The time spent on each top-level element, every performance of it together.
+    std::vector<double> m_seconds;
+    QElapsedTimer m_elementClock;
     bool m_writeFailed = false;
 };
 
@@ -216,10 +219,11 @@ std::vector<ResultRow> Job::rows() const
     const auto& elements = m_procedure->elements();
     for (std::size_t index = 0; index < elements.size(); ++index) {
         const RunEngine::Disposition disposition = m_engine ? m_engine->disposition(index) : RunEngine::Disposition::NotRun;
-        for (ResultRow& row : ResultRow::rowsOf(elements[index].get(), m_setup->selected(),
-                                                disposition == RunEngine::Disposition::Skipped,
-                                                disposition == RunEngine::Disposition::Aborted, number))
-            all.push_back(std::move(row));
+        std::vector<ResultRow> own = ResultRow::rowsOf(elements[index].get(), m_setup->selected(),
+                                                       disposition == RunEngine::Disposition::Skipped,
+                                                       disposition == RunEngine::Disposition::Aborted, number);
+        if (!own.empty() && !own.front().sequence && index < m_seconds.size()) own.front().seconds = m_seconds[index];
+        for (ResultRow& row : own) all.push_back(std::move(row));
     }
     return all;
 }
@@ -321,7 +325,9 @@ int Job::run()
              << Qt::endl;
 
     RunEngine::Listener listener;
+    m_seconds.assign(m_procedure->elements().size(), 0.0);
     listener.finished = [&](std::size_t index, RunEngine::Disposition disposition) {
+        m_seconds[index] += static_cast<double>(m_elementClock.elapsed()) / 1000.0;
         int number = 1;
         for (std::size_t before = 0; before < index; ++before)
             number += ResultRow::testCount(m_procedure->elements()[before].get());
@@ -332,7 +338,10 @@ int Job::run()
         // aborted, which changes what the results say.
         if (!m_doneDuringElement || disposition != RunEngine::Disposition::Done) store();
     };
-    listener.starting = [&](std::size_t) { m_doneDuringElement = false; };
+    listener.starting = [&](std::size_t) {
+        m_doneDuringElement = false;
+        m_elementClock.start();
+    };
     listener.failed = [&](std::size_t index, HRESULT code) {
         printer.printNote(QStringLiteral("velmo run: element %1 could not be performed (0x%2)")
                               .arg(index + 1)
