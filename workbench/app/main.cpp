@@ -19,6 +19,7 @@
 #include "workbench/app_support/RunCommand.h"
 #include "workbench/app_support/SetupCommand.h"
 #include "workbench/services/HostRegistration.h"
+#include "workbench/services/NativePath.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -130,6 +131,15 @@ int run(const QStringList& allArguments, const CommandGroup* group)
     return exit_usage;
 }
 
+// The arguments keep their bytes: a file name that is not UTF-8 reaches the file system as given
+// (NativePath); where an argument becomes stored text, the command refuses it.
+QStringList nativeArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments.append(workbench::NativePath::decode(argv[i]));
+    return arguments;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -138,8 +148,8 @@ int main(int argc, char** argv)
     if (group && group->graphical) {
         chooseDisplay();
         QApplication application(argc, argv);
-        return run(QApplication::arguments(), group);
+        return run(nativeArguments(argc, argv), group);
     }
     QCoreApplication application(argc, argv);
-    return run(QCoreApplication::arguments(), group);
+    return run(nativeArguments(argc, argv), group);
 }
