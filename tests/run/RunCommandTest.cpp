@@ -384,6 +384,29 @@ TEST_F(RunCommandTest, AnElementOfAnUnknownPlugInIsLeftOutAndTheOthersRun)
     EXPECT_EQ(outcomes(loadResults(path("mixed.results.xml"))), allOf("passed", 5));
 }
 
+TEST_F(RunCommandTest, ASequenceIsOneTopLevelElementWithItsTestsInside)
+{
+    // A group made from the catalogue, stored before the run without a result, after two tests.
+    ASSERT_EQ(velmo({"create", "2200", "--out", path("group.xml")}).code, 0);
+    QString group = readFile(path("group.xml"));
+    group = group.mid(group.indexOf(QStringLiteral("<Sequence")));
+    QString text = readFile(procedure(QStringLiteral("class2-b.xml")));
+    text.replace(QStringLiteral("</Procedure>"), group + QStringLiteral("</Procedure>"));
+    const QString file = writeFile(QStringLiteral("grouped.xml"), text.toUtf8());
+    const CommandRun run = velmo(runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn"))));
+    EXPECT_EQ(run.code, 0) << run.output.toStdString() << run.error.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("[8/8]   Patient leakage - normal condition"))) << run.output.toStdString();
+
+    const std::vector<workbench::ResultRow> rows = loadResults(path("grouped.results.xml"));
+    ASSERT_EQ(rows.size(), 9u);
+    EXPECT_TRUE(rows[5].sequence);
+    EXPECT_EQ(rows[5].name, u"Leakage currents");
+    EXPECT_EQ(rows[5].outcome, workbench::Outcome::Passed);
+    EXPECT_EQ(outcomes(rows), allOf("passed", 8));
+    // One session for the whole group.
+    EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX IREM")), 6);
+}
+
 TEST_F(RunCommandTest, HelpNamesEveryOption)
 {
     const CommandRun run = velmo({"run", "--help"});

@@ -18,6 +18,7 @@ namespace workbench {
 
 namespace {
 
+constexpr LONG saveModeTemplate = 1;
 constexpr LONG saveModeResults = 3; // template and result
 
 bool isStoredElement(std::u16string_view name)
@@ -125,7 +126,11 @@ QByteArray Procedure::resultsXml(const RunInfo& info) const
     if (FAILED(root->AppendChild(run.as<IXmlNode>().get()))) return {};
     for (const ComPtr<ITestElement>& element : m_elements) {
         ComPtr<IXmlElement> saved;
-        if (FAILED(element->Save(document.get(), saveModeResults, saved.put())) || !saved) return {};
+        if (FAILED(element->Save(document.get(), saveModeResults, saved.put()))) return {};
+        // A sequence without a result stores nothing with its results: keep its template, so that
+        // the results hold the whole procedure.
+        if (!saved && FAILED(element->Save(document.get(), saveModeTemplate, saved.put()))) return {};
+        if (!saved) return {};
         if (FAILED(root->AppendChild(saved.as<IXmlNode>().get()))) return {};
     }
     if (FAILED(document->setDocumentElement(root.get()))) return {};
