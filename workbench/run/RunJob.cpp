@@ -124,7 +124,9 @@ void readTester(ITestSetup* setup, RunInfo& info)
 // each closed as by its title bar.
 void closeModalWindows()
 {
-    for (int guard = 0; guard < 8; ++guard) {
+    // More windows than a prompt over a calibration window over the guide never stand open.
+    constexpr int mostWindows = 8;
+    for (int guard = 0; guard < mostWindows; ++guard) {
         QWidget* window = QApplication::activeModalWidget();
         if (!window || !window->isVisible()) return;
         window->close();
