@@ -297,6 +297,35 @@ TEST_F(GuidedPerformanceTest, AGuidedSequenceOfThreeTestsFromPerformToItsNextSte
             << started;
 }
 
+TEST_F(GuidedPerformanceTest, ASequenceAbortedDuringItsRunStopsAtItsCurrentChild)
+{
+    startTester();
+    const auto sequence = newSequence(100);
+    const auto first = newTest(410);
+    const auto second = newTest(610);
+    add(sequence.get(), element(first.get()));
+    add(sequence.get(), element(second.get()));
+    m_script.then("FTestGuide", [](QWidget* w) { ModalScript::click(w, "cmd202"); })
+        .then(
+            "FTestGuide", [](QWidget* w) { ModalScript::click(w, "cmd101"); },
+            [this](QWidget* w) { return guide(w)->Busy() && received().contains(QStringLiteral("IREM")); })
+        .then("FYesNoPrompt", [](QWidget* w) {
+            EXPECT_EQ(w->parentWidget(), nullptr);
+            QTest::keyClick(w, Qt::Key_Y);
+        });
+    perform(element(sequence.get()));
+    EXPECT_EQ(m_setup->nextStep(), 2);
+    EXPECT_EQ(statusOf(element(sequence.get())), 0);
+    VARIANT_BOOL stopped = VARIANT_FALSE;
+    EXPECT_EQ(sequence->get_Stopped(&stopped), S_OK);
+    EXPECT_NE(stopped, VARIANT_FALSE);
+    const QStringList words = received();
+    EXPECT_TRUE(words.filter(QStringLiteral("610")).isEmpty()) << words.join(' ').toStdString();
+    ASSERT_FALSE(words.isEmpty());
+    EXPECT_EQ(words.back(), QStringLiteral("EREM"));
+    EXPECT_EQ(m_script.shownCount("FPretestPrompt"), 0);
+}
+
 TEST_F(GuidedPerformanceTest, OnAWindowSystemTheGuideIsAModalWindowCarryingTheHostsControls)
 {
     startTester();
