@@ -18,6 +18,7 @@
 #include "workbench/app_support/PortsCommand.h"
 #include "workbench/app_support/RegistryCommand.h"
 #include "workbench/app_support/ReportCommand.h"
+#include "workbench/app_support/RunCommand.h"
 #include "workbench/app_support/ToolkitMessages.h"
 #include "workbench/services/HostRegistration.h"
 
@@ -57,6 +58,8 @@ constexpr CommandGroup command_groups[] = {
      &workbench::RegistryCommand::usageText, false},
     {"report", "render a saved report as HTML, PDF or text", &workbench::ReportCommand::run,
      &workbench::ReportCommand::usageText, true},
+    {"run", "perform a test procedure, store its results and report them", &workbench::RunCommand::run,
+     &workbench::RunCommand::usageText, true},
     {"template", "install the template data of the VORN plug-in", &workbench::PluginCommand::runTemplate,
      &workbench::PluginCommand::templateUsageText, false},
 };

@@ -1,7 +1,8 @@
 #include "workbench/services/ReportDocument.h"
 
+#include "workbench/services/DurableFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <pugixml.hpp>
@@ -145,17 +146,7 @@ std::optional<ReportDocument> ReportDocument::fromXml(const QByteArray& xml, QSt
 
 bool ReportDocument::save(const QString& path, QString& error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    file.write(toXml());
-    if (!file.commit()) {
-        error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return DurableFile::write(path, toXml(), error);
 }
 
 std::optional<ReportDocument> ReportDocument::load(const QString& path, QString& error)

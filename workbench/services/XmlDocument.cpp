@@ -1,5 +1,6 @@
 #include "workbench/services/XmlDocument.h"
 
+#include "workbench/services/DurableFile.h"
 #include "workbench/services/ServiceText.h"
 #include "workbench/services/XmlElement.h"
 #include "workbench/services/XmlTree.h"
@@ -7,7 +8,6 @@
 #include "platform/automation/Errors.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace workbench {
 
@@ -84,11 +84,9 @@ HRESULT XmlDocument::saveFile(const QString& path) const
 {
     return guarded([&] {
         const std::string bytes = xml();
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-            !file.commit())
-            fail(XMLDOC_E_FILE, (path + QStringLiteral(": ") + file.errorString()).toStdString());
+        QString problem;
+        if (!DurableFile::write(path, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), problem))
+            fail(XMLDOC_E_FILE, problem.toStdString());
     });
 }
 

@@ -1,0 +1,50 @@
+#include "workbench/run/GuideControls.h"
+
+#include <QAbstractButton>
+#include <QMetaObject>
+#include <QWidget>
+
+namespace workbench {
+
+namespace {
+
+bool offered(const QAbstractButton* button)
+{
+    return button && button->isVisibleTo(button->window()) && button->isEnabled();
+}
+
+} // namespace
+
+QAbstractButton* GuideControls::command(QWidget* window, int id)
+{
+    QWidget* toolbar = window ? window->findChild<QWidget*>(QStringLiteral("XTgToolbar")) : nullptr;
+    return toolbar ? toolbar->findChild<QAbstractButton*>(QStringLiteral("cmd%1").arg(id)) : nullptr;
+}
+
+bool GuideControls::commandReady(QWidget* window, int id)
+{
+    return offered(command(window, id));
+}
+
+QAbstractButton* GuideControls::button(QWidget* window, const QString& name)
+{
+    return window ? window->findChild<QAbstractButton*>(name) : nullptr;
+}
+
+bool GuideControls::buttonReady(QWidget* window, const QString& name)
+{
+    return offered(button(window, name));
+}
+
+bool GuideControls::press(QAbstractButton* button)
+{
+    if (!offered(button)) return false;
+    return QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+}
+
+bool GuideControls::running(QWidget* guide)
+{
+    return commandReady(guide, commandStop) && !commandReady(guide, commandRun);
+}
+
+} // namespace workbench
