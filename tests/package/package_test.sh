@@ -140,9 +140,18 @@ station() {
   if grep -v 'malformed line skipped' "$scratch/err" | grep -q .; then cat "$scratch/err"; fail "other messages"; fi
 
   echo "== completion"
-  complete_words velmo d | grep -qx doctor || fail "no completion of velmo d"
-  complete_words velmo plugin r | grep -qx register || fail "no completion of velmo plugin r"
-  [ "$(complete_words velmo catalogue '')" = --help ] || fail "velmo catalogue has no commands to complete"
+  local -a cases=(
+    "doctor|velmo|d"
+    "register|velmo|plugin|r"
+    "--xml|velmo|catalogue|--x"
+    "--force|velmo|ports|assign|VORN(IN)|--f"
+    "test-410.xml|velmo|report|render|test-4"
+  )
+  for case in "${cases[@]}"; do
+    IFS='|' read -r -a words <<<"$case"
+    (cd "$scratch" && complete_words "${words[@]:1}") | grep -qxF -- "${words[0]}" ||
+      fail "completing ${words[*]:1} offers no ${words[0]}"
+  done
 
   echo "package station: ok"
 }
