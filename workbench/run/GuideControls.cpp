@@ -17,8 +17,7 @@ bool offered(const QAbstractButton* button)
 
 QAbstractButton* GuideControls::command(QWidget* window, int id)
 {
-    QWidget* toolbar = window ? window->findChild<QWidget*>(QStringLiteral("XTgToolbar")) : nullptr;
-    return toolbar ? toolbar->findChild<QAbstractButton*>(QStringLiteral("cmd%1").arg(id)) : nullptr;
+    return window ? window->findChild<QAbstractButton*>(QStringLiteral("cmd%1").arg(id)) : nullptr;
 }
 
 bool GuideControls::commandReady(QWidget* window, int id)

@@ -3,7 +3,7 @@
 // prompts "FYesNoPrompt" (cmdAccept, cmdDecline) and "FPretestPrompt" (cmdOK), and the lead
 // calibration window "FCalibrateLeads" (cmdCalibrate, cmdSave, cmdCancel, txtSerial).
 //
-// A toolbar command is the button "cmdID" (cmd202 for run) of the host's toolbar "XTgToolbar". Buttons are pressed as a person's click would press them: only when
+// A toolbar command is the button "cmdID" of the host's toolbar (cmd202 for run). Buttons are pressed as a person's click would press them: only when
 // visible and enabled.
 #pragma once
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMetaObject>
@@ -160,8 +161,17 @@ void Operator::calibrate(QWidget* window)
     advance();
 }
 
+void Operator::takePicture(QWidget* guide)
+{
+    if (m_pictures.isEmpty() || m_ranIn != guide || m_pictured == guide || GuideControls::running(guide)) return;
+    m_pictured = guide;
+    const QString path = QDir(m_pictures).filePath(QStringLiteral("guide-%1.png").arg(++m_pictureCount));
+    if (!guide->grab().save(path)) m_problems.append(QStringLiteral("the picture %1 could not be saved").arg(path));
+}
+
 void Operator::actOnGuide(QWidget* guide)
 {
+    takePicture(guide);
     const OperatorAction* action = currentAction();
     if (!action) {
         actAutomatically(guide);

@@ -44,6 +44,8 @@ public:
 
     // Failed expectations and actions that could not be carried out, one message each.
     const QStringList& problems() const noexcept { return m_problems; }
+    // Saves a picture of each test guide window, once its run has ended, as FOLDER/guide-N.png.
+    void setPictureFolder(const QString& folder) { m_pictures = folder; }
     // The script's actions done so far.
     std::size_t actionsDone() const noexcept { return m_index; }
 
@@ -62,6 +64,8 @@ private:
     bool press(QAbstractButton* button);
     const OperatorAction* currentAction() const;
     void advance();
+    // The picture of a guide whose run has ended, once per guide.
+    void takePicture(QWidget* guide);
 
     OperatorScript m_script;
     StatusReader m_status;
@@ -76,6 +80,9 @@ private:
     // The guide in which the operator pressed Run last.
     QPointer<QWidget> m_ranIn;
     QStringList m_problems;
+    QString m_pictures;
+    QPointer<QWidget> m_pictured;
+    int m_pictureCount = 0;
 };
 
 } // namespace workbench

@@ -1,6 +1,6 @@
 #include "workbench/run/ResultsStore.h"
 
-#include "workbench/run/DurableFile.h"
+#include "workbench/services/DurableFile.h"
 
 #include <QDir>
 #include <QFileInfo>

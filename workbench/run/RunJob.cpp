@@ -6,7 +6,7 @@
 #include "platform/automation/Variant.h"
 #include "velmoVORN/host/VORNTest.h"
 #include "workbench/framework/TestSetup.h"
-#include "workbench/run/DurableFile.h"
+#include "workbench/services/DurableFile.h"
 #include "workbench/run/InterruptWatch.h"
 #include "workbench/run/JUnitReport.h"
 #include "workbench/run/Operator.h"
@@ -23,6 +23,7 @@
 #include "workbench/services/Report.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -147,6 +148,8 @@ private:
     void writeOutputs(const std::vector<ResultRow>& rows, const RunSummary& summary);
     void writeFile(const QString& path, const QByteArray& bytes);
     void onInterrupt();
+    void savePages(const RunReport& document);
+    void printHeading(IReport* report, ITestElement* element, int number);
 
     const RunOptions& m_options;
     QTextStream& m_output;
@@ -155,6 +158,7 @@ private:
     QList<StandardsChoice::Named> m_standards;
     std::optional<Procedure> m_procedure;
     std::unique_ptr<SimulatedTester> m_tester;
+    ComPtr<TestSetup> m_hostSetup;
     ComPtr<RunSetup> m_setup;
     std::unique_ptr<RunEngine> m_engine;
     std::unique_ptr<Operator> m_operator;
@@ -187,6 +191,8 @@ void Job::prepare()
     checkOutput(m_options.pdfReport, "report");
     checkOutput(m_options.htmlReport, "report");
     checkOutput(m_options.junit, "JUnit file");
+    if (!m_options.pictures.isEmpty() && !QFileInfo(m_options.pictures).isDir())
+        refuse(QStringLiteral("the picture folder %1 does not exist").arg(m_options.pictures));
 
     if (m_options.simulate) {
         m_tester = std::make_unique<SimulatedTester>();
@@ -239,13 +245,48 @@ void Job::writeOutputs(const std::vector<ResultRow>& rows, const RunSummary& sum
 {
     if (!m_options.pdfReport.isEmpty() || !m_options.htmlReport.isEmpty()) {
         const ComPtr<Report> report = make<Report>();
-        for (const ComPtr<ITestElement>& element : m_procedure->elements())
+        int number = 1;
+        for (const ComPtr<ITestElement>& element : m_procedure->elements()) {
+            printHeading(report.get(), element.get(), number);
+            number += ResultRow::testCount(element.get());
             ignore_failure(element->PrintReport(report.get(), m_setup.get()));
+        }
         const RunReport document(m_info, rows, summary, report->document());
         if (!m_options.htmlReport.isEmpty()) writeFile(m_options.htmlReport, document.toHtml().toUtf8());
         if (!m_options.pdfReport.isEmpty()) writeFile(m_options.pdfReport, document.toPdf());
+        if (!m_options.pictures.isEmpty()) savePages(document);
     }
     writeFile(m_options.junit, JUnitReport::toXml(m_info.procedure, rows, summary));
+}
+
+// A heading before an element's own tables, so that the reader knows whose they are: the test's
+// number and name, or the sequence's name.
+void Job::printHeading(IReport* report, ITestElement* element, int number)
+{
+    LONG width = ReportDocument::standardPageWidth;
+    if (FAILED(report->get_Width(ReportDocument::pageWidthQuery, &width))) width = ReportDocument::standardPageWidth;
+    int next = number;
+    const std::vector<ResultRow> own = ResultRow::rowsOf(element, m_setup->selected(), false, false, next);
+    if (own.empty()) return;
+    const ResultRow& row = own.front();
+    const QString title = row.sequence ? row.name : QStringLiteral("%1  %2").arg(row.number).arg(row.name);
+    const Bstr columns(QStringLiteral("<%1;").arg(width).toStdU16String());
+    const Bstr header((QStringLiteral("{\\b ") + title + QStringLiteral("};")).toStdU16String());
+    const Bstr rows(u"");
+    BSTR texts[] = {columns.get(), header.get(), rows.get()};
+    ignore_failure(report->AddTable(&texts[0], &texts[1], &texts[2], 0, 0, 0));
+}
+
+void Job::savePages(const RunReport& document)
+{
+    constexpr int dpi = 110;
+    const std::vector<QImage> pages = document.pageImages(dpi);
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        const QString path = QDir(m_options.pictures).filePath(QStringLiteral("report-%1.png").arg(index + 1));
+        if (pages[index].save(path)) continue;
+        m_writeFailed = true;
+        m_error << "velmo run: the picture " << path << " could not be saved" << Qt::endl;
+    }
 }
 
 void Job::onInterrupt()
@@ -262,7 +303,10 @@ void Job::onInterrupt()
 int Job::run()
 {
     prepare();
-    m_setup = make<RunSetup>(make<TestSetup>(), StandardsChoice::collection(m_standards));
+    const ComPtr<StandardCollection> selected = StandardsChoice::collection(m_standards);
+    m_hostSetup = make<TestSetup>();
+    m_hostSetup->selectStandards(selected);
+    m_setup = make<RunSetup>(m_hostSetup, selected);
     store();
     if (m_storeFailed) return RunJob::exitSetup;
 
@@ -295,6 +339,7 @@ int Job::run()
     if (!m_options.operatorMode.isEmpty()) {
         m_operator = std::make_unique<Operator>(m_script.value_or(OperatorScript()),
                                                 [this] { return statusOf(m_engine ? m_engine->current() : nullptr); });
+        m_operator->setPictureFolder(m_options.pictures);
         m_operator->start();
     }
 
@@ -303,6 +348,8 @@ int Job::run()
     const RunEngine::Ending ending = m_engine->run();
     if (m_operator) m_operator->stop();
     m_setup->onElementDone({});
+    // The elements done hold the setup themselves: let go of them so that neither outlives the run.
+    m_hostSetup->clearElementsDone();
 
     m_info.finished = QDateTime::currentDateTimeUtc();
     m_info.state = ending == RunEngine::Ending::Complete  ? QStringLiteral("complete")

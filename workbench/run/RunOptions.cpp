@@ -9,7 +9,8 @@ namespace {
 bool takesValue(const QString& name)
 {
     static const QStringList valued = {QStringLiteral("--standard"), QStringLiteral("--standards"), QStringLiteral("--dut"),    QStringLiteral("--operator"),
-                                       QStringLiteral("--results"),  QStringLiteral("--report"),    QStringLiteral("--junit"), QStringLiteral("--sim-log")};
+                                       QStringLiteral("--results"),  QStringLiteral("--report"),    QStringLiteral("--junit"), QStringLiteral("--sim-log"),
+                                       QStringLiteral("--pictures")};
     return valued.contains(name);
 }
 
@@ -61,6 +62,7 @@ bool apply(RunOptions& options, const QString& name, const QString& value, QStri
     if (name == u"--operator") return setOnce(options.operatorMode, name, value, problem);
     if (name == u"--results") return setOnce(options.results, name, value, problem);
     if (name == u"--junit") return setOnce(options.junit, name, value, problem);
+    if (name == u"--pictures") return setOnce(options.pictures, name, value, problem);
     return setOnce(options.simulatorLog, name, value, problem);
 }
 
@@ -147,6 +149,8 @@ QString RunOptions::usageText()
         "  --results FILE       the results (default: NAME.results.xml beside the procedure)\n"
         "  --report FILE.pdf|FILE.html  the report, A4 PDF or one self-contained HTML file (both allowed)\n"
         "  --junit FILE         one JUnit test case per test\n"
+        "  --pictures DIR       pictures of each test guide window after its run (guide-N.png) and\n"
+        "                       of the report's pages (report-N.png), for documentation\n"
         "exit status: 0 everything passed (or was not applicable or skipped), 1 a test failed, was\n"
         "aborted or could not be run, 2 wrong usage or a setup error, 130 interrupted (SIGINT, SIGTERM)");
 }

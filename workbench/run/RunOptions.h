@@ -2,7 +2,7 @@
 //
 //     velmo run PROCEDURE.xml [--standard NAME]... [--standards FILE] [--dut TEXT]
 //               [--operator auto|SCRIPT] [--simulate [SCENARIO.scn]] [--sim-log FILE]
-//               [--results FILE] [--report FILE.pdf|FILE.html]... [--junit FILE]
+//               [--results FILE] [--report FILE.pdf|FILE.html]... [--junit FILE] [--pictures DIR]
 //
 // Every option may also be written --option=VALUE. `--simulate` takes the next argument as its
 // scenario only when that ends in ".scn", so `velmo run --simulate proc.xml` simulates the default
@@ -31,6 +31,8 @@ struct RunOptions {
     QString pdfReport;
     QString htmlReport;
     QString junit;
+    // A folder for pictures of the guide windows and the report's pages (for documentation).
+    QString pictures;
 
     bool unattended() const { return operatorMode == u"auto"; }
 

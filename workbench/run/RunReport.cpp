@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 
 namespace workbench {
@@ -64,8 +65,7 @@ QString RunReport::headerHtml() const
 {
     const QString when = m_info.started.isValid() ? m_info.started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                                   : QString();
-    QString html = QStringLiteral("<h1>%1</h1>\n<h2>%2</h2>\n")
-                       .arg(escaped(RunTexts::text("30010::Test report")), escaped(m_info.procedure));
+    QString html = QStringLiteral("<h1>%1</h1>\n").arg(escaped(RunTexts::text("30010::Test report")));
     html += QStringLiteral("<table class=\"header\" width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">\n");
     html += headerRow("30011::Procedure", m_info.procedure);
     html += headerRow("30012::Device under test", m_info.device);
@@ -83,7 +83,7 @@ QString RunReport::headerHtml() const
 
 QString RunReport::resultsHtml() const
 {
-    QString html = QStringLiteral("<h3>%1</h3>\n").arg(escaped(RunTexts::text("30020::Results")));
+    QString html = QStringLiteral("<p></p>\n<h3>%1</h3>\n").arg(escaped(RunTexts::text("30020::Results")));
     html += QStringLiteral("<table class=\"results\" width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"1\">\n"
                            "<thead><tr bgcolor=\"#eeeeee\">");
     for (const char* key : {"30021::No.", "30022::Test", "30023::Value", "30024::Unit", "30025::Limits", "30026::Status"})
@@ -105,7 +105,7 @@ QString RunReport::resultsHtml() const
 QString RunReport::summaryHtml() const
 {
     const Outcome overall = m_summary.succeeded() ? Outcome::Passed : Outcome::Failed;
-    QString html = QStringLiteral("<h3>%1</h3>\n<table class=\"summary\" cellspacing=\"0\" cellpadding=\"3\">\n")
+    QString html = QStringLiteral("<p></p>\n<h3>%1</h3>\n<table class=\"summary\" cellspacing=\"0\" cellpadding=\"3\">\n")
                        .arg(escaped(RunTexts::text("30027::Summary")));
     html += QStringLiteral("<tr><td><b>%1</b></td><td bgcolor=\"%2\"><b>%3</b></td></tr>\n")
                 .arg(escaped(RunTexts::text("30037::Overall result")), statusColour(overall),
@@ -144,7 +144,7 @@ QString RunReport::toHtml() const
     html += resultsHtml();
     html += summaryHtml();
     if (!m_details.tables().empty()) {
-        html += QStringLiteral("<h3>%1</h3>\n").arg(escaped(RunTexts::text("30029::Details")));
+        html += QStringLiteral("<p></p>\n<h3>%1</h3>\n").arg(escaped(RunTexts::text("30029::Details")));
         html += ReportRenderer::tablesHtml(m_details);
     }
     html += QStringLiteral("<p>&nbsp;</p>\n<table width=\"100%\" cellpadding=\"3\"><tr><td width=\"50%\">%1: ______________________</td>"
@@ -152,6 +152,53 @@ QString RunReport::toHtml() const
                 .arg(escaped(RunTexts::text("30038::Signature")), escaped(RunTexts::text("30039::Date")));
     html += QStringLiteral("</body>\n</html>\n");
     return html;
+}
+
+namespace {
+
+QMarginsF pageMargins()
+{
+    return QMarginsF(18, 15, 18, 15); // millimetres
+}
+
+} // namespace
+
+void RunReport::layOut(QTextDocument& document, QPaintDevice& device, const QSize& area) const
+{
+    document.documentLayout()->setPaintDevice(&device);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9.5);
+    document.setDefaultFont(font);
+    document.setHtml(toHtml());
+    document.setPageSize(QSizeF(area.width(), area.height() - footerHeight(device)));
+}
+
+double RunReport::footerHeight(const QPaintDevice& device)
+{
+    return device.logicalDpiY() * 0.35; // inch
+}
+
+void RunReport::paintPages(QPaintDevice& device, const QSize& area, const std::function<QPoint(int)>& beginPage) const
+{
+    QTextDocument document;
+    layOut(document, device, area);
+    const int pages = std::max(1, document.pageCount());
+    const double body = document.pageSize().height();
+    QPainter painter(&device);
+    QFont footerFont(QStringLiteral("Arial"));
+    footerFont.setPointSizeF(8);
+    for (int index = 0; index < pages; ++index) {
+        const QPoint origin = beginPage(index);
+        painter.save();
+        painter.translate(origin.x(), origin.y() - index * body);
+        document.drawContents(&painter, QRectF(0, index * body, area.width(), body));
+        painter.restore();
+        painter.setFont(footerFont);
+        const QRectF foot(origin.x(), origin.y() + area.height() - footerHeight(device), area.width(), footerHeight(device));
+        painter.drawText(foot, Qt::AlignLeft | Qt::AlignBottom, m_info.procedure);
+        painter.drawText(foot, Qt::AlignRight | Qt::AlignBottom,
+                         RunTexts::text("30030::Page %%1 of %%2", {QString::number(index + 1), QString::number(pages)}));
+    }
 }
 
 QByteArray RunReport::toPdf() const
@@ -164,37 +211,46 @@ QByteArray RunReport::toPdf() const
         writer.setTitle(RunTexts::text("30010::Test report") + QStringLiteral(": ") + m_info.procedure);
         writer.setCreator(QStringLiteral("velmo"));
         writer.setResolution(300);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 15, 18, 15),
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, pageMargins(),
                                          QPageLayout::Millimeter));
-        const QRect paint = writer.pageLayout().paintRectPixels(writer.resolution());
-        const double footer = writer.resolution() * 0.35; // inch
-        QTextDocument document;
-        document.documentLayout()->setPaintDevice(&writer);
-        QFont font(QStringLiteral("Arial"));
-        font.setPointSizeF(9.5);
-        document.setDefaultFont(font);
-        document.setHtml(toHtml());
-        const QSizeF page(paint.width(), paint.height() - footer);
-        document.setPageSize(page);
-        const int pages = std::max(1, document.pageCount());
-
-        QPainter painter(&writer);
-        QFont footerFont = font;
-        footerFont.setPointSizeF(8);
-        for (int index = 0; index < pages; ++index) {
+        // The painter's origin is the corner of the paintable area already.
+        const QSize area = writer.pageLayout().paintRectPixels(writer.resolution()).size();
+        paintPages(writer, area, [&](int index) {
             if (index > 0) writer.newPage();
-            painter.save();
-            painter.translate(0, -index * page.height());
-            document.drawContents(&painter, QRectF(0, index * page.height(), page.width(), page.height()));
-            painter.restore();
-            painter.setFont(footerFont);
-            const QRectF foot(0, paint.height() - footer, paint.width(), footer);
-            painter.drawText(foot, Qt::AlignLeft | Qt::AlignBottom, m_info.procedure);
-            painter.drawText(foot, Qt::AlignRight | Qt::AlignBottom,
-                             RunTexts::text("30030::Page %%1 of %%2", {QString::number(index + 1), QString::number(pages)}));
-        }
+            return QPoint(0, 0);
+        });
     }
     return bytes;
+}
+
+std::vector<QImage> RunReport::pageImages(int dpi) const
+{
+    const auto pixels = [dpi](double millimetres) { return static_cast<int>(std::lround(millimetres / 25.4 * dpi)); };
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+    const QSize page(pixels(a4.width()), pixels(a4.height()));
+    const QMarginsF margin = pageMargins();
+    const QPoint corner(pixels(margin.left()), pixels(margin.top()));
+    const QSize area(page.width() - pixels(margin.left() + margin.right()),
+                     page.height() - pixels(margin.top() + margin.bottom()));
+    const auto sheetOf = [&](int pages) {
+        QImage sheet(page.width(), page.height() * pages, QImage::Format_RGB32);
+        const int dotsPerMetre = static_cast<int>(std::lround(dpi / 0.0254));
+        sheet.setDotsPerMeterX(dotsPerMetre);
+        sheet.setDotsPerMeterY(dotsPerMetre);
+        sheet.fill(Qt::white);
+        return sheet;
+    };
+    // The layout depends on the resolution only: count the pages on one page, then draw them all
+    // on one sheet and cut it.
+    QImage probe = sheetOf(1);
+    QTextDocument document;
+    layOut(document, probe, area);
+    const int pages = std::max(1, document.pageCount());
+    QImage sheet = sheetOf(pages);
+    paintPages(sheet, area, [&](int index) { return corner + QPoint(0, index * page.height()); });
+    std::vector<QImage> images;
+    for (int index = 0; index < pages; ++index) images.push_back(sheet.copy(0, index * page.height(), page.width(), page.height()));
+    return images;
 }
 
 } // namespace workbench

@@ -13,9 +13,16 @@
 #include "workbench/services/ReportDocument.h"
 
 #include <QByteArray>
+#include <QImage>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 
+#include <functional>
 #include <vector>
+
+class QPaintDevice;
+class QTextDocument;
 
 namespace workbench {
 
@@ -25,11 +32,18 @@ public:
 
     QString toHtml() const;
     QByteArray toPdf() const;
+    // The A4 pages as the PDF shows them, as pictures of `dpi` dots an inch.
+    std::vector<QImage> pageImages(int dpi) const;
 
     // The background colour of a status cell, #RRGGBB.
     static QString statusColour(Outcome outcome);
 
 private:
+    // The report laid out on pages of `area` (device pixels) for `device`, the foot left free.
+    void layOut(QTextDocument& document, QPaintDevice& device, const QSize& area) const;
+    static double footerHeight(const QPaintDevice& device);
+    // Draws every page; beginPage(index) starts page `index` and answers the corner of its area.
+    void paintPages(QPaintDevice& device, const QSize& area, const std::function<QPoint(int)>& beginPage) const;
     QString headerHtml() const;
     QString resultsHtml() const;
     QString summaryHtml() const;

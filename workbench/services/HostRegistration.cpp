@@ -16,6 +16,9 @@
 #include "workbench/framework/Standard.h"
 #include "workbench/framework/StandardCollection.h"
 #include "workbench/framework/TestElementBase.h"
+#include "workbench/controls/TgContentPane.h"
+#include "workbench/controls/TgPage.h"
+#include "workbench/controls/TgToolbar.h"
 
 #include "platform/automation/Errors.h"
 #include "platform/automation/Runtime.h"
@@ -47,6 +50,10 @@ constexpr HostClassEntry host_class_table[] = {
     {CLSID_Standard, PROGID_Standard, &newObjects<Standard>},
     {CLSID_Limit, PROGID_Limit, &newObjects<Limit>},
     {CLSID_ServiceRecord, PROGID_ServiceRecord, &newObjects<ServiceRecord>},
+    // The test guide's host controls.
+    {CLSID_XTgToolbar, PROGID_XTgToolbar, &newObjects<TgToolbar>},
+    {CLSID_XTgContentPane, PROGID_XTgContentPane, &newObjects<TgContentPane>},
+    {CLSID_TgPage, PROGID_TgPage, &newObjects<TgPage>},
 };
 
 struct Registration {

@@ -1,0 +1,224 @@
+#include "velmoVORN/testdata/ConfigurationEditor.h"
+
+#include "platform/automation/Bstr.h"
+#include "platform/automation/Errors.h"
+#include "platform/automation/Variant.h"
+#include "platform/windowing/Twips.h"
+#include "platform/windowing/WindowHandles.h"
+#include "velmoVORN/testdata/XVORNSeqConfiguration.h"
+#include "velmoVORN/testdata/XVORNTestConfiguration.h"
+#include "velmoVORN/views/ControlWidget.h"
+
+#include <QLabel>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr std::u16string_view kNAKey = u"NA key";
+constexpr std::u16string_view kSkipKey = u"Skip key";
+constexpr std::u16string_view kChangeEvent = u"Change";
+constexpr std::u16string_view kNoName = u"-1";
+
+QString toQString(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::u16string keyOf(const QTreeWidgetItem* node)
+{
+    return node->data(0, CVORNTestConfiguration::NodeKeyRole).toString().toStdU16String();
+}
+
+} // namespace
+
+template <class Derived>
+PlugInControl ConfigurationEditor<Derived>::createEditor(QWidget* parent, const char* objectName)
+{
+    ComPtr<Derived> editor = make<Derived>();
+    editor->build(parent, objectName);
+    translateCaptions(editor->m_widget);
+    QWidget* widget = editor->m_widget;
+    return {ComPtr<IUnknown>(editor->identity()), widget};
+}
+
+template <class Derived>
+void ConfigurationEditor<Derived>::build(QWidget* parent, const char* objectName)
+{
+    auto* widget = new ControlWidget(parent, this->identity());
+    widget->setObjectName(QString::fromLatin1(objectName));
+    widget->resize(windowing::twipsSize(Derived::kDesignWidth, Derived::kDesignHeight, widget));
+
+    auto* caption = new QLabel(QStringLiteral("20790::General Test Settings"), widget);
+    caption->setObjectName(QStringLiteral("lblGeneralSettings"));
+    caption->setGeometry(windowing::twipsRect(0, 0, 2070, 195, widget));
+    addControl(caption);
+
+    auto* tree = new QTreeWidget(widget);
+    tree->setObjectName(QStringLiteral("tvwSettings"));
+    tree->setHeaderHidden(true);
+    tree->setRootIsDecorated(false);
+    tree->setGeometry(windowing::twipsRect(0, 240, 3015, Derived::kTreeHeight, widget));
+    addControl(tree);
+
+    m_widget = widget;
+    tvwSettings = tree;
+    static_cast<Derived*>(this)->buildMore(widget);
+
+    // The handlers hold no reference: the widget already holds one, and the tree's connection
+    // goes with the tree.
+    QObject::connect(tree, &QTreeWidget::itemChanged, tree, [this](QTreeWidgetItem* item, int column) {
+        if (column == 0 && !m_changingChecks) nodeChecked(item);
+    });
+    widget->setResizeHandler([this](QSize inner) { layOut(inner); });
+    widget->setFocusHandler([this] { IGNORE_FAILURE(SetFocus()); });
+}
+
+template <class Derived>
+void ConfigurationEditor<Derived>::layOut(QSize inner)
+{
+    if (!tvwSettings) return;
+    const int height = inner.height() - tvwSettings->y();
+    if (height < 0) return;
+    tvwSettings->resize(tvwSettings->width(), height);
+}
+
+template <class Derived>
+void ConfigurationEditor<Derived>::Owner(CVORNTestConfiguration* owner)
+{
+    m_owner.reset(owner);
+}
+
+template <class Derived>
+QWidget* ConfigurationEditor<Derived>::GetControl(int iControlIndex, std::u16string_view sControlName) const
+{
+    const int count = static_cast<int>(m_controls.size());
+    if (iControlIndex >= 0 && iControlIndex <= count)
+        return iControlIndex < count ? m_controls[static_cast<std::size_t>(iControlIndex)].data() : nullptr;
+    if (sControlName == kNoName) return nullptr;
+    const QString name = toQString(sControlName);
+    for (const QPointer<QWidget>& control : m_controls)
+        if (control && control->objectName() == name) return control.data();
+    return nullptr;
+}
+
+template <class Derived>
+QWidget* ConfigurationEditor<Derived>::widget() const noexcept
+{
+    return m_widget.data();
+}
+
+template <class Derived>
+QTreeWidgetItem* ConfigurationEditor<Derived>::node(std::u16string_view key) const
+{
+    if (key.empty() || !tvwSettings) return nullptr;
+    for (int index = 0; index < tvwSettings->topLevelItemCount(); ++index) {
+        QTreeWidgetItem* item = tvwSettings->topLevelItem(index);
+        if (keyOf(item) == key) return item;
+    }
+    return nullptr;
+}
+
+template <class Derived>
+void ConfigurationEditor<Derived>::nodeChecked(QTreeWidgetItem* node)
+{
+    // The handlers may drop the host's last reference to the editor.
+    const ComPtr<Derived> self = this->selfRef();
+    const std::u16string key = keyOf(node);
+    const bool checked = node->checkState(0) == Qt::Checked;
+    if (key == kNAKey || key == kSkipKey) {
+        const LONG bit = key == kNAKey ? CVORNTestConfiguration::NAButton : CVORNTestConfiguration::SkipButton;
+        if (m_owner) m_owner->SetOptions(checked ? (m_owner->Options() | bit) : (m_owner->Options() & ~bit));
+    } else {
+        static_cast<Derived*>(this)->otherNodeChecked(node);
+    }
+    notifyChange();
+}
+
+template <class Derived>
+void ConfigurationEditor<Derived>::notifyChange()
+{
+    if (!m_callBack) return;
+    const ComPtr<ICallBack> callBack = m_callBack;
+    Variant noArguments;
+    IGNORE_FAILURE(callBack->Notify(Bstr(kChangeEvent).get(), noArguments.get()));
+}
+
+template <class Derived>
+HRESULT ConfigurationEditor<Derived>::get_CallBack(ICallBack** pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = ComPtr<ICallBack>(m_callBack).detach();
+    return S_OK;
+}
+
+template <class Derived>
+HRESULT ConfigurationEditor<Derived>::putref_CallBack(ICallBack* icb)
+{
+    m_callBack.reset(icb);
+    return S_OK;
+}
+
+template <class Derived>
+HRESULT ConfigurationEditor<Derived>::get_hWnd(LONG* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = windowing::handleOf(m_widget.data());
+    return S_OK;
+}
+
+template <class Derived>
+HRESULT ConfigurationEditor<Derived>::get_Visible(VARIANT_BOOL* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = (m_widget && !m_widget->isHidden()) ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+template <class Derived>
+HRESULT ConfigurationEditor<Derived>::put_Visible(VARIANT_BOOL fVis)
+{
+    if (m_widget) m_widget->setVisible(fVis != VARIANT_FALSE);
+    return S_OK;
+}
+
+template <class Derived>
+HRESULT ConfigurationEditor<Derived>::get_Locked(VARIANT_BOOL* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = m_locked ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+template <class Derived>
+HRESULT ConfigurationEditor<Derived>::put_Locked(VARIANT_BOOL fLock)
+{
+    const bool lock = fLock != VARIANT_FALSE;
+    if (lock == m_locked) return S_OK;
+    m_locked = lock;
+    if (tvwSettings) tvwSettings->setEnabled(!lock);
+    static_cast<Derived*>(this)->lockMore(lock);
+    return S_OK;
+}
+
+template <class Derived>
+HRESULT ConfigurationEditor<Derived>::Initialize(VARIANT)
+{
+    return S_OK;
+}
+
+template <class Derived>
+HRESULT ConfigurationEditor<Derived>::Refresh()
+{
+    if (m_widget) m_widget->repaint();
+    return S_OK;
+}
+
+template <class Derived>
+HRESULT ConfigurationEditor<Derived>::SetFocus()
+{
+    if (tvwSettings) tvwSettings->setFocus(Qt::OtherFocusReason);
+    return S_OK;
+}
+
+template class ConfigurationEditor<XVORNTestConfiguration>;
+template class ConfigurationEditor<XVORNSeqConfiguration>;
