@@ -1,6 +1,5 @@
 #include "workbench/app_support/DoctorCommand.h"
 
-#include "platform/registry/RegistryError.h"
 #include "platform/registry/RegistryStore.h"
 #include "workbench/app_support/CatalogueCommand.h"
 #include "workbench/app_support/CommandFailure.h"
@@ -16,8 +15,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <dlfcn.h>
@@ -58,7 +59,8 @@ std::optional<registry::RegistryStore> openStore(std::vector<Finding>& findings)
 {
     const std::filesystem::path path = registry::RegistryStore::defaultPath();
     const QString shown = QFile::decodeName(path.c_str());
-    if (!std::filesystem::exists(path)) {
+    std::error_code unreadable;
+    if (!std::filesystem::exists(path, unreadable) && !unreadable) {
         findings.push_back({"registry store", false,
                             QStringLiteral("%1 does not exist yet: velmo plugin register creates it").arg(shown)});
         return std::nullopt;
