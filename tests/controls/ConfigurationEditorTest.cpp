@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,8 @@ struct LeadCase {
     const char16_t* leadKey_after;
     QStringList checked_after;
 };
+
+void PrintTo(const LeadCase& c, std::ostream* out) { *out << c.name; }
 
 const LeadCase lead_cases[] = {
     {"CheckingLead3MovesTheChoiceFromLead1", 1110, 3 | 4, "Lead 3", 3 | 16, u"Lead 3 key",

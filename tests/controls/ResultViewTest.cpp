@@ -1,6 +1,7 @@
 // The result view driven as the test guide drives it: rows shown, values replaced, colours of
 // failed rows, the limits of the chosen standard (the tightest pair of several entries), clearing,
 // the layout and the mouse presses in the list.
+#include "LayoutCheck.h"
 #include "ViewElement.h"
 
 #include "platform/windowing/Twips.h"
@@ -15,8 +16,6 @@
 
 #include <memory>
 #include <ostream>
-
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -66,6 +65,8 @@ struct ValueCase {
     const char16_t* flags;
     const char* shown;
 };
+
+void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.name; }
 
 constexpr ValueCase value_cases[] = {
     {"HalfRoundsAwayFromZero", 12.5, u"V", u"", "13  V"},
@@ -159,6 +160,8 @@ struct LimitCase {
     const char* high;
     const char* low;
 };
+
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
 
 const LimitCase limit_cases[] = {
     {"TightestPairOfTwoEntries", {{500.0f, 10.0f}, {300.0f, 20.0f}}, u"EN1", "300 V", "20 V"},

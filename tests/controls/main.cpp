@@ -14,7 +14,9 @@ int main(int argc, char** argv)
     QTemporaryDir registryFolder;
     if (!registryFolder.isValid()) return 1;
     qputenv("VELMO_REGISTRY", registryFolder.filePath(QStringLiteral("registry.sqlite3")).toLocal8Bit());
-    qputenv("VELMO_LANGUAGE", "en");
+    // English, the texts the tests expect; pictures may be made in another language.
+    const QByteArray pictures = qgetenv("VELMO_PICTURES_LANGUAGE");
+    qputenv("VELMO_LANGUAGE", pictures.isEmpty() ? QByteArray("en") : pictures);
 
     QApplication application(argc, argv);
     if (FAILED(workbench::registerHostClasses())) return 1;

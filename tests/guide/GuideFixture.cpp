@@ -4,6 +4,8 @@
 
 #include "platform/automation/Bstr.h"
 #include "workbench/controls/CommandBar.h"
+#include "workbench/framework/FrameworkXml.h"
+#include "workbench/services/XmlDocument.h"
 
 namespace {
 
@@ -78,6 +80,32 @@ std::optional<LONG> GuideFixture::statusOf(ITestElement* element)
     LONG status = -1;
     EXPECT_EQ(result->get_Status(&status), S_OK);
     return status;
+}
+
+void GuideFixture::chooseExampleStandard()
+{
+    ComPtr<workbench::StandardCollection> chosen;
+    ASSERT_EQ(workbench::TestSetup::loadStandards(QStringLiteral(VELMO_SOURCE_DIR "/examples/standards.xml"),
+                                                  {u"EN 62353"}, chosen),
+              S_OK);
+    m_setup->selectStandards(chosen);
+}
+
+void GuideFixture::giveFamilyLimits(ITestElement* element, std::u16string_view family)
+{
+    const ComPtr<workbench::XmlDocument> document = make<workbench::XmlDocument>();
+    ASSERT_EQ(document->loadFile(QStringLiteral(VELMO_SOURCE_DIR "/examples/standards.xml")), S_OK);
+    ComPtr<IXmlElement> root;
+    ASSERT_EQ(document->get_DocumentElement(root.put()), S_OK);
+    ComPtr<ILimitData> limits;
+    ASSERT_EQ(element->get_Limits(limits.put()), S_OK);
+    ASSERT_TRUE(limits);
+    for (const ComPtr<IXmlElement>& standards : workbench::fwxml::childElements(root.get())) {
+        if (workbench::fwxml::attribute(standards.get(), u"Family").value_or(u"") != family) continue;
+        ASSERT_EQ(limits->Load(standards.get(), nullptr), S_OK);
+        return;
+    }
+    ADD_FAILURE() << "no example standards of that family";
 }
 
 bool GuideFixture::idleAfterRun(QWidget* window)

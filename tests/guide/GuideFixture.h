@@ -17,6 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
+
+// Readable texts in the test's messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 class GuideFixture : public testing::Test {
 protected:
@@ -34,6 +38,10 @@ protected:
     static ITestElement* element(CVORNSequence* sequence) { return sequence->interface<ITestElement>(); }
     // The status of the element's result; nothing when it has none.
     static std::optional<LONG> statusOf(ITestElement* element);
+    // The run judges by the example standard "EN 62353"; the element gets the example limits of
+    // its family ("PE", "ISO", ...).
+    void chooseExampleStandard();
+    static void giveFamilyLimits(ITestElement* element, std::u16string_view family);
 
     // The guide window a step acts on.
     static FTestGuide* guide(QWidget* window) { return qobject_cast<FTestGuide*>(window); }

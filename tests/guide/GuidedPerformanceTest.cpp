@@ -126,4 +126,207 @@ TEST_F(GuidedPerformanceTest, TheTestsOptionsDecideWhetherSkipAndNotApplicableAr
     }
 }
 
+TEST_F(GuidedPerformanceTest, AbortAsksFirstAndOnYesEndsTheTestOrSequence)
+{
+    struct Case {
+        const char* label;
+        bool sequence;
+        Qt::Key answer;
+        std::optional<LONG> status;
+        LONG nextStep;
+    };
+    const Case cases[] = {
+        {"test, yes", false, Qt::Key_Y, 4, 2},
+        {"test, no", false, Qt::Key_N, 1, 0},
+        {"sequence, yes: counts as not run", true, Qt::Key_Y, 0, 2},
+        {"sequence, no", true, Qt::Key_N, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        m_setup = make<workbench::TestSetup>();
+        ComPtr<ITestElement> performed;
+        ComPtr<CVORNTestElement> test = newTest(410);
+        ComPtr<CVORNSequence> sequence;
+        if (c.sequence) {
+            sequence = newSequence(100);
+            add(sequence.get(), element(test.get()));
+            performed = ComPtr<ITestElement>(element(sequence.get()));
+        } else {
+            performed = ComPtr<ITestElement>(element(test.get()));
+        }
+        // A result that was there before, to see what the abort does to it.
+        ComPtr<CVORNResultData> earlier = make<CVORNResultData>();
+        earlier->SetStatus(1);
+        if (c.sequence)
+            ASSERT_EQ(sequence->Base()->putref_Result(earlier.get()), S_OK);
+        else
+            ASSERT_EQ(test->Base()->putref_Result(earlier.get()), S_OK);
+
+        QWidget* promptOwner = reinterpret_cast<QWidget*>(1);
+        QWidget* guideWindow = nullptr;
+        bool stillShown = false;
+        m_script
+            .then("FTestGuide",
+                  [&](QWidget* w) {
+                      guideWindow = w;
+                      ModalScript::click(w, "cmd101");
+                  })
+            .then("FYesNoPrompt", [&](QWidget* w) {
+                promptOwner = w->parentWidget();
+                QTest::keyClick(w, c.answer);
+            });
+        if (c.answer == Qt::Key_N) {
+            m_script.then("FTestGuide", [&](QWidget* w) {
+                stillShown = w->isVisible();
+                EXPECT_EQ(m_setup->nextStep(), 0);
+                ModalScript::click(w, "cmd103");
+            });
+        }
+        perform(performed.get());
+        EXPECT_EQ(statusOf(performed.get()), c.status);
+        EXPECT_EQ(m_setup->nextStep(), c.nextStep);
+        EXPECT_EQ(promptOwner, c.sequence ? nullptr : guideWindow)
+            << "a test asks over its guide, a sequence without an owner";
+        EXPECT_EQ(stillShown, c.answer == Qt::Key_N);
+    }
+}
+
+TEST_F(GuidedPerformanceTest, NotApplicableAndSkipReachEveryChildOfASequence)
+{
+    struct Case {
+        const char* label;
+        const char* button;
+        std::optional<LONG> status;
+        LONG nextStep;
+    };
+    const Case cases[] = {
+        {"not applicable", "cmd301", 3, 4},
+        {"skip", "cmd302", std::nullopt, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        m_setup = make<workbench::TestSetup>();
+        const auto outer = newSequence(100, u"Class I appliance");
+        const auto first = newTest(410);
+        const auto inner = newSequence(200, u"Leakage");
+        const auto second = newTest(610);
+        add(outer.get(), element(first.get()));
+        add(inner.get(), element(second.get()));
+        add(outer.get(), element(inner.get()));
+        // Results from an earlier run, which the command replaces or removes.
+        for (CVORNTestElement* t : {first.get(), second.get()}) {
+            ComPtr<CVORNResultData> result = make<CVORNResultData>();
+            result->SetStatus(1);
+            ASSERT_EQ(t->Base()->putref_Result(result.get()), S_OK);
+        }
+        m_script.then("FTestGuide", [&](QWidget* w) { ModalScript::click(w, c.button); });
+        perform(element(outer.get()));
+        for (ITestElement* e : {element(outer.get()), element(first.get()), element(inner.get()), element(second.get())})
+            EXPECT_EQ(statusOf(e), c.status);
+        EXPECT_EQ(m_setup->nextStep(), c.nextStep);
+        ASSERT_EQ(m_setup->elementsDone().size(), 1u) << "the children hold no setup of their own";
+        EXPECT_EQ(m_setup->elementsDone().front().get(), element(outer.get()));
+    }
+}
+
+TEST_F(GuidedPerformanceTest, ASetupThatRefusesTheRunShowsNoWindow)
+{
+    const auto test = newTest(410);
+    const auto sequence = newSequence(100);
+    m_setup->refuse(element(test.get()));
+    m_setup->refuse(element(sequence.get()));
+    perform(element(test.get()));
+    perform(element(sequence.get()));
+    EXPECT_TRUE(m_script.seen().isEmpty()) << m_script.seen().join(' ').toStdString();
+    EXPECT_EQ(statusOf(element(test.get())), 0) << "the test made sure of a result first";
+    EXPECT_EQ(statusOf(element(sequence.get())), std::nullopt) << "the sequence only after CanRun";
+    EXPECT_EQ(m_setup->nextStep(), std::nullopt);
+}
+
+TEST_F(GuidedPerformanceTest, AGuidedSequenceOfThreeTestsFromPerformToItsNextStep)
+{
+    startTester();
+    const auto sequence = newSequence(100, u"Class I appliance");
+    const auto earth = newTest(410, u"Protective earth");
+    const auto touch = newTest(610, u"Touch current");
+    const auto insulation = newTest(1010, u"Insulation");
+    for (CVORNTestElement* t : {earth.get(), touch.get(), insulation.get()}) add(sequence.get(), element(t));
+    QString caption;
+    QStringList rows;
+    QString word;
+    m_script
+        .then("FTestGuide",
+              [&](QWidget* w) {
+                  caption = w->windowTitle();
+                  ModalScript::click(w, "cmd202");
+              })
+        .then(
+            "FTestGuide",
+            [&](QWidget* w) {
+                rows = rowNames(w);
+                word = statusWord(w);
+                ModalScript::click(w, "cmd202");
+            },
+            idleAfterRun);
+    perform(element(sequence.get()));
+
+    EXPECT_EQ(caption, QStringLiteral("Class I appliance"));
+    EXPECT_EQ(rows, (QStringList{"Protective earth", "Touch current", "Insulation", "Class I appliance"}));
+    EXPECT_EQ(word, QStringLiteral("Passed"));
+    for (CVORNTestElement* t : {earth.get(), touch.get(), insulation.get()}) EXPECT_EQ(statusOf(element(t)), 1);
+    EXPECT_EQ(statusOf(element(sequence.get())), 1);
+    EXPECT_EQ(m_setup->nextStep(), 0) << "the run button moved on after the pass";
+    // One session lent to the three children: identity once, each test started and read, the
+    // remote mode left once.
+    const QStringList words = received();
+    QStringList commands;
+    for (const QString& w : words) commands << w.section(u',', 0, 1);
+    EXPECT_EQ(commands.filter(QStringLiteral("IREM")).size(), 1);
+    EXPECT_EQ(commands.filter(QStringLiteral("EREM")).size(), 1);
+    EXPECT_EQ(words.back(), QStringLiteral("EREM"));
+    QStringList readings;
+    for (const QString& c : commands)
+        if (c.startsWith(QStringLiteral("GRES"))) readings << c;
+    EXPECT_EQ(readings, (QStringList{"GRES,410", "GRES,610", "GRES,1010"}));
+    for (const char* started : {"STST,410", "STST,610", "STST,1010"})
+        EXPECT_EQ(commands.indexOf(QString::fromLatin1(started)) < commands.indexOf(QString::fromLatin1(started).replace("STST", "GRES")), true)
+            << started;
+}
+
+TEST_F(GuidedPerformanceTest, OnAWindowSystemTheGuideIsAModalWindowCarryingTheHostsControls)
+{
+    startTester();
+    const auto test = newTest(410);
+    bool modal = false;
+    bool ownWindow = false;
+    bool controlsInside = false;
+    bool promptOnTop = false;
+    bool promptOwned = false;
+    m_script
+        .then("FTestGuide",
+              [&](QWidget* w) {
+                  modal = w->isModal() && w->isWindow() && w->winId() != 0;
+                  ownWindow = w->parentWidget() == nullptr;
+                  QWidget* bar = w->findChild<QWidget*>(QStringLiteral("xtbToolbar"));
+                  QWidget* pane = w->findChild<QWidget*>(QStringLiteral("xtwWizard"));
+                  controlsInside = bar && pane && bar->window() == w && pane->window() == w && bar->isVisible() &&
+                                   pane->isVisible() && !bar->isWindow() && !pane->isWindow();
+                  ModalScript::click(w, "cmd101");
+              })
+        .then("FYesNoPrompt",
+              [&](QWidget* w) {
+                  promptOnTop = (w->windowFlags() & Qt::WindowStaysOnTopHint) != 0;
+                  promptOwned = w->parentWidget() && w->parentWidget()->objectName() == QStringLiteral("FTestGuide");
+                  QTest::keyClick(w, Qt::Key_N);
+              })
+        .then("FTestGuide", [](QWidget* w) { ModalScript::click(w, "cmd103"); });
+    perform(element(test.get()));
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(ownWindow) << "shown without an owner";
+    EXPECT_TRUE(controlsInside) << "the toolbar and the pane re-parented into the guide";
+    EXPECT_TRUE(promptOnTop);
+    EXPECT_TRUE(promptOwned);
+    EXPECT_EQ(m_setup->nextStep(), 0);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "ModalScript.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -20,17 +21,34 @@ ModalScript& ModalScript::then(const QString& window, Action action, Condition c
     return *this;
 }
 
+void ModalScript::reset()
+{
+    m_steps.clear();
+    m_seen.clear();
+    m_shown.clear();
+    m_last = nullptr;
+}
+
 void ModalScript::tick()
 {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible()) return;
     if (!m_seen.contains(modal->objectName())) m_seen.append(modal->objectName());
+    if (modal != m_last) {
+        m_last = modal;
+        ++m_shown[modal->objectName()];
+    }
     if (m_steps.empty()) return;
     Step& next = m_steps.front();
     if (modal->objectName() != next.window || (next.condition && !next.condition(modal))) return;
-    const Step step = std::move(next);
+    Step step = std::move(next);
     m_steps.pop_front();
-    step.action(modal);
+    // The action may wait in the event loop (a run, a prompt): out of this timer's slot, so that
+    // the timer, which the event loop never re-enters, keeps ticking for the steps after it.
+    QPointer<QWidget> window(modal);
+    QTimer::singleShot(0, modal, [action = std::move(step.action), window] {
+        if (window) action(window);
+    });
 }
 
 void ModalScript::click(QWidget* window, const QString& buttonName)

@@ -5,7 +5,7 @@
 #include "workbench/framework/TestSetup.h"
 #include "workbench/run/RunEngine.h"
 #include "workbench/run/RunSetup.h"
-#include "workbench/run/StandardsChoice.h"
+#include "workbench/run/RunStandards.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ TEST_P(RunEngineStepTest, FollowsTheNextSteps)
         elements.emplace_back(element);
     }
     const ComPtr<workbench::TestSetup> host = make<workbench::TestSetup>();
-    const ComPtr<RunSetup> setup = make<RunSetup>(host, workbench::StandardsChoice::collection({}));
+    const ComPtr<RunSetup> setup = make<RunSetup>(host, workbench::RunStandards::collection({}));
     std::vector<std::string> heard;
     RunEngine::Listener listener;
     listener.starting = [&](std::size_t index) { heard.push_back("start " + std::to_string(index)); };
@@ -101,7 +101,7 @@ protected:
 
     std::vector<std::string> journal;
     std::vector<ComPtr<ITestElement>> elements;
-    ComPtr<RunSetup> setup = make<RunSetup>(make<workbench::TestSetup>(), workbench::StandardsChoice::collection({}));
+    ComPtr<RunSetup> setup = make<RunSetup>(make<workbench::TestSetup>(), workbench::RunStandards::collection({}));
 };
 
 TEST_F(RunEngineTest, TheNextStepIsResetBeforeEachPerformance)
@@ -167,7 +167,7 @@ TEST_F(RunEngineTest, TheSetupTellsEachElementDoneAtOnce)
 
 TEST_F(RunEngineTest, TheSetupAnswersTheRunsStandardsAndLetsEveryElementRunWhenTheHostCannotSay)
 {
-    const auto chosen = workbench::StandardsChoice::collection({{"EN 62353", "Recurrent test"}});
+    const auto chosen = workbench::RunStandards::collection({{"EN 62353", "Recurrent test"}});
     const ComPtr<RunSetup> own = make<RunSetup>(nullptr, chosen);
     ComPtr<IStandardCollection> standards;
     ASSERT_EQ(own->get_SelectedStandards(standards.put()), S_OK);

@@ -298,6 +298,7 @@ TEST_F(ToolbarTest, TheStandardChoiceListsTheRunsSelectedStandards)
     const auto setup = make<StandardsSetup>(std::vector<std::pair<QString, QString>>{
         {"EN 62353", "Recurrent test and test after repair"}, {"VDE 0701", "Repair of electrical appliances"}});
     ASSERT_EQ(m_toolbar->AttachTest(nullptr, setup.get()), S_OK);
+    EXPECT_EQ(m_sink->standardChoices, 1) << "the first standard is chosen from the start";
     ASSERT_TRUE(choice->isVisible());
     ASSERT_EQ(choice->count(), 2);
     EXPECT_EQ(choice->itemText(1), QStringLiteral("VDE 0701"));
@@ -305,7 +306,7 @@ TEST_F(ToolbarTest, TheStandardChoiceListsTheRunsSelectedStandards)
 
     choice->setFocus();
     QTest::keyClick(choice, Qt::Key_Down);
-    EXPECT_EQ(m_sink->standardChoices, 1);
+    EXPECT_EQ(m_sink->standardChoices, 2);
     ComPtr<ITgStandardChoice> chosen;
     ASSERT_EQ(m_toolbar->get_ChosenStandard(chosen.put()), S_OK);
     ASSERT_TRUE(chosen);

@@ -97,7 +97,7 @@ void FPromptBase::Unload()
 
 bool FPromptBase::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && IsLoaded()) {
+    if (event->type() == QEvent::WindowActivate && IsLoaded() && isVisible()) {
         SetWindowPos(windowing::handleOf(this), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         statusChanged(2);
     }

@@ -155,19 +155,18 @@ def question_icon():
     for step in range(7):
         canvas.fill(7, 25 + step, 7 - step, 1, blue)
     mark = [
-        ".####.",
-        "##..##",
-        "....##",
-        "...##.",
-        "..##..",
-        "..##..",
-        "......",
-        "..##..",
+        ".###.",
+        "#...#",
+        "....#",
+        "...#.",
+        "..#..",
+        ".....",
+        "..#..",
     ]
     for row, line in enumerate(mark):
         for column, cell in enumerate(line):
             if cell == "#":
-                canvas.fill(7 + column * 3, 1 + row * 3, 3, 3, WHITE)
+                canvas.fill(9 + column * 3, 2 + row * 3, 3, 3, WHITE)
     return canvas
 
 

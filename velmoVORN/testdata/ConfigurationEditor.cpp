@@ -9,8 +9,11 @@
 #include "velmoVORN/testdata/XVORNTestConfiguration.h"
 #include "velmoVORN/views/ControlWidget.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +40,7 @@ PlugInControl ConfigurationEditor<Derived>::createEditor(QWidget* parent, const 
     ComPtr<Derived> editor = make<Derived>();
     editor->build(parent, objectName);
     translateCaptions(editor->m_widget);
+    editor->fitCaptions();
     QWidget* widget = editor->m_widget;
     return {ComPtr<IUnknown>(editor->identity()), widget};
 }
@@ -57,6 +61,9 @@ void ConfigurationEditor<Derived>::build(QWidget* parent, const char* objectName
     tree->setObjectName(QStringLiteral("tvwSettings"));
     tree->setHeaderHidden(true);
     tree->setRootIsDecorated(false);
+    // A node's text is never cut short: a tree narrower than its texts scrolls sideways.
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tree->setGeometry(windowing::twipsRect(0, 240, 3015, Derived::kTreeHeight, widget));
     addControl(tree);
 
@@ -71,6 +78,19 @@ void ConfigurationEditor<Derived>::build(QWidget* parent, const char* objectName
     });
     widget->setResizeHandler([this](QSize inner) { layOut(inner); });
     widget->setFocusHandler([this] { IGNORE_FAILURE(SetFocus()); });
+}
+
+template <class Derived>
+void ConfigurationEditor<Derived>::fitCaptions()
+{
+    // A translated caption longer than its design keeps its whole text; the editor grows with it.
+    for (const QPointer<QWidget>& control : m_controls) {
+        auto* caption = qobject_cast<QLabel*>(control.data());
+        if (caption) caption->resize(std::max(caption->width(), caption->sizeHint().width()), caption->height());
+    }
+    if (!m_widget) return;
+    const QRect used = m_widget->childrenRect();
+    m_widget->resize(m_widget->size().expandedTo(QSize(used.right() + 1, used.bottom() + 1)));
 }
 
 template <class Derived>

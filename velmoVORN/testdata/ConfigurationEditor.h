@@ -77,6 +77,7 @@ protected:
 
 private:
     void build(QWidget* parent, const char* objectName);
+    void fitCaptions();
     void layOut(QSize inner);
     void nodeChecked(QTreeWidgetItem* node);
     void notifyChange();

@@ -15,7 +15,7 @@ public:
 
     // Design geometry, twips.
     static constexpr int kTreeHeight = 1245;
-    static constexpr int kDesignWidth = 3240 + 2655;
+    static constexpr int kDesignWidth = 3240 + 3000;
     static constexpr int kDesignHeight = 240 + kTreeHeight;
 
     static PlugInControl create(QWidget* parent);

@@ -2,11 +2,12 @@
 
 #include "velmoVORN/execution/CVORNGuideLink.h"
 #include "velmoVORN/host/FrameworkObjects.h"
+#include "velmoVORN/instrument/FCalibrateLeads.h"
+#include "velmoVORN/instrument/XVORNData.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/plugin/BitmapResources.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
 #include "velmoVORN/testdata/RecordSupport.h"
-#include "velmoVORN/views/ControlTable.h"
 #include "velmoVORN/views/TestGuideEvents.h"
 #include "velmoVORN/views/XVORNResultView.h"
 
@@ -25,6 +26,7 @@
 #include <QPixmap>
 #include <QResizeEvent>
 
+#include <memory>
 #include <vector>
 
 using testdata::createHostObject;
@@ -125,7 +127,7 @@ void FTestGuide::load()
         if (XVORNResultView* view = ResultView())
             view->SetMouseDownHandler([this](SHORT& Button, SHORT&, float&, float&) { xrvResultView_MouseDown(Button); });
     }
-    xstShowMTI = ControlTable::create(u"velmoVORN.XVORNData", this);
+    xstShowMTI = XVORNData::create(this);
     if (xstShowMTI) {
         xstShowMTI.widget->setObjectName(QStringLiteral("xstShowMTI"));
         xstShowMTI.widget->setGeometry(windowing::twipsRect(3360, 120, 5175, 3495, this));
@@ -185,6 +187,10 @@ void FTestGuide::Initialize(ITestElement* iteTest, ITestSetup* itsSetup)
         ignore_failure(titles->GetCaption(iteTest, caption.put()));
     setWindowTitle(caption.view().empty() ? toQString(languageText(kCaptionKey)) : toQString(caption.view()));
 
+    if (XVORNData* panel = DataPanel()) {
+        const ComPtr<IResultData> result = resultOf(iteTest);
+        ignore_failure(guarded([&] { panel->Initialize(result.get(), itsSetup); }));
+    }
     showResults(iteTest);
     ignore_failure(guarded([&] { paneSetUp(iteTest, itsSetup); }));
     ignore_failure(guarded([&] { toolbarSetUp(iteTest, itsSetup); }));
@@ -263,10 +269,10 @@ void FTestGuide::ShowResult(ITestElement* iteTest)
 
 void FTestGuide::RefreshMtiData()
 {
-    ComPtr<ICustomControl> panel;
-    if (xstShowMTI && SUCCEEDED(xstShowMTI.object->QueryInterface(ICustomControl::iid, panel.put_void())))
-        ignore_failure(panel->Refresh());
+    if (XVORNData* panel = DataPanel()) ignore_failure(guarded([&] { panel->Refresh(); }));
 }
+
+XVORNData* FTestGuide::DataPanel() const noexcept { return query_class<XVORNData>(xstShowMTI.object.get()).get(); }
 
 void FTestGuide::Hide() { setVisible(false); }
 
@@ -393,7 +399,14 @@ void FTestGuide::stopProcedure()
     enableCommand(CmdStop, false);
 }
 
-void FTestGuide::calibrationProcedure() {}
+void FTestGuide::calibrationProcedure()
+{
+    // Made and deleted here: the calibration window's modal display ends before it is unloaded.
+    auto calibration = std::make_unique<FCalibrateLeads>(this);
+    calibration->exec();
+    if (!calibration->Cancelled()) RefreshMtiData();
+    calibration.reset();
+}
 
 void FTestGuide::xtbToolbar_SizeChanged() { layout(); }
 

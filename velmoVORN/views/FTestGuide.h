@@ -26,6 +26,7 @@
 
 class CVORNGuideLink;
 class TestGuideEvents;
+class XVORNData;
 class XVORNResultView;
 
 class FTestGuide : public QDialog, public IVORNGuide {
@@ -64,6 +65,7 @@ public:
     XTgToolbar* Toolbar() const noexcept { return xtbToolbar.get(); }
     XTgContentPane* Pane() const noexcept { return xtwWizard.get(); }
     XVORNResultView* ResultView() const noexcept;
+    XVORNData* DataPanel() const noexcept;
 
     // The toolbar's events (through TestGuideEvents).
     void xtbToolbar_Click(ITgButton* button, bool fFlag);

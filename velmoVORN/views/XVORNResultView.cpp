@@ -10,6 +10,7 @@
 #include "velmoVORN/views/ControlWidget.h"
 #include "velmoVORN/views/EventHook.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -35,6 +36,9 @@ constexpr std::array<ColumnDesign, 4> columns = {{
 // The control's size before its window lays it out (the guide's design of the list), twips.
 constexpr int kDesignWidth = 8175;
 constexpr int kDesignHeight = 2535;
+
+// Room beside a cell's text, twips.
+constexpr int kCellMargin = 180;
 
 constexpr std::u16string_view kOverRangeText = u"20343::OL";
 constexpr std::u16string_view kOverRangeMark = u"O";
@@ -216,6 +220,7 @@ void XVORNResultView::ClearDisplay()
 {
     m_rowsByKey.clear();
     m_tags.clear();
+    for (auto& widths : m_textWidths) widths.clear();
     if (lvwResults) lvwResults->clear();
 }
 
@@ -264,6 +269,7 @@ void XVORNResultView::ShowResult(ITestElement* iteOwner)
         item->setText(ColValue, value);
     }
     applyColour(item, status == kFailed);
+    for (int column = 0; column < static_cast<int>(columns.size()); ++column) fitColumn(item, column);
 
     lvwResults->scrollToItem(item);
     lvwResults->viewport()->update();
@@ -299,6 +305,25 @@ void XVORNResultView::ShowLimitsInRow(QTreeWidgetItem* liRow, ITestElement* iteO
     liRow->setToolTip(ColHigh, tooltip);
     liRow->setText(ColLow, texts.low.isEmpty() ? kNoLimit : texts.low);
     liRow->setToolTip(ColLow, tooltip);
+    fitColumn(liRow, ColHigh);
+    fitColumn(liRow, ColLow);
+}
+
+void XVORNResultView::fitColumn(QTreeWidgetItem* liRow, int column)
+{
+    // A column is never narrower than its design, nor than a text it shows: no value is cut short.
+    QTreeWidget* list = liRow->treeWidget();
+    if (!list) return;
+    const QString text = liRow->text(column);
+    const QFont font = liRow->font(column);
+    // Rows repeat their limit and unit texts: each text is measured once per list.
+    auto& widths = m_textWidths[font.bold() ? 1 : 0];
+    auto known = widths.find(text);
+    if (known == widths.end()) {
+        const int margin = windowing::twipsToPixels(kCellMargin, list);
+        known = widths.emplace(text, QFontMetrics(font).horizontalAdvance(text) + margin).first;
+    }
+    if (known->second > list->columnWidth(column)) list->setColumnWidth(column, known->second);
 }
 
 XVORNResultView::LimitTexts XVORNResultView::limitTexts(IStandard* standard, const std::u16string& key,

@@ -17,11 +17,13 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <unordered_map>
 
 class ControlWidget;
+class QEvent;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -93,6 +95,7 @@ private:
     bool mousePressed(QEvent* event);
     static LimitTexts limitTexts(IStandard* standard, const std::u16string& key, const QString& unit);
     static void applyColour(QTreeWidgetItem* liRow, bool failed);
+    void fitColumn(QTreeWidgetItem* liRow, int column);
 
     QPointer<ControlWidget> m_widget;
     QPointer<QTreeWidget> lvwResults;
@@ -104,4 +107,6 @@ private:
     // index keeps adding a row as cheap at the thousandth row as at the first.
     std::unordered_map<QString, QTreeWidgetItem*> m_rowsByKey;
     std::unordered_map<const QTreeWidgetItem*, RowTags> m_tags;
+    // The widths that cell texts need, in the list's font and in bold.
+    std::array<std::unordered_map<QString, int>, 2> m_textWidths;
 };

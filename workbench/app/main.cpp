@@ -19,6 +19,7 @@
 #include "workbench/app_support/RegistryCommand.h"
 #include "workbench/app_support/ReportCommand.h"
 #include "workbench/app_support/RunCommand.h"
+#include "workbench/app_support/SetupCommand.h"
 #include "workbench/app_support/ToolkitMessages.h"
 #include "workbench/services/HostRegistration.h"
 
@@ -62,6 +63,8 @@ constexpr CommandGroup command_groups[] = {
      &workbench::RunCommand::usageText, true},
     {"template", "install the template data of the VORN plug-in", &workbench::PluginCommand::runTemplate,
      &workbench::PluginCommand::templateUsageText, false},
+    {"setup", "edit a stored test or sequence in the element setup window", &workbench::SetupCommand::run,
+     &workbench::SetupCommand::usageText, true},
 };
 
 constexpr int exit_usage = 2;

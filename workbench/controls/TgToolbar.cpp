@@ -120,7 +120,10 @@ HRESULT TgToolbar::AttachTest(ITestElement* iteTest, ITestSetup* itsSetup)
     return guarded([&] {
         m_test = ComPtr<ITestElement>(iteTest);
         m_setup = ComPtr<ITestSetup>(itsSetup);
-        m_bar->setStandards(selectedStandards(itsSetup));
+        const std::vector<CommandBar::StandardName> standards = selectedStandards(itsSetup);
+        m_bar->setStandards(standards);
+        // The first standard is chosen from the start: the window shows what it chose.
+        if (!standards.empty()) raiseStandardChosen();
     });
 }
 

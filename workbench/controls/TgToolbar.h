@@ -4,7 +4,8 @@
 // The control is a window of its own until the carrying window re-parents it (SetParent with its
 // get_hWnd); it then keeps its place along that window's bottom edge. Its events go to the sink set
 // with putref_EventSink: Click (the command's ITgButton and the flag), SizeChanged and
-// StandardChosen. The object and the widget end together: releasing the last reference deletes the
+// StandardChosen (also when AttachTest makes the first of the run's standards the chosen one).
+// The object and the widget end together: releasing the last reference deletes the
 // widget, and a widget deleted with its carrying window leaves an object whose calls fail with
 // E_UNEXPECTED.
 #pragma once

@@ -107,22 +107,4 @@ HRESULT TestSetup::loadStandards(const QString& path, const std::vector<std::u16
     });
 }
 
-HRESULT TestSetup::loadFamily(const QString& path, std::u16string_view family, ComPtr<StandardCollection>& out)
-{
-    return guarded([&]() -> HRESULT {
-        out.reset();
-        ComPtr<IXmlElement> root;
-        RETURN_IF_FAILED(standardsRoot(path, root));
-        for (const ComPtr<IXmlElement>& element : fwxml::childElements(root.get())) {
-            if (fwxml::attribute(element.get(), u"Family").value_or(u"") != family) continue;
-            ComPtr<StandardCollection> collection = make<StandardCollection>();
-            collection->load(element.get(), nullptr);
-            out = std::move(collection);
-            return S_OK;
-        }
-        IGNORE_FAILURE(automation::setErrorInfo(u"Velmo.TestSetup", u"No standards of family " + std::u16string(family)));
-        return E_INVALIDARG;
-    });
-}
-
 } // namespace workbench

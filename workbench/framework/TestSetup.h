@@ -58,9 +58,6 @@ public:
     // not in it.
     static HRESULT loadStandards(const QString& path, const std::vector<std::u16string>& alphaNames,
                                  ComPtr<StandardCollection>& out);
-    // The collection of the family (the "Family" attribute) in the standards file at path: the
-    // limits of that family's tests. Fails like loadStandards; E_INVALIDARG for an unknown family.
-    static HRESULT loadFamily(const QString& path, std::u16string_view family, ComPtr<StandardCollection>& out);
 
 protected:
     ~TestSetup() override = default;

@@ -42,7 +42,6 @@ Operator::Operator(OperatorScript script, StatusReader status, QObject* parent)
     connect(&m_wait, &QTimer::timeout, this, [this] {
         m_waiting = false;
         advance();
-        schedule();
     });
 }
 
@@ -90,6 +89,8 @@ void Operator::advance()
 {
     ++m_index;
     m_phase = 0;
+    // The next action may be due at once (after an expectation, nothing else would call for a look).
+    schedule();
 }
 
 bool Operator::press(QAbstractButton* button)

@@ -19,7 +19,7 @@
 #include "workbench/run/RunReport.h"
 #include "workbench/run/RunSetup.h"
 #include "workbench/run/SimulatedTester.h"
-#include "workbench/run/StandardsChoice.h"
+#include "workbench/run/RunStandards.h"
 #include "workbench/services/Report.h"
 
 #include <QApplication>
@@ -155,7 +155,7 @@ private:
     QTextStream& m_output;
     QTextStream& m_error;
     std::optional<OperatorScript> m_script;
-    QList<StandardsChoice::Named> m_standards;
+    QList<RunStandards::Named> m_standards;
     std::optional<Procedure> m_procedure;
     std::unique_ptr<SimulatedTester> m_tester;
     ComPtr<TestSetup> m_hostSetup;
@@ -176,10 +176,10 @@ void Job::prepare()
         m_script = OperatorScript::load(m_options.operatorMode, problem);
         if (!m_script) refuse(problem);
     }
-    const QString standardsFile = m_options.standardsFile.isEmpty() ? StandardsChoice::defaultFile() : m_options.standardsFile;
-    const auto available = StandardsChoice::readFile(standardsFile, problem);
+    const QString standardsFile = m_options.standardsFile.isEmpty() ? RunStandards::defaultFile() : m_options.standardsFile;
+    const auto available = RunStandards::readFile(standardsFile, problem);
     if (!available) refuse(problem);
-    const auto chosen = StandardsChoice::choose(*available, m_options.standards, problem);
+    const auto chosen = RunStandards::choose(*available, m_options.standards, problem);
     if (!chosen) refuse(problem + QStringLiteral(" in the standards file ") + standardsFile);
     m_standards = *chosen;
 
@@ -203,7 +203,7 @@ void Job::prepare()
 
     m_info.procedure = m_procedure->name();
     m_info.device = m_options.device;
-    for (const StandardsChoice::Named& standard : m_standards) m_info.standards.append(standard.alphaName);
+    for (const RunStandards::Named& standard : m_standards) m_info.standards.append(standard.alphaName);
     m_info.operatorMode = m_options.operatorMode;
     m_info.started = QDateTime::currentDateTimeUtc();
 }
@@ -303,7 +303,7 @@ void Job::onInterrupt()
 int Job::run()
 {
     prepare();
-    const ComPtr<StandardCollection> selected = StandardsChoice::collection(m_standards);
+    const ComPtr<StandardCollection> selected = RunStandards::collection(m_standards);
     m_hostSetup = make<TestSetup>();
     m_hostSetup->selectStandards(selected);
     m_setup = make<RunSetup>(m_hostSetup, selected);

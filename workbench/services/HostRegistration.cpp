@@ -16,8 +16,10 @@
 #include "workbench/framework/Standard.h"
 #include "workbench/framework/StandardCollection.h"
 #include "workbench/framework/TestElementBase.h"
+#include "workbench/controls/LimitView.h"
 #include "workbench/controls/TgContentPane.h"
 #include "workbench/controls/TgPage.h"
+#include "workbench/controls/TgProgressBar.h"
 #include "workbench/controls/TgToolbar.h"
 
 #include "platform/automation/Errors.h"
@@ -50,6 +52,9 @@ constexpr HostClassEntry host_class_table[] = {
     {CLSID_Standard, PROGID_Standard, &newObjects<Standard>},
     {CLSID_Limit, PROGID_Limit, &newObjects<Limit>},
     {CLSID_ServiceRecord, PROGID_ServiceRecord, &newObjects<ServiceRecord>},
+    // Host controls.
+    {CLSID_XLimitView, PROGID_XLimitView, &newObjects<LimitView>},
+    {CLSID_XTgProgressBar, PROGID_XTgProgressBar, &newObjects<TgProgressBar>},
     // The test guide's host controls.
     {CLSID_XTgToolbar, PROGID_XTgToolbar, &newObjects<TgToolbar>},
     {CLSID_XTgContentPane, PROGID_XTgContentPane, &newObjects<TgContentPane>},

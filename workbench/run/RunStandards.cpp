@@ -1,4 +1,4 @@
-#include "workbench/run/StandardsChoice.h"
+#include "workbench/run/RunStandards.h"
 
 #include "platform/automation/ComObject.h"
 #include "workbench/framework/FrameworkXml.h"
@@ -15,16 +15,16 @@ QString text(const std::optional<std::u16string>& value)
     return value ? QString::fromStdU16String(*value) : QString();
 }
 
-void collect(IXmlElement* element, QList<StandardsChoice::Named>& found)
+void collect(IXmlElement* element, QList<RunStandards::Named>& found)
 {
     for (const ComPtr<IXmlElement>& child : fwxml::childElements(element)) {
         if (fwxml::nameOf(child.get()) != u"Standard") {
             collect(child.get(), found);
             continue;
         }
-        const StandardsChoice::Named named{text(fwxml::attribute(child.get(), u"AlphaName")),
+        const RunStandards::Named named{text(fwxml::attribute(child.get(), u"AlphaName")),
                                            text(fwxml::attribute(child.get(), u"CompleteName"))};
-        const bool known = std::any_of(found.begin(), found.end(), [&](const StandardsChoice::Named& other) {
+        const bool known = std::any_of(found.begin(), found.end(), [&](const RunStandards::Named& other) {
             return other.alphaName == named.alphaName && other.completeName == named.completeName;
         });
         if (!known) found.append(named);
@@ -33,7 +33,7 @@ void collect(IXmlElement* element, QList<StandardsChoice::Named>& found)
 
 } // namespace
 
-std::optional<QList<StandardsChoice::Named>> StandardsChoice::readFile(const QString& path, QString& problem)
+std::optional<QList<RunStandards::Named>> RunStandards::readFile(const QString& path, QString& problem)
 {
     const ComPtr<XmlDocument> document = make<XmlDocument>();
     if (FAILED(document->loadFile(path))) {
@@ -54,7 +54,7 @@ std::optional<QList<StandardsChoice::Named>> StandardsChoice::readFile(const QSt
     return found;
 }
 
-std::optional<QList<StandardsChoice::Named>> StandardsChoice::choose(const QList<Named>& available,
+std::optional<QList<RunStandards::Named>> RunStandards::choose(const QList<Named>& available,
                                                                      const QStringList& names, QString& problem)
 {
     if (names.isEmpty()) return available;
@@ -73,7 +73,7 @@ std::optional<QList<StandardsChoice::Named>> StandardsChoice::choose(const QList
     return chosen;
 }
 
-ComPtr<StandardCollection> StandardsChoice::collection(const QList<Named>& chosen)
+ComPtr<StandardCollection> RunStandards::collection(const QList<Named>& chosen)
 {
     const ComPtr<StandardCollection> selected = make<StandardCollection>();
     for (const Named& standard : chosen)
@@ -81,7 +81,7 @@ ComPtr<StandardCollection> StandardsChoice::collection(const QList<Named>& chose
     return selected;
 }
 
-QString StandardsChoice::defaultFile()
+QString RunStandards::defaultFile()
 {
     return InstallLayout::dataPath(u"standards.xml");
 }

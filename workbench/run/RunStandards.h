@@ -17,7 +17,7 @@
 
 namespace workbench {
 
-class StandardsChoice {
+class RunStandards {
 public:
     struct Named {
         QString alphaName;
