@@ -11,6 +11,8 @@
 #include "velmoVORN/views/XVORNResultView.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -34,19 +36,29 @@ private:
     bool m_sequence;
 };
 
-// A control made by its identifier in a window of its design size, shown.
+// A control made by its identifier in a window; shown once filled, in a window of the control's
+// size, as the host docks a dialog that its data object has filled.
 struct Shown {
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     PlugInControl control;
 
-    explicit Shown(std::u16string_view identifier) : control(ControlTable::create(identifier, window.get()))
+    explicit Shown(std::u16string_view identifier) : control(ControlTable::create(identifier, window.get())) {}
+
+    void show()
     {
-        if (!control) return;
         window->resize(control.widget->size());
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 };
+
+// Every node's whole text is in view: the tree needs no sideways scrolling.
+void expectWholeNodeTexts(QTreeWidget* tree)
+{
+    QCoreApplication::processEvents();
+    EXPECT_LE(tree->header()->sectionSize(0), tree->viewport()->width());
+    EXPECT_FALSE(tree->horizontalScrollBar()->isVisible());
+}
 
 void expectWellLaidOut(QWidget* root, const QStringList& controls, const QStringList& apart, const QString& picture)
 {
@@ -65,8 +77,10 @@ TEST(PicturesTest, TestConfigurationEditor)
     configuration->SetOptions(3 | 8);
     query_class<XVORNTestConfiguration>(shown.control.object.get())->Owner(configuration.get());
     configuration->FillSettingsTree(shown.window->findChild<QTreeWidget*>(QStringLiteral("tvwSettings")));
+    shown.show();
     const QStringList controls{"lblGeneralSettings", "tvwSettings"};
     expectWellLaidOut(shown.window.get(), controls, controls, QStringLiteral("XVORNTestConfiguration"));
+    expectWholeNodeTexts(shown.window->findChild<QTreeWidget*>(QStringLiteral("tvwSettings")));
     configuration->SetOwner(nullptr);
 }
 
@@ -81,8 +95,10 @@ TEST(PicturesTest, SequenceConfigurationEditor)
     editor->Owner(configuration.get());
     editor->assignList()->setCurrentIndex(2);
     configuration->FillSettingsTree(editor->settingsTree());
+    shown.show();
     const QStringList controls{"lblGeneralSettings", "tvwSettings", "lblAssign", "cmbAssign"};
     expectWellLaidOut(shown.window.get(), controls, controls, QStringLiteral("XVORNSeqConfiguration"));
+    expectWholeNodeTexts(editor->settingsTree());
     configuration->SetOwner(nullptr);
 }
 

@@ -41,7 +41,7 @@ protected:
     ComPtr<XVORNResultView> m_view;
 };
 
-TEST_F(ResultViewTest, ListHasTheFourColumnsWithTranslatedCaptionsAndDesignWidths)
+TEST_F(ResultViewTest, ListHasTheFourColumnsWithTranslatedCaptionsAtLeastAsWideAsDesigned)
 {
     ASSERT_EQ(list()->objectName(), QStringLiteral("lvwResults"));
     ASSERT_EQ(list()->columnCount(), 4);
@@ -53,7 +53,9 @@ TEST_F(ResultViewTest, ListHasTheFourColumnsWithTranslatedCaptionsAndDesignWidth
         SCOPED_TRACE(column);
         EXPECT_EQ(list()->headerItem()->text(column), captions[column]);
         EXPECT_EQ(list()->headerItem()->data(column, Qt::UserRole).toString(), keys[column]);
-        EXPECT_EQ(list()->columnWidth(column), windowing::twipsToPixels(widths[column], list()));
+        // As designed, and never narrower than its caption.
+        EXPECT_GE(list()->columnWidth(column), windowing::twipsToPixels(widths[column], list()));
+        EXPECT_GT(list()->columnWidth(column), QFontMetrics(list()->header()->font()).horizontalAdvance(captions[column]));
     }
     EXPECT_EQ(list()->topLevelItemCount(), 0);
 }
@@ -100,6 +102,21 @@ TEST_P(ValueTextTest, ValueCellShowsTheFormattedValueAndUnit)
 
 INSTANTIATE_TEST_SUITE_P(Values, ValueTextTest, ::testing::ValuesIn(value_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ResultViewTest, ColumnsWidenToTheTextsTheyShow)
+{
+    ComPtr<ViewElement> element = ViewElement::create(4, u"Patient leakage current, single lead, mains on applied part, open earth, reversed");
+    element->addStandard(u"EN1", u"EN 1 full", {{123456789.0f, 98765432.0f}});
+    element->measure(1234567890, u"MOhm", u"", CVORNResultData::Failed);
+    m_view->SelectStandard(u"EN1", u"EN 1 full");
+    m_view->ShowResult(element->element());
+    QTreeWidgetItem* row = rowOf(4);
+    ASSERT_NE(row, nullptr);
+    for (int column = 0; column < 4; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_GT(list()->columnWidth(column), QFontMetrics(row->font(column)).horizontalAdvance(row->text(column)));
+    }
+}
 
 TEST_F(ResultViewTest, ElementWithoutMeasurementAddsNoRow)
 {

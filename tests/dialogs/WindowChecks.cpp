@@ -15,7 +15,8 @@
 
 bool savePicture(QWidget* widget, const QString& name)
 {
-    const QDir folder(QStringLiteral(VELMO_TEST_PICTURES));
+    const QString chosen = qEnvironmentVariable("VELMO_PICTURES_DIR");
+    const QDir folder(chosen.isEmpty() ? QStringLiteral(VELMO_TEST_PICTURES) : chosen);
     if (!folder.mkpath(QStringLiteral("."))) return false;
     return widget->grab().save(folder.filePath(name + QStringLiteral(".png")), "PNG");
 }

@@ -16,7 +16,8 @@ class QTableWidget;
 // cell's), Enter; then lets the table commit the edit from its event queue.
 void typeIntoCell(QTableWidget* table, int row, int column, const QString& text);
 
-// Saves widget->grab() as NAME.png in the test pictures folder; false when it cannot be written.
+// Saves widget->grab() as NAME.png in $VELMO_PICTURES_DIR, else in the build's test pictures
+// folder; false when it cannot be written.
 bool savePicture(QWidget* widget, const QString& name);
 
 // The rectangle of a control in the coordinates of window.

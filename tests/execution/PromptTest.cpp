@@ -20,11 +20,13 @@
 
 namespace {
 
+// The picture of window as NAME.png in $VELMO_PICTURES_DIR, else in the build's test pictures.
 void saveGrab(QWidget* window, const QString& name)
 {
-    const QString folder = QStringLiteral(VELMO_TEST_PICTURES);
-    QDir().mkpath(folder);
-    EXPECT_TRUE(window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+    const QString chosen = qEnvironmentVariable("VELMO_PICTURES_DIR");
+    const QDir folder(chosen.isEmpty() ? QStringLiteral(VELMO_TEST_PICTURES) : chosen);
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    EXPECT_TRUE(window->grab().save(folder.filePath(name + QStringLiteral(".png")), "PNG"));
 }
 
 // The language service of the process speaks code from now on, until the scope ends.
@@ -125,6 +127,26 @@ TEST(YesNoPromptTest, ButtonsAnswerAndOtherKeysOrClosingGiveNoAnswer)
               (QStringList{"status 1", "status 2", "status 3", "returned"}));
     EXPECT_EQ(runYesNo([](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); }),
               (QStringList{"status 1", "status 2", "status 3", "returned"}));
+}
+
+TEST(YesNoPromptTest, StaysOnTopWhenAnotherWindowIsActivated)
+{
+    QWidget guideWindow;
+    guideWindow.setObjectName(QStringLiteral("guide"));
+    guideWindow.show();
+    bool topmost = false;
+    bool visible = false;
+    const QStringList events = runYesNo([&](QWidget* window) {
+        guideWindow.activateWindow();
+        QCoreApplication::processEvents();
+        topmost = window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        visible = window->isVisible();
+        ModalWatcher::click(window, "cmdAccept");
+    });
+    EXPECT_TRUE(topmost);
+    EXPECT_TRUE(visible) << "the modal display went on";
+    EXPECT_EQ(events.filter("option"), QStringList{"option 1"});
+    EXPECT_EQ(events.last(), "status 3");
 }
 
 TEST(YesNoPromptTest, TheCallersQuestionReplacesTheDefaultOne)

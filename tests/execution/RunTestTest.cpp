@@ -5,10 +5,14 @@
 #include "TesterHost.h"
 
 #include "platform/automation/Bstr.h"
+#include "platform/registry/RegistryStore.h"
+#include "velmoVORN/plugin/CVORNPlugin.h"
 #include "velmoVORN/instrument/CVORNData.h"
 #include "velmoVORN/testdata/CVORNMeasurement.h"
 #include "velmoVORN/testdata/CVORNResultData.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +147,40 @@ const RecordingCase recordingCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Replies, RecordingTest, ::testing::ValuesIn(recordingCases),
                          [](const ::testing::TestParamInfo<RecordingCase>& info) { return std::string(info.param.name); });
+
+// The example template data and standards agree with recording: an earth reading arrives in Ohm
+// and is recorded in milliohm, the unit of the example limits.
+TEST_F(TestRunTest, ExampleEarthTestsRecordMilliohmJudgedByTheExampleLimits)
+{
+    QFile templateFile(QStringLiteral(VELMO_EXAMPLES_DIR "/template-data.xml"));
+    ASSERT_TRUE(templateFile.open(QIODevice::ReadOnly));
+    const std::string plugInKey = "HKEY_LOCAL_MACHINE\\Software\\Tarvo\\velmo\\VORN(IN)";
+    registry::RegistryStore().setValue(plugInKey, "Configuration", templateFile.readAll().toStdString());
+    ComPtr<CVORNPlugin> plugin = make<CVORNPlugin>();
+    ASSERT_EQ(plugin->Initialize(nullptr), S_OK);
+
+    startTester({"--reading", "410=0.153,0,Ohm", "--reading", "420=0.35,0,Ohm"});
+    struct Row {
+        LONG testId;
+        double value;
+        LONG status;
+    };
+    for (const Row& row : {Row{410, 153, CVORNResultData::Passed}, Row{420, 350, CVORNResultData::Failed}}) {
+        SCOPED_TRACE(row.testId);
+        ComPtr<ITestElement> created;
+        ASSERT_EQ(plugin->CreateTest(row.testId, created.put()), S_OK);
+        ComPtr<CVORNTestElement> test = query_class<CVORNTestElement>(created.get());
+        ASSERT_TRUE(test);
+        EXPECT_EQ(test->ExpectedUnits(), u"mOhm");
+        giveFamilyLimits(created.get(), u"PE");
+        runStandalone(*test);
+        const Recorded result = recorded(created.get());
+        EXPECT_EQ(result.unit, "mOhm");
+        EXPECT_EQ(result.value, row.value);
+        EXPECT_EQ(result.status, row.status);
+    }
+    registry::RegistryStore().deleteKey(plugInKey);
+}
 
 TEST(LeadCodeTest, FirstSelectedLeadThenAllLeadsThenByTestType)
 {

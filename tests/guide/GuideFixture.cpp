@@ -32,8 +32,15 @@ void GuideFixture::SetUp() { ASSERT_TRUE(m_folder.isValid()); }
 
 void GuideFixture::TearDown()
 {
+    m_setup->clearElementsDone();
     tester_host::unassignTesterPort();
     m_tester.reset();
+}
+
+void GuideFixture::newSetup()
+{
+    m_setup->clearElementsDone();
+    m_setup = make<workbench::TestSetup>();
 }
 
 void GuideFixture::startTester(const QStringList& options)

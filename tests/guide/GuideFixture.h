@@ -28,6 +28,9 @@ protected:
     void TearDown() override;
 
     void startTester(const QStringList& options = {});
+    // A new setup for the next case; the old one lets go of the elements it was told were done
+    // (each of which holds the setup).
+    void newSetup();
     // The commands the tester received, in order.
     QStringList received() const;
 

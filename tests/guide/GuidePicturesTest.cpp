@@ -1,7 +1,8 @@
 // Pictures of the test guide from a real guided sequence against the simulator: idle, running,
 // with a failed row, on the MTI data page, with the abort question and with the calibration
-// window. scripts/screenshots runs these at 100 % and 200 % into docs/images; each picture is
-// also checked for what a person must be able to read on it.
+// window. scripts/screenshots runs these at 100 % and 200 % into docs/images (in the language of
+// $VELMO_PICTURE_LANGUAGE, English by default); each picture is also checked for what a person
+// must be able to read on it.
 #include "GuideFixture.h"
 
 #include "velmoVORN/views/XVORNResultView.h"
@@ -90,8 +91,7 @@ TEST_F(GuidePicturesTest, TheGuideThroughAGuidedSequence)
             "FTestGuide",
             [&](QWidget* w) {
                 expectWholeCaptions(w);
-                EXPECT_EQ(toolbarOf(w)->findChild<QLabel*>(QStringLiteral("lblStatusWord"))->text(),
-                          QStringLiteral("Failed"));
+                EXPECT_FALSE(toolbarOf(w)->findChild<QLabel*>(QStringLiteral("lblStatusWord"))->isHidden());
                 savePicture(w, "guide-failed");
                 auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabPages"));
                 tabs->setCurrentIndex(1);

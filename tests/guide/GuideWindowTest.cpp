@@ -180,6 +180,40 @@ TEST_F(GuideWindowTest, TheRunCommandWhileARunIsInProgress)
     }
 }
 
+TEST_F(GuideWindowTest, TheRunCommandWithTheFlagMovesOnOnlyFromAPassedOrFailedResult)
+{
+    // The toolbar sets the flag only while it shows passed or failed; the window checks the
+    // result itself, so any other result, or none, runs the test.
+    struct Case {
+        const char* label;
+        std::optional<LONG> status;
+        bool movesOn;
+    };
+    const Case cases[] = {{"passed", 1, true},          {"failed", 2, true},   {"not run", 0, false},
+                          {"not applicable", 3, false}, {"aborted", 4, false}, {"no result", std::nullopt, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        newSetup();
+        startTester();
+        const auto test = newTest(410);
+        bool ran = false;
+        m_script.then("FTestGuide", [&](QWidget* w) {
+            if (c.status) {
+                test->ResultData()->SetStatus(*c.status);
+            } else {
+                ASSERT_EQ(test->Base()->putref_Result(nullptr), S_OK);
+            }
+            qobject_cast<FTestGuide*>(w)->xtbToolbar_Click(buttonOf(w, 202).get(), true);
+            ran = !received().isEmpty();
+            if (w->isVisible()) ModalScript::click(w, "cmd103");
+        });
+        perform(element(test.get()));
+        EXPECT_EQ(ran, !c.movesOn);
+        EXPECT_EQ(m_setup->nextStep(), 0);
+        m_script.reset();
+    }
+}
+
 TEST_F(GuideWindowTest, ClosingTheWindowDuringARunEndsTheRunAndTheSession)
 {
     startTester();
@@ -193,6 +227,42 @@ TEST_F(GuideWindowTest, ClosingTheWindowDuringARunEndsTheRunAndTheSession)
     EXPECT_FALSE(QApplication::activeModalWidget());
     EXPECT_EQ(received().back(), QStringLiteral("EREM"));
     EXPECT_EQ(m_setup->nextStep(), 0);
+}
+
+TEST_F(GuideWindowTest, AbortConfirmedDuringARunEndsTheSessionAndTheGuide)
+{
+    struct Case {
+        const char* label;
+        bool afterIdentity;
+    };
+    constexpr Case cases[] = {{"before the tester was asked anything", false},
+                              {"once the tester answered its identity", true}};
+    // A sequence aborted during its run is below, with the guided sequence.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        newSetup();
+        startTester();
+        const auto test = newTest(410);
+        m_script.then("FTestGuide", [](QWidget* w) { ModalScript::click(w, "cmd202"); })
+            .then(
+                "FTestGuide", [](QWidget* w) { ModalScript::click(w, "cmd101"); },
+                [&](QWidget* w) { return busy(w) && (!c.afterIdentity || received().contains(QStringLiteral("IREM"))); })
+            .then("FYesNoPrompt", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Y); });
+        perform(element(test.get()));
+        EXPECT_EQ(m_setup->nextStep(), 2);
+        EXPECT_EQ(statusOf(element(test.get())), 4);
+        VARIANT_BOOL stopped = VARIANT_FALSE;
+        EXPECT_EQ(test->get_Stopped(&stopped), S_OK);
+        EXPECT_NE(stopped, VARIANT_FALSE) << "no session is left";
+        EXPECT_FALSE(QApplication::activeModalWidget());
+        EXPECT_EQ(m_script.shownCount("FPretestPrompt"), 0) << "an abort is no tester fault";
+        const QStringList words = received();
+        EXPECT_TRUE(words.filter(QStringLiteral("GRES")).isEmpty());
+        // The command on its way still goes out; its reply ends the session.
+        ASSERT_FALSE(words.isEmpty());
+        EXPECT_EQ(words.back(), QStringLiteral("EREM")) << words.join(' ').toStdString();
+        m_script.reset();
+    }
 }
 
 TEST_F(GuideWindowTest, AWindowOpenedAgainShowsTheResultsDepthFirst)

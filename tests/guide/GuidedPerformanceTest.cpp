@@ -102,11 +102,15 @@ TEST_F(GuidedPerformanceTest, TheTestsOptionsDecideWhetherSkipAndNotApplicableAr
         {"no skip option", CVORNTestConfiguration::NAButton, true, false},
         {"neither", 0, false, false},
         {"leads only", 4 | 8, false, false},
+        {"no configuration of the plug-in's: all offered", -1, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const auto test = newTest(410);
-        test->ConfigurationData()->SetOptions(c.options);
+        if (c.options >= 0)
+            test->ConfigurationData()->SetOptions(c.options);
+        else
+            ASSERT_EQ(test->Base()->putref_Configuration(nullptr), S_OK);
         bool notApplicable = false;
         bool skip = false;
         bool hiddenCommand = true;
@@ -143,7 +147,7 @@ TEST_F(GuidedPerformanceTest, AbortAsksFirstAndOnYesEndsTheTestOrSequence)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        m_setup = make<workbench::TestSetup>();
+        newSetup();
         ComPtr<ITestElement> performed;
         ComPtr<CVORNTestElement> test = newTest(410);
         ComPtr<CVORNSequence> sequence;
@@ -205,7 +209,7 @@ TEST_F(GuidedPerformanceTest, NotApplicableAndSkipReachEveryChildOfASequence)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        m_setup = make<workbench::TestSetup>();
+        newSetup();
         const auto outer = newSequence(100, u"Class I appliance");
         const auto first = newTest(410);
         const auto inner = newSequence(200, u"Leakage");
@@ -293,6 +297,35 @@ TEST_F(GuidedPerformanceTest, AGuidedSequenceOfThreeTestsFromPerformToItsNextSte
             << started;
 }
 
+TEST_F(GuidedPerformanceTest, ASequenceAbortedDuringItsRunStopsAtItsCurrentChild)
+{
+    startTester();
+    const auto sequence = newSequence(100);
+    const auto first = newTest(410);
+    const auto second = newTest(610);
+    add(sequence.get(), element(first.get()));
+    add(sequence.get(), element(second.get()));
+    m_script.then("FTestGuide", [](QWidget* w) { ModalScript::click(w, "cmd202"); })
+        .then(
+            "FTestGuide", [](QWidget* w) { ModalScript::click(w, "cmd101"); },
+            [this](QWidget* w) { return guide(w)->Busy() && received().contains(QStringLiteral("IREM")); })
+        .then("FYesNoPrompt", [](QWidget* w) {
+            EXPECT_EQ(w->parentWidget(), nullptr);
+            QTest::keyClick(w, Qt::Key_Y);
+        });
+    perform(element(sequence.get()));
+    EXPECT_EQ(m_setup->nextStep(), 2);
+    EXPECT_EQ(statusOf(element(sequence.get())), 0);
+    VARIANT_BOOL stopped = VARIANT_FALSE;
+    EXPECT_EQ(sequence->get_Stopped(&stopped), S_OK);
+    EXPECT_NE(stopped, VARIANT_FALSE);
+    const QStringList words = received();
+    EXPECT_TRUE(words.filter(QStringLiteral("610")).isEmpty()) << words.join(' ').toStdString();
+    ASSERT_FALSE(words.isEmpty());
+    EXPECT_EQ(words.back(), QStringLiteral("EREM"));
+    EXPECT_EQ(m_script.shownCount("FPretestPrompt"), 0);
+}
+
 TEST_F(GuidedPerformanceTest, OnAWindowSystemTheGuideIsAModalWindowCarryingTheHostsControls)
 {
     startTester();
@@ -327,6 +360,41 @@ TEST_F(GuidedPerformanceTest, OnAWindowSystemTheGuideIsAModalWindowCarryingTheHo
     EXPECT_TRUE(promptOnTop);
     EXPECT_TRUE(promptOwned);
     EXPECT_EQ(m_setup->nextStep(), 0);
+}
+
+TEST_F(GuidedPerformanceTest, TheCaptionIsTheHostsTitleOfTheTestElseTestGuide)
+{
+    struct Case {
+        const char* label;
+        const char16_t* name;
+        bool child;
+        const char* caption;
+    };
+    constexpr Case cases[] = {
+        {"a named test", u"Protective earth - 10 A", false, "Protective earth - 10 A"},
+        {"a test inside a sequence", u"Touch current - normal condition", true, "2 / 2 Touch current - normal condition"},
+        {"no title", u"", false, "TEST GUIDE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto sequence = newSequence(100);
+        const auto first = newTest(410);
+        const auto test = newTest(610, c.name);
+        if (c.child) {
+            add(sequence.get(), element(first.get()));
+            add(sequence.get(), element(test.get()));
+        }
+        QString caption;
+        bool icon = false;
+        m_script.then("FTestGuide", [&](QWidget* w) {
+            caption = w->windowTitle();
+            icon = !w->windowIcon().isNull();
+            ModalScript::click(w, "cmd103");
+        });
+        perform(element(test.get()));
+        EXPECT_EQ(caption, QString::fromLatin1(c.caption));
+        EXPECT_TRUE(icon) << "the host's picture 101";
+    }
 }
 
 } // namespace

@@ -16,7 +16,11 @@ int main(int argc, char** argv)
     qputenv("VELMO_REGISTRY", registryFolder.filePath(QStringLiteral("registry.sqlite3")).toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("VORN_TIME_SCALE")) qputenv("VORN_TIME_SCALE", "0.03");
     qunsetenv("VELMO_COMMS_TRACE");
-    qunsetenv("VELMO_LANGUAGE");
+    // English, unless the pictures are asked for in another language.
+    if (qEnvironmentVariableIsSet("VELMO_PICTURE_LANGUAGE"))
+        qputenv("VELMO_LANGUAGE", qgetenv("VELMO_PICTURE_LANGUAGE"));
+    else
+        qunsetenv("VELMO_LANGUAGE");
 
     QApplication application(argc, argv);
     tester_host::registerClasses();

@@ -94,6 +94,7 @@ TEST_F(CalibrateLeadsTest, LoadShowsTheSharedTesterDataWithTranslatedCaptions)
     EXPECT_TRUE(button("cmdCalibrate")->isEnabled());
     EXPECT_FALSE(button("cmdSave")->isEnabled());
     EXPECT_FALSE(m_window->Cancelled());
+    EXPECT_FALSE(find<QWidget>("xpbProgress")->isVisible());
 }
 
 struct ReadingCase {
@@ -292,6 +293,26 @@ TEST_F(CalibrateLeadsTest, ShownModallyTheWindowEndsWithSaveAndClose)
     EXPECT_EQ(m_window->exec(), QDialog::Accepted);
     EXPECT_FALSE(m_window->Cancelled());
     EXPECT_EQ(storedCalibration("SIM00001"), 125);
+}
+
+TEST_F(CalibrateLeadsTest, CancelWhileCalibratingEndsTheWindowOnceTheTesterIsDoneAndStoresNothing)
+{
+    startTester({"--reading", "410=0.125,0,Ohm", "--delay", "200"});
+    m_window = std::make_unique<FCalibrateLeads>();
+    bool cancelledWhileCalibrating = false;
+    QTimer::singleShot(0, m_window.get(), [this, &cancelledWhileCalibrating] {
+        // Inside the calibration's wait for the tester: Cancel is the one button offered.
+        QTimer::singleShot(0, m_window.get(), [this, &cancelledWhileCalibrating] {
+            cancelledWhileCalibrating = !button("cmdCalibrate")->isEnabled() && button("cmdCancel")->isEnabled();
+            click("cmdCancel");
+        });
+        click("cmdCalibrate");
+    });
+    EXPECT_EQ(m_window->exec(), QDialog::Rejected);
+    EXPECT_TRUE(cancelledWhileCalibrating);
+    EXPECT_TRUE(m_window->Cancelled());
+    EXPECT_EQ(storedCalibration("SIM00001"), std::nullopt);
+    EXPECT_EQ(storedCalibration("SIM5"), 7);
 }
 
 TEST_F(CalibrateLeadsTest, EscapeCancels)

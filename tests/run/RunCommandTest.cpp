@@ -5,6 +5,7 @@
 #include "VelmoRun.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <csignal>
@@ -68,8 +69,13 @@ TEST_F(RunCommandTest, APassingProcedureIsJudgedStoredAndReported)
     QStringList arguments = runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn")));
     arguments << "--dut" << "Infusion pump IP-7" << "--report" << path("report.pdf") << "--report" << path("report.html")
               << "--junit" << path("junit.xml");
+    // The tester's own port, which the simulated tester takes for this run only.
+    ASSERT_EQ(velmo({"ports", "assign", "VORN(IN)", "/dev/ttyUSB9", "--force"}).code, 0);
     const CommandRun run = velmo(arguments);
     ASSERT_EQ(run.code, 0) << run.output.toStdString() << run.error.toStdString();
+    const QString ports = velmo({"ports", "list"}).output;
+    EXPECT_TRUE(ports.contains(QRegularExpression(QStringLiteral("\n/dev/ttyUSB9\t[^\n]*\tVORN\\(IN\\)=1\n"))))
+        << "the assignment found before the run is back: " << ports.toStdString();
 
     const QString results = path("class1-bf.results.xml");
     const std::vector<workbench::ResultRow> rows = loadResults(results);
@@ -182,10 +188,26 @@ const ScriptCase scriptCases[] = {
     {"AFailedExpectationFailsTheRun", "run\nexpect failed\n", 1, {}, "complete", 1,
      "operator script line 2: expected failed, the element is passed"},
     {"WaitThenGoOn", "wait 50\nrun\nwait 10\nnext\n", 0, {}, "complete", 1, ""},
+    // The calibration window offers Save & Close before its session has left remote mode; the
+    // wait lets the session end before the test needs the port.
+    {"CalibrateThenRun", "calibrate SIM00042\nwait 500\nrun\nexpect passed\nnext\n", 0, {}, "complete", 2, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptedRunTest, testing::ValuesIn(scriptCases),
                          [](const testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunCommandTest, ATesterThatStopsAnsweringLeavesItsTestsNotRunAndTheRunGoesOn)
+{
+    // Every test ends with the tester's message in the pretest prompt, which the operator
+    // acknowledges; the procedure goes on to its end.
+    const QString silent = writeFile(QStringLiteral("silent.scn"),
+                                     QByteArray("identity VORN(IN) SIM00043 2.10\nreading 210 231.4 0 V\nsilent-word GRES\n"));
+    const CommandRun run = velmo(runArguments(procedure(QStringLiteral("class2-b.xml")), QStringLiteral("auto"), silent));
+    EXPECT_EQ(run.code, 1) << run.output.toStdString() << run.error.toStdString();
+    EXPECT_EQ(outcomes(loadResults(path("class2-b.results.xml"))), allOf("notrun", 5));
+    EXPECT_TRUE(run.output.contains(QStringLiteral("not run 5")));
+    EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX IREM")), 5) << "every test was tried";
+}
 
 TEST_F(RunCommandTest, ATesterThatHangsUpLeavesTheRestNotRunAndTheRunGoesOn)
 {
@@ -360,6 +382,29 @@ TEST_F(RunCommandTest, AnElementOfAnUnknownPlugInIsLeftOutAndTheOthersRun)
     EXPECT_TRUE(run.error.contains(QStringLiteral("velmo run: the stored element 5 of plug-in \"OTHER(X)\" was left out")))
         << run.error.toStdString();
     EXPECT_EQ(outcomes(loadResults(path("mixed.results.xml"))), allOf("passed", 5));
+}
+
+TEST_F(RunCommandTest, ASequenceIsOneTopLevelElementWithItsTestsInside)
+{
+    // A group made from the catalogue, stored before the run without a result, after two tests.
+    ASSERT_EQ(velmo({"create", "2200", "--out", path("group.xml")}).code, 0);
+    QString group = readFile(path("group.xml"));
+    group = group.mid(group.indexOf(QStringLiteral("<Sequence")));
+    QString text = readFile(procedure(QStringLiteral("class2-b.xml")));
+    text.replace(QStringLiteral("</Procedure>"), group + QStringLiteral("</Procedure>"));
+    const QString file = writeFile(QStringLiteral("grouped.xml"), text.toUtf8());
+    const CommandRun run = velmo(runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn"))));
+    EXPECT_EQ(run.code, 0) << run.output.toStdString() << run.error.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("[8/8]   Patient leakage - normal condition"))) << run.output.toStdString();
+
+    const std::vector<workbench::ResultRow> rows = loadResults(path("grouped.results.xml"));
+    ASSERT_EQ(rows.size(), 9u);
+    EXPECT_TRUE(rows[5].sequence);
+    EXPECT_EQ(rows[5].name, u"Leakage currents");
+    EXPECT_EQ(rows[5].outcome, workbench::Outcome::Passed);
+    EXPECT_EQ(outcomes(rows), allOf("passed", 8));
+    // One session for the whole group.
+    EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX IREM")), 6);
 }
 
 TEST_F(RunCommandTest, HelpNamesEveryOption)

@@ -225,11 +225,14 @@ TEST_F(ToolbarTest, TheIndicatorIsABusyBarSwitchedOnForARun)
     ASSERT_EQ(indicator->put_Visible(VARIANT_TRUE), S_OK);
     ASSERT_EQ(indicator->put_Active(VARIANT_TRUE), S_OK);
     EXPECT_TRUE(busy->isVisible());
-    EXPECT_EQ(busy->maximum(), 0) << "a range of 0 to 0 animates";
+    EXPECT_TRUE(m_bar()->isIndicatorActive());
+    const int first = busy->value();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return busy->value() != first; }, 5000)) << "an active bar moves";
     ASSERT_EQ(indicator->put_Active(VARIANT_FALSE), S_OK);
     ASSERT_EQ(indicator->put_Visible(VARIANT_FALSE), S_OK);
     EXPECT_FALSE(busy->isVisible());
-    EXPECT_NE(busy->maximum(), 0);
+    EXPECT_FALSE(m_bar()->isIndicatorActive());
+    EXPECT_EQ(busy->value(), 0);
 }
 
 TEST_F(ToolbarTest, KeysRunStopAndMoveOnOnlyWhileTheirCommandCanBeUsed)

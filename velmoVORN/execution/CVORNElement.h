@@ -27,6 +27,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 class CVORNTestConfiguration;
 class CVORNLimitData;

@@ -27,6 +27,36 @@ constexpr bool isPassedOn(HRESULT hr)
 // The level at which an error detected elsewhere is passed on.
 constexpr LONG PassedOnLevel = 1;
 
+bool isEmptyText(const Variant& value)
+{
+    return value.vt() == VT_BSTR && value.text().empty();
+}
+
+// The value of the first measurement of the element's result, as a number; nothing for an element
+// without result or measurement, an empty value or one that is no number.
+std::optional<double> childValue(ITestElement* element)
+{
+    ComPtr<IResultData> result;
+    if (FAILED(element->get_Result(result.put())) || !result) return std::nullopt;
+    ComPtr<IMeasurement> measurement;
+    if (FAILED(result->get_Measurement(*Variant(1).get(), measurement.put())) || !measurement) return std::nullopt;
+    Variant value;
+    if (FAILED(measurement->get_value(value.put())) || value.isEmpty() || isEmptyText(value)) return std::nullopt;
+    Variant number;
+    if (FAILED(value.changeType(VT_R8, number))) return std::nullopt;
+    return number.real64();
+}
+
+// The status of the element's result; 0 for an element without one.
+LONG childStatus(ITestElement* element)
+{
+    ComPtr<IResultData> result;
+    LONG status = CVORNResultData::NotRun;
+    if (FAILED(element->get_Result(result.put())) || !result || FAILED(result->get_Status(&status)))
+        return CVORNResultData::NotRun;
+    return status;
+}
+
 } // namespace
 
 CVORNSequence::~CVORNSequence()
@@ -245,7 +275,10 @@ HRESULT CVORNSequence::RunTest()
         }
         if (m_standalone) takeSession(make<CVORNInstrument>());
 
-        runChildren();
+        // A child that stopped let go of a session that no longer serves (no answer, or ended on a
+        // stop). A lent session is let go here too, so that the parent's loop ends as well instead
+        // of asking the same tester again for each of its remaining children.
+        if (runChildren() && !m_standalone) dropSession();
 
         if (m_stopRequested) {
             resetResult();
@@ -266,7 +299,7 @@ HRESULT CVORNSequence::StopTest()
     return S_OK;
 }
 
-void CVORNSequence::runChildren()
+bool CVORNSequence::runChildren()
 {
     // The count is read again on every pass: a child run may change the children.
     for (LONG index = 1; index <= childCount(); ++index) {
@@ -278,8 +311,10 @@ void CVORNSequence::runChildren()
         VARIANT_BOOL stopped = VARIANT_FALSE;
         ignore_failure(test->get_Stopped(&stopped));
         ignore_failure(test->ResetAutoRun());
-        if (stopped != VARIANT_FALSE || m_stopRequested) break;
+        if (stopped != VARIANT_FALSE) return true;
+        if (m_stopRequested) break;
     }
+    return false;
 }
 
 LONG CVORNSequence::valueFilter() const noexcept
@@ -287,39 +322,6 @@ LONG CVORNSequence::valueFilter() const noexcept
     ComPtr<CVORNTestConfiguration> configuration = ConfigurationData();
     return configuration ? configuration->ValueFilter() : CVORNTestConfiguration::FilterUnset;
 }
-
-namespace {
-
-bool isEmptyText(const Variant& value)
-{
-    return value.vt() == VT_BSTR && value.text().empty();
-}
-
-// The value of the first measurement of the element's result, as a number; nothing for an element
-// without result or measurement, an empty value or one that is no number.
-std::optional<double> childValue(ITestElement* element)
-{
-    ComPtr<IResultData> result;
-    if (FAILED(element->get_Result(result.put())) || !result) return std::nullopt;
-    ComPtr<IMeasurement> measurement;
-    if (FAILED(result->get_Measurement(*Variant(1).get(), measurement.put())) || !measurement) return std::nullopt;
-    Variant value;
-    if (FAILED(measurement->get_value(value.put())) || value.isEmpty() || isEmptyText(value)) return std::nullopt;
-    Variant number;
-    if (FAILED(value.changeType(VT_R8, number))) return std::nullopt;
-    return number.real64();
-}
-
-LONG childStatus(ITestElement* element)
-{
-    ComPtr<IResultData> result;
-    LONG status = CVORNResultData::NotRun;
-    if (FAILED(element->get_Result(result.put())) || !result || FAILED(result->get_Status(&status)))
-        return CVORNResultData::NotRun;
-    return status;
-}
-
-} // namespace
 
 Variant CVORNSequence::sequenceValue(LONG filter) const
 {

@@ -1,8 +1,8 @@
 #include "velmoVORN/execution/CVORNTestElement.h"
 
 #include "platform/automation/Bstr.h"
-#include "platform/automation/Errors.h"
 #include "platform/automation/Conversions.h"
+#include "platform/automation/Errors.h"
 #include "platform/automation/SafeArray.h"
 #include "velmoVORN/execution/ElementSupport.h"
 #include "velmoVORN/execution/FPretestPrompt.h"
@@ -51,11 +51,11 @@ std::u16string languageTextOf(std::u16string_view key, std::initializer_list<std
     if (arguments.size() > 0) {
         SafeArray list(VT_VARIANT, static_cast<ULONG>(arguments.size()));
         LONG index = 0;
-        for (const std::u16string& argument : arguments) IGNORE_FAILURE(list.put({index++}, Variant(argument)));
+        for (const std::u16string& argument : arguments) ignore_failure(list.put({index++}, Variant(argument)));
         argumentList = Variant::fromArray(list.detach());
     }
     Bstr text;
-    IGNORE_FAILURE(language->GetText(Bstr(testdata::LanguageSection).get(), Bstr(key).get(), argumentList.get(),
+    ignore_failure(language->GetText(Bstr(testdata::LanguageSection).get(), Bstr(key).get(), argumentList.get(),
                                      text.put()));
     return text.str();
 }

@@ -165,7 +165,14 @@ HRESULT GuidedPerformance::AbortTest(Element& element)
     const ComPtr<Element> keep(&element);
     askAbortQuestion(element, !isSequence<Element>);
     if (element.PromptAnswer() != kAnswerYes) return S_OK;
-    element.endSession();
+    if (element.Session()) {
+        // A run waits for the tester further down the stack: ending the session inside that wait
+        // would take the waiting run's clock and leave it waiting for ever. Stopped instead, the
+        // run ends the session at the tester's next reply.
+        ignore_failure(element.StopTest());
+    } else {
+        element.endSession();
+    }
     if (const ComPtr<CVORNResultData> result = element.ResultData())
         result->SetStatus(isSequence<Element> ? kStatusNotRun : kStatusAborted);
     hideGuide(element);

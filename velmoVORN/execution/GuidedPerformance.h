@@ -7,7 +7,9 @@
 // every child of a sequence (children without IVORNTest are passed over); an aborted test gets
 // status 4, an aborted sequence status 0 (not run). The abort question of a test has the test's
 // guide window as owner, that of a sequence none; the answer is cleared before the question is
-// asked, so that a prompt closed without an answer never takes an earlier yes for this one.
+// asked, so that a prompt closed without an answer never takes an earlier yes for this one. An
+// abort confirmed while a run waits for the tester stops the run, which ends the session at the
+// tester's next reply; the result, the guide and the next step are set at once.
 //
 // Every step goes on after a failing one: an element without a result, guide window, setup or
 // session skips what needs it.

@@ -179,6 +179,8 @@ void FCalibrateLeads::build()
     if (widget && widget->parentWidget() == this) {
         widget->setObjectName(QStringLiteral("xpbProgress"));
         widget->setGeometry(windowing::twipsRect(kProgress.left, kProgress.top, kProgress.width, kProgress.height, this));
+        // By design the bar shows only while a calibration runs.
+        IGNORE_FAILURE(xpbProgress->put_Visible(VARIANT_FALSE));
     }
 
     connect(cmdCalibrate.data(), &QPushButton::clicked, this, [this] { cmdCalibrate_Click(); });

@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -25,11 +26,6 @@ constexpr std::u16string_view kNoName = u"-1";
 QString toQString(std::u16string_view text)
 {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::u16string keyOf(const QTreeWidgetItem* node)
-{
-    return node->data(0, CVORNTestConfiguration::NodeKeyRole).toString().toStdU16String();
 }
 
 } // namespace
@@ -61,7 +57,8 @@ void ConfigurationEditor<Derived>::build(QWidget* parent, const char* objectName
     tree->setObjectName(QStringLiteral("tvwSettings"));
     tree->setHeaderHidden(true);
     tree->setRootIsDecorated(false);
-    // A node's text is never cut short: a tree narrower than its texts scrolls sideways.
+    // A node's text is never cut short: the tree widens to its nodes (fitTree), and should it
+    // still be narrower than a text, it scrolls sideways.
     tree->header()->setStretchLastSection(false);
     tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tree->setGeometry(windowing::twipsRect(0, 240, 3015, Derived::kTreeHeight, widget));
@@ -76,8 +73,35 @@ void ConfigurationEditor<Derived>::build(QWidget* parent, const char* objectName
     QObject::connect(tree, &QTreeWidget::itemChanged, tree, [this](QTreeWidgetItem* item, int column) {
         if (column == 0 && !m_changingChecks) nodeChecked(item);
     });
+    QObject::connect(tree->model(), &QAbstractItemModel::rowsInserted, tree, [this] { fitTree(); });
     widget->setResizeHandler([this](QSize inner) { layOut(inner); });
     widget->setFocusHandler([this] { IGNORE_FAILURE(SetFocus()); });
+}
+
+template <class Derived>
+void ConfigurationEditor<Derived>::fitTree()
+{
+    if (!tvwSettings || !m_widget) return;
+    // Texts of the system's font may need more room than the design gave them: the tree widens to
+    // its longest node, and the controls to its right keep their distance from it.
+    QHeaderView* column = tvwSettings->header();
+    column->resizeSections(QHeaderView::ResizeToContents);
+    const int needed = column->sectionSize(0) + 2 * tvwSettings->frameWidth() +
+                       tvwSettings->verticalScrollBar()->sizeHint().width();
+    const int growth = needed - tvwSettings->width();
+    if (growth <= 0) return;
+    const int right = tvwSettings->geometry().right();
+    for (const QPointer<QWidget>& control : m_controls)
+        if (control && control->x() > right) control->move(control->x() + growth, control->y());
+    tvwSettings->resize(needed, tvwSettings->height());
+    growToControls();
+}
+
+template <class Derived>
+void ConfigurationEditor<Derived>::growToControls()
+{
+    const QRect used = m_widget->childrenRect();
+    m_widget->resize(m_widget->size().expandedTo(QSize(used.right() + 1, used.bottom() + 1)));
 }
 
 template <class Derived>
@@ -88,9 +112,7 @@ void ConfigurationEditor<Derived>::fitCaptions()
         auto* caption = qobject_cast<QLabel*>(control.data());
         if (caption) caption->resize(std::max(caption->width(), caption->sizeHint().width()), caption->height());
     }
-    if (!m_widget) return;
-    const QRect used = m_widget->childrenRect();
-    m_widget->resize(m_widget->size().expandedTo(QSize(used.right() + 1, used.bottom() + 1)));
+    if (m_widget) growToControls();
 }
 
 template <class Derived>
@@ -128,12 +150,18 @@ QWidget* ConfigurationEditor<Derived>::widget() const noexcept
 }
 
 template <class Derived>
+std::u16string ConfigurationEditor<Derived>::nodeKey(const QTreeWidgetItem* node)
+{
+    return node->data(0, CVORNTestConfiguration::NodeKeyRole).toString().toStdU16String();
+}
+
+template <class Derived>
 QTreeWidgetItem* ConfigurationEditor<Derived>::node(std::u16string_view key) const
 {
     if (key.empty() || !tvwSettings) return nullptr;
     for (int index = 0; index < tvwSettings->topLevelItemCount(); ++index) {
         QTreeWidgetItem* item = tvwSettings->topLevelItem(index);
-        if (keyOf(item) == key) return item;
+        if (nodeKey(item) == key) return item;
     }
     return nullptr;
 }
@@ -143,7 +171,7 @@ void ConfigurationEditor<Derived>::nodeChecked(QTreeWidgetItem* node)
 {
     // The handlers may drop the host's last reference to the editor.
     const ComPtr<Derived> self = this->selfRef();
-    const std::u16string key = keyOf(node);
+    const std::u16string key = nodeKey(node);
     const bool checked = node->checkState(0) == Qt::Checked;
     if (key == kNAKey || key == kSkipKey) {
         const LONG bit = key == kNAKey ? CVORNTestConfiguration::NAButton : CVORNTestConfiguration::SkipButton;

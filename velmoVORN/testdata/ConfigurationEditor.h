@@ -66,6 +66,8 @@ protected:
 
     // Adds a constituent control to the editor's control collection, in design order.
     void addControl(QWidget* control) { m_controls.emplace_back(control); }
+    // The node key of a settings tree node.
+    static std::u16string nodeKey(const QTreeWidgetItem* node);
     // The node of the settings tree with that key; null for "" and unknown keys.
     QTreeWidgetItem* node(std::u16string_view key) const;
     // Changes check marks without taking them for the user's checks.
@@ -78,6 +80,8 @@ protected:
 private:
     void build(QWidget* parent, const char* objectName);
     void fitCaptions();
+    void fitTree();
+    void growToControls();
     void layOut(QSize inner);
     void nodeChecked(QTreeWidgetItem* node);
     void notifyChange();

@@ -12,11 +12,6 @@ LONG leadBit(const std::u16string& key)
     return 0;
 }
 
-std::u16string keyOf(const QTreeWidgetItem* node)
-{
-    return node->data(0, CVORNTestConfiguration::NodeKeyRole).toString().toStdU16String();
-}
-
 } // namespace
 
 PlugInControl XVORNTestConfiguration::create(QWidget* parent)
@@ -35,10 +30,10 @@ void XVORNTestConfiguration::otherNodeChecked(QTreeWidgetItem* clicked)
         clicked->setCheckState(0, Qt::Checked);
         if (old && old != clicked) old->setCheckState(0, Qt::Unchecked);
     });
-    const std::u16string clickedKey = keyOf(clicked);
+    const std::u16string clickedKey = nodeKey(clicked);
     LONG options = configuration->Options() | leadBit(clickedKey);
     if (old) {
-        const LONG oldBit = leadBit(keyOf(old));
+        const LONG oldBit = leadBit(nodeKey(old));
         options = old->checkState(0) == Qt::Checked ? (options | oldBit) : (options & ~oldBit);
     }
     configuration->SetOptions(options);

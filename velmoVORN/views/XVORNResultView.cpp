@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -161,8 +162,12 @@ void XVORNResultView::build(QWidget* parent)
     }
     list->setHeaderItem(header); // the list owns it
     list->header()->setStretchLastSection(false);
+    // A column is as wide as its design, or as its translated caption when that is wider.
+    const QFontMetrics captionMetrics(list->header()->font());
+    const int margin = 2 * windowing::twipsToPixels(kCellMargin, widget);
     for (int column = 0; column < static_cast<int>(columns.size()); ++column)
-        list->setColumnWidth(column, windowing::twipsToPixels(columns[column].width, widget));
+        list->setColumnWidth(column, std::max(windowing::twipsToPixels(columns[column].width, widget),
+                                              captionMetrics.horizontalAdvance(header->text(column)) + margin));
     list->show();
 
     m_widget = widget;

@@ -22,6 +22,7 @@
 #include "workbench/app_support/SetupCommand.h"
 #include "workbench/app_support/ToolkitMessages.h"
 #include "workbench/services/HostRegistration.h"
+#include "workbench/services/NativePath.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -141,6 +142,15 @@ bool asksForHelp(int argc, char** argv)
     return argc == 3 && (qstrcmp(argv[2], "--help") == 0 || qstrcmp(argv[2], "-h") == 0);
 }
 
+// The arguments keep their bytes: a file name that is not UTF-8 reaches the file system as given
+// (NativePath); where an argument becomes stored text, the command refuses it.
+QStringList nativeArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments.append(workbench::NativePath::decode(argv[i]));
+    return arguments;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,8 +160,8 @@ int main(int argc, char** argv)
     if (group && group->graphical && !asksForHelp(argc, argv)) {
         chooseDisplay();
         QApplication application(argc, argv);
-        return run(QApplication::arguments(), group);
+        return run(nativeArguments(argc, argv), group);
     }
     QCoreApplication application(argc, argv);
-    return run(QCoreApplication::arguments(), group);
+    return run(nativeArguments(argc, argv), group);
 }

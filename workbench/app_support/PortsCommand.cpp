@@ -71,6 +71,7 @@ QString devicePath(const QString& argument)
 
 std::string checkedDevice(const QString& device)
 {
+    storableText(device, QStringLiteral("the device identifier"), PortsCommand::usage);
     if (device.isEmpty()) failWith(PortsCommand::usage, QStringLiteral("the device identifier is empty"));
     for (QChar c : device)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
@@ -96,6 +97,7 @@ int assign(PortAssignments& assignments, const QString& device, const QString& a
 {
     const std::string id = checkedDevice(device);
     if (argument.isEmpty()) failWith(PortsCommand::usage, QStringLiteral("the path is empty"));
+    storableText(argument, QStringLiteral("the path"), PortsCommand::usage);
     const QString path = devicePath(argument);
     checkTerminal(path, force);
     const std::int32_t port = assignments.assign(id, path.toStdString());
@@ -107,7 +109,7 @@ int unassign(PortAssignments& assignments, const QString& device, QTextStream& o
 {
     const std::string id = checkedDevice(device);
     const std::int32_t port = assignments.portOf(id);
-    if (!assignments.unassign(id)) failWith(PortsCommand::failure, QStringLiteral("%1 has no port").arg(device));
+    if (!assignments.unassign(id)) failWith(PortsCommand::failure, QStringLiteral("%1 has no port").arg(excerpt(device)));
     output << device << ": unassigned";
     if (port >= 1) output << " (was port " << port << ")";
     output << '\n';
@@ -123,9 +125,9 @@ int dispatch(QStringList arguments, QTextStream& output)
                        (command == u"unassign" && count == 1);
     if (!known) {
         if (command == u"list" || command == u"assign" || command == u"unassign")
-            failWith(PortsCommand::usage, QStringLiteral("wrong number of arguments for \"%1\"").arg(command));
+            failWith(PortsCommand::usage, QStringLiteral("wrong number of arguments for \"%1\"").arg(excerpt(command)));
         failWith(PortsCommand::usage, command.isEmpty() ? QStringLiteral("no command given")
-                                                        : QStringLiteral("unknown command \"%1\"").arg(command));
+                                                        : QStringLiteral("unknown command \"%1\"").arg(excerpt(command)));
     }
     registry::RegistryStore store;
     PortAssignments assignments(store);

@@ -16,6 +16,7 @@
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -32,6 +33,10 @@ constexpr int kIndicatorWidthTwips = 1200;
 // The window's command layouts are given in pixels of a 96 DPI screen.
 constexpr int kTwipsPerLayoutUnit = 15;
 constexpr int kStandardWidthTwips = 2400;
+// The activity bar: ten steps of a tenth of a second each.
+constexpr int kActivitySteps = 10;
+constexpr int kActivityStep = 10;
+constexpr int kActivityIntervalMs = 100;
 
 struct StatusLook {
     int status;
@@ -88,8 +93,11 @@ CommandBar::CommandBar(QWidget* parent) : QFrame(parent)
     m_indicator = new QProgressBar(this);
     m_indicator->setObjectName(QStringLiteral("pgbActivity"));
     m_indicator->setTextVisible(false);
-    m_indicator->setRange(0, 1);
+    m_indicator->setRange(0, kActivitySteps * kActivityStep);
     m_indicator->setValue(0);
+    m_activity = new QTimer(this);
+    m_activity->setInterval(kActivityIntervalMs);
+    connect(m_activity, &QTimer::timeout, this, [this] { stepIndicator(); });
     m_indicator->setFixedWidth(windowing::twipsToPixels(kIndicatorWidthTwips, this));
     m_indicator->hide();
     m_standardLabel = new QLabel(text("3001::Standard:"), this);
@@ -297,9 +305,19 @@ void CommandBar::setIndicatorVisible(bool visible) { m_indicator->setVisible(vis
 
 void CommandBar::setIndicatorActive(bool active)
 {
-    // A range of 0 to 0 is the bar's busy animation.
-    m_indicator->setRange(0, active ? 0 : 1);
+    // The bar fills in steps a few times a second: the style's own busy animation repaints at
+    // the screen's rate, which costs a waiting run several per cent of a core.
     m_indicator->setValue(0);
+    if (active) m_activity->start();
+    else m_activity->stop();
+}
+
+bool CommandBar::isIndicatorActive() const { return m_activity->isActive(); }
+
+void CommandBar::stepIndicator()
+{
+    const int next = m_indicator->value() + kActivityStep;
+    m_indicator->setValue(next > m_indicator->maximum() ? 0 : next);
 }
 
 void CommandBar::setStandards(const std::vector<StandardName>& standards)

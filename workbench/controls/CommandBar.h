@@ -29,7 +29,8 @@
 // is a click of its button.
 // The status word: 1 "Passed" (green), 2 "Failed" (red), 3 "Not applicable" (grey-blue),
 // 4 "Aborted" (orange); 0 or another code shows no word.
-// The activity indicator is a busy bar: visible and active switch apart.
+// The activity indicator is a bar that fills in steps while active: visible and active switch
+// apart.
 // The status text ends in an ellipsis when it is longer than its place (whole in the tooltip).
 // The standard choice lists the run's selected standards (first name shown, the complete name in
 // the tooltip, both kept); it is hidden while there are none, and choosing one raises standardChosen.
@@ -51,6 +52,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QShortcut;
+class QTimer;
 
 namespace workbench {
 
@@ -93,6 +95,7 @@ public:
     QString statusText() const;
     void setIndicatorVisible(bool visible);
     void setIndicatorActive(bool active);
+    bool isIndicatorActive() const;
 
     struct StandardName {
         QString alphaName;
@@ -135,6 +138,7 @@ private:
     void refreshRunCaption();
     void refreshStatusWord();
     void showStatusText();
+    void stepIndicator();
     void click(int id);
     void watchParent();
     void place();
@@ -145,6 +149,7 @@ private:
     QLabel* m_statusWord = nullptr;
     QLabel* m_statusText = nullptr;
     QProgressBar* m_indicator = nullptr;
+    QTimer* m_activity = nullptr;
     QLabel* m_standardLabel = nullptr;
     QComboBox* m_standards = nullptr;
     QShortcut* m_runKey = nullptr;

@@ -1,6 +1,5 @@
 #include "workbench/framework/TestSetup.h"
 
-#include "platform/automation/Conversions.h"
 #include "platform/automation/Errors.h"
 #include "workbench/framework/FrameworkXml.h"
 #include "workbench/services/XmlDocument.h"
@@ -92,12 +91,11 @@ HRESULT TestSetup::loadStandards(const QString& path, const std::vector<std::u16
         ComPtr<StandardCollection> chosen = make<StandardCollection>();
         for (const std::u16string& name : alphaNames) {
             ComPtr<Standard> found;
-            for (const ComPtr<StandardCollection>& family : families) {
+            for (const ComPtr<StandardCollection>& family : families)
                 for (const ComPtr<Standard>& standard : family->standards())
                     if (!found && standard->alphaName() == name) found = standard;
-            }
             if (!found) {
-                IGNORE_FAILURE(automation::setErrorInfo(u"Velmo.TestSetup", u"No standard named " + name));
+                ignore_failure(automation::setErrorInfo(u"Velmo.TestSetup", u"No standard named " + name));
                 return E_INVALIDARG;
             }
             chosen->add(found);

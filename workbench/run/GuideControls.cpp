@@ -1,7 +1,6 @@
 #include "workbench/run/GuideControls.h"
 
 #include <QAbstractButton>
-#include <QMetaObject>
 #include <QWidget>
 
 namespace workbench {
@@ -33,12 +32,6 @@ QAbstractButton* GuideControls::button(QWidget* window, const QString& name)
 bool GuideControls::buttonReady(QWidget* window, const QString& name)
 {
     return offered(button(window, name));
-}
-
-bool GuideControls::press(QAbstractButton* button)
-{
-    if (!offered(button)) return false;
-    return QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
 }
 
 bool GuideControls::running(QWidget* guide)

@@ -3,8 +3,8 @@
 // prompts "FYesNoPrompt" (cmdAccept, cmdDecline) and "FPretestPrompt" (cmdOK), and the lead
 // calibration window "FCalibrateLeads" (cmdCalibrate, cmdSave, cmdCancel, txtSerial).
 //
-// A toolbar command is the button "cmdID" of the host's toolbar (cmd202 for run). Buttons are pressed as a person's click would press them: only when
-// visible and enabled.
+// A toolbar command is the button "cmdID" of the host's toolbar (cmd202 for run). A button is
+// offered when it is visible and enabled.
 #pragma once
 
 #include <QString>
@@ -33,9 +33,6 @@ public:
     // The button of that object name below `window`; null when there is none.
     static QAbstractButton* button(QWidget* window, const QString& name);
     static bool buttonReady(QWidget* window, const QString& name);
-    // Presses the button from the event loop, as a click would (never inside the caller's stack,
-    // since a press may run a whole test). False when it is not offered now.
-    static bool press(QAbstractButton* button);
     // The guide runs a test: Stop is offered and Run is not.
     static bool running(QWidget* guide);
 };

@@ -18,7 +18,7 @@ void writeCase(QXmlStreamWriter& xml, const QString& procedure, const QString& n
     xml.writeStartElement(QStringLiteral("testcase"));
     xml.writeAttribute(QStringLiteral("classname"), procedure);
     xml.writeAttribute(QStringLiteral("name"), name);
-    xml.writeAttribute(QStringLiteral("time"), QStringLiteral("0"));
+    xml.writeAttribute(QStringLiteral("time"), QString::number(row.seconds, 'f', 3));
     const auto element = [&](const char* tag, const QString& message) {
         xml.writeStartElement(QString::fromLatin1(tag));
         xml.writeAttribute(QStringLiteral("message"), message);

@@ -18,6 +18,7 @@ namespace workbench {
 
 namespace {
 
+constexpr LONG saveModeTemplate = 1;
 constexpr LONG saveModeResults = 3; // template and result
 
 bool isStoredElement(std::u16string_view name)
@@ -93,6 +94,8 @@ std::optional<Procedure> Procedure::fromXml(const QByteArray& xml, const QString
         problem = stored.empty() ? QStringLiteral("the procedure %1 holds no test").arg(source)
                                  : QStringLiteral("the procedure %1: no test could be loaded (%2)")
                                        .arg(source, procedure.m_problems.join(QStringLiteral("; ")));
+        if (procedure.m_problems.join(u' ').contains(QStringLiteral("the plug-in is not available")))
+            problem += QStringLiteral("; is its plug-in registered (velmo plugin register LIBRARY)?");
         return std::nullopt;
     }
     return procedure;
@@ -123,7 +126,11 @@ QByteArray Procedure::resultsXml(const RunInfo& info) const
     if (FAILED(root->AppendChild(run.as<IXmlNode>().get()))) return {};
     for (const ComPtr<ITestElement>& element : m_elements) {
         ComPtr<IXmlElement> saved;
-        if (FAILED(element->Save(document.get(), saveModeResults, saved.put())) || !saved) return {};
+        if (FAILED(element->Save(document.get(), saveModeResults, saved.put()))) return {};
+        // A sequence without a result stores nothing with its results: keep its template, so that
+        // the results hold the whole procedure.
+        if (!saved && FAILED(element->Save(document.get(), saveModeTemplate, saved.put()))) return {};
+        if (!saved) return {};
         if (FAILED(root->AppendChild(saved.as<IXmlNode>().get()))) return {};
     }
     if (FAILED(document->setDocumentElement(root.get()))) return {};

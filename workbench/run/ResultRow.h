@@ -24,6 +24,8 @@ struct ResultRow {
     // "EN 62353: <= 300 mOhm"; one entry per selected standard that sets a limit for the test.
     QStringList limits;
     Outcome outcome = Outcome::NotRun;
+    // How long the run spent on it: set for a test that is a top-level element, else 0.
+    double seconds = 0;
 
     // The rows of `element` and, for a sequence, of everything inside it, depth first. `skipped`
     // marks an element that the operator skipped (its result is gone); `aborted` one whose

@@ -124,7 +124,9 @@ void readTester(ITestSetup* setup, RunInfo& info)
 // each closed as by its title bar.
 void closeModalWindows()
 {
-    for (int guard = 0; guard < 8; ++guard) {
+    // More windows than a prompt over a calibration window over the guide never stand open.
+    constexpr int mostWindows = 8;
+    for (int guard = 0; guard < mostWindows; ++guard) {
         QWidget* window = QApplication::activeModalWidget();
         if (!window || !window->isVisible()) return;
         window->close();
@@ -164,6 +166,10 @@ private:
     std::unique_ptr<Operator> m_operator;
     RunInfo m_info;
     bool m_storeFailed = false;
+    bool m_doneDuringElement = false;
+    // The time spent on each top-level element, every performance of it together.
+    std::vector<double> m_seconds;
+    QElapsedTimer m_elementClock;
     bool m_writeFailed = false;
 };
 
@@ -215,10 +221,11 @@ std::vector<ResultRow> Job::rows() const
     const auto& elements = m_procedure->elements();
     for (std::size_t index = 0; index < elements.size(); ++index) {
         const RunEngine::Disposition disposition = m_engine ? m_engine->disposition(index) : RunEngine::Disposition::NotRun;
-        for (ResultRow& row : ResultRow::rowsOf(elements[index].get(), m_setup->selected(),
-                                                disposition == RunEngine::Disposition::Skipped,
-                                                disposition == RunEngine::Disposition::Aborted, number))
-            all.push_back(std::move(row));
+        std::vector<ResultRow> own = ResultRow::rowsOf(elements[index].get(), m_setup->selected(),
+                                                       disposition == RunEngine::Disposition::Skipped,
+                                                       disposition == RunEngine::Disposition::Aborted, number);
+        if (!own.empty() && !own.front().sequence && index < m_seconds.size()) own.front().seconds = m_seconds[index];
+        for (ResultRow& row : own) all.push_back(std::move(row));
     }
     return all;
 }
@@ -320,14 +327,22 @@ int Job::run()
              << Qt::endl;
 
     RunEngine::Listener listener;
+    m_seconds.assign(m_procedure->elements().size(), 0.0);
     listener.finished = [&](std::size_t index, RunEngine::Disposition disposition) {
+        m_seconds[index] += static_cast<double>(m_elementClock.elapsed()) / 1000.0;
         int number = 1;
         for (std::size_t before = 0; before < index; ++before)
             number += ResultRow::testCount(m_procedure->elements()[before].get());
         printer.printRows(ResultRow::rowsOf(m_procedure->elements()[index].get(), m_setup->selected(),
                                             disposition == RunEngine::Disposition::Skipped,
                                             disposition == RunEngine::Disposition::Aborted, number));
-        store();
+        // An element that said it was done is stored already, unless it then went back or was
+        // aborted, which changes what the results say.
+        if (!m_doneDuringElement || disposition != RunEngine::Disposition::Done) store();
+    };
+    listener.starting = [&](std::size_t) {
+        m_doneDuringElement = false;
+        m_elementClock.start();
     };
     listener.failed = [&](std::size_t index, HRESULT code) {
         printer.printNote(QStringLiteral("velmo run: element %1 could not be performed (0x%2)")
@@ -335,7 +350,10 @@ int Job::run()
                               .arg(static_cast<quint32>(code), 8, 16, QLatin1Char('0')));
     };
     m_engine = std::make_unique<RunEngine>(m_procedure->elements(), m_setup, listener);
-    m_setup->onElementDone([this](ITestElement*) { store(); });
+    m_setup->onElementDone([this](ITestElement*) {
+        store();
+        m_doneDuringElement = true;
+    });
     if (!m_options.operatorMode.isEmpty()) {
         m_operator = std::make_unique<Operator>(m_script.value_or(OperatorScript()),
                                                 [this] { return statusOf(m_engine ? m_engine->current() : nullptr); });

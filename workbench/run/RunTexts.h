@@ -1,4 +1,4 @@
-// The run's own texts (progress, summary, report), as language keys of the host's section "VELMO"
+// The run's own texts (progress, summary, report), as language keys of the host's section "Velmo"
 // translated by the current language (examples/lang/*.lang).
 #pragma once
 
@@ -9,7 +9,7 @@ namespace workbench {
 
 class RunTexts {
 public:
-    static constexpr const char* section = "VELMO";
+    static constexpr const char* section = "Velmo";
 
     static QString text(const char* key, const QStringList& arguments = {});
 };

@@ -1,6 +1,7 @@
 #include "workbench/services/DurableFile.h"
 
-#include <QFile>
+#include "workbench/services/NativePath.h"
+
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -147,7 +148,7 @@ QString DurableFile::Failure::message() const { return QString::fromUtf8(what())
 
 bool DurableFile::write(const QString& path, QByteArrayView bytes, QString& problem)
 {
-    return write(QFile::encodeName(path), bytes, problem);
+    return write(NativePath::encode(path), bytes, problem);
 }
 
 bool DurableFile::write(const QByteArray& nativePath, QByteArrayView bytes, QString& problem)
@@ -168,7 +169,7 @@ bool DurableFile::write(const QByteArray& nativePath, QByteArrayView bytes, QStr
 
 void DurableFile::writeOrThrow(const QString& path, QByteArrayView bytes)
 {
-    writeOrThrow(QFile::encodeName(path), bytes);
+    writeOrThrow(NativePath::encode(path), bytes);
 }
 
 void DurableFile::writeOrThrow(const QByteArray& nativePath, QByteArrayView bytes)
@@ -177,6 +178,6 @@ void DurableFile::writeOrThrow(const QByteArray& nativePath, QByteArrayView byte
     if (!write(nativePath, bytes, problem)) throw Failure(problem);
 }
 
-QString DurableFile::displayName(const QByteArray& nativePath) { return QString::fromUtf8(nativePath); }
+QString DurableFile::displayName(const QByteArray& nativePath) { return NativePath::decode(nativePath); }
 
 } // namespace workbench

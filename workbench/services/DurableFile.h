@@ -10,8 +10,8 @@
 // device, FIFO or socket (/dev/stdout, /dev/full) is written in place, with every write checked. A
 // new file gets the permissions of the file it replaces, or those of a newly created file.
 //
-// Paths are either QString (encoded with QFile::encodeName) or native bytes, for file names that
-// arrived as bytes and must reach the file system unchanged.
+// Paths are either QString (encoded with NativePath, so that the bytes of a file name that arrived
+// as bytes reach the file system unchanged) or native bytes.
 //
 //     QString problem;
 //     if (!DurableFile::write(path, bytes, problem)) error << "cannot write " << problem;
@@ -44,7 +44,7 @@ public:
     static void writeOrThrow(const QString& path, QByteArrayView bytes);
     static void writeOrThrow(const QByteArray& nativePath, QByteArrayView bytes);
 
-    // How a native path is shown in messages: decoded, with undecodable bytes as U+FFFD.
+    // A native path as a QString (NativePath::decode), as messages show it.
     static QString displayName(const QByteArray& nativePath);
 };
 

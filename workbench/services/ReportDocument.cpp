@@ -1,6 +1,7 @@
 #include "workbench/services/ReportDocument.h"
 
 #include "workbench/services/DurableFile.h"
+#include "workbench/services/InputFile.h"
 
 #include <QFile>
 #include <QStringList>
@@ -151,13 +152,10 @@ bool ReportDocument::save(const QString& path, QString& error) const
 
 std::optional<ReportDocument> ReportDocument::load(const QString& path, QString& error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
+    const std::optional<QByteArray> bytes = InputFile::read(path, error);
+    if (!bytes) return std::nullopt;
     QString problem;
-    auto document = fromXml(file.readAll(), problem);
+    auto document = fromXml(*bytes, problem);
     if (!document) error = QStringLiteral("%1: %2").arg(path, problem);
     return document;
 }
