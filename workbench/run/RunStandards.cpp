@@ -2,11 +2,9 @@
 
 #include "platform/automation/ComObject.h"
 #include "workbench/framework/FrameworkXml.h"
+#include "workbench/services/InstallLayout.h"
 #include "workbench/services/XmlDocument.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 namespace workbench {
 
@@ -85,10 +83,7 @@ ComPtr<StandardCollection> RunStandards::collection(const QList<Named>& chosen)
 
 QString RunStandards::defaultFile()
 {
-    const QString installed =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/velmo/standards.xml"));
-    if (QFileInfo::exists(installed)) return QDir::cleanPath(installed);
-    return QDir::cleanPath(QStringLiteral(VELMO_SOURCE_LANG_DIR "/../standards.xml"));
+    return InstallLayout::dataPath(u"standards.xml");
 }
 
 } // namespace workbench

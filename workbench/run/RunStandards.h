@@ -33,8 +33,7 @@ public:
                                               QString& problem);
     // A host collection of standards holding just these names, to hand to the run's setup.
     static ComPtr<StandardCollection> collection(const QList<Named>& chosen);
-    // The installed standards file: ../share/velmo/standards.xml beside the executable, else the
-    // source tree's examples/standards.xml.
+    // The shipped standards file: standards.xml of the data folder (InstallLayout).
     static QString defaultFile();
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/registry/RegistryStore.h"
 #include "workbench/run/EventWait.h"
+#include "workbench/services/InstallLayout.h"
 #include "workbench/services/PortAssignments.h"
 
 #include <QCoreApplication>
@@ -36,10 +37,7 @@ QString SimulatedTester::simulatorPath()
 
 QString SimulatedTester::defaultScenario()
 {
-    const QString installed = QDir(QCoreApplication::applicationDirPath())
-                                  .filePath(QStringLiteral("../share/velmo/procedures/class1-pass.scn"));
-    if (QFileInfo::exists(installed)) return QDir::cleanPath(installed);
-    return QDir::cleanPath(QStringLiteral(VELMO_SOURCE_LANG_DIR "/../procedures/class1-pass.scn"));
+    return InstallLayout::dataPath(u"procedures/class1-pass.scn");
 }
 
 bool SimulatedTester::start(const QString& scenario, const QString& log, QString& problem)
