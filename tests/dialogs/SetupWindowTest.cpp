@@ -152,7 +152,7 @@ TEST_F(SetupWindowTest, SaveWritesAnEditedLimitBackToTheFile)
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->rowCount(), 1) << "the chosen standard, which the test does not have yet";
 
-    typeIntoCell(table, 0, workbench::LimitView::HighColumn, QStringLiteral("0.3"));
+    typeIntoCell(table, 0, workbench::LimitView::HighColumn, QStringLiteral("300"));
     EXPECT_TRUE(fileText(file).empty()) << "nothing is written before Save";
     auto* status = window.findChild<QLabel*>(QStringLiteral("lblStatus"));
     EXPECT_EQ(status->text(), QStringLiteral("Changed; not saved yet.")) << "the limit editor told the window";
@@ -161,8 +161,8 @@ TEST_F(SetupWindowTest, SaveWritesAnEditedLimitBackToTheFile)
     const std::string saved = fileText(file);
     EXPECT_NE(saved.find("<ExpectedResult>"), std::string::npos) << saved;
     EXPECT_NE(saved.find("AlphaName=\"EN 62353\""), std::string::npos) << saved;
-    EXPECT_NE(saved.find("High=\".3\""), std::string::npos) << saved;
-    EXPECT_NE(saved.find("Unit=\"Ohm\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("High=\"300\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Unit=\"mOhm\""), std::string::npos) << saved;
     EXPECT_EQ(saved.find("<ResultItem"), std::string::npos) << "a template file stays a template";
     EXPECT_EQ(status->text(), QStringLiteral("Saved to pe.xml."));
 }

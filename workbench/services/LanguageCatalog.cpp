@@ -1,11 +1,12 @@
 #include "workbench/services/LanguageCatalog.h"
 
 #include "platform/registry/RegistryStore.h"
+#include "workbench/services/InputFile.h"
+#include "workbench/services/InstallLayout.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,9 +24,7 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <variant>
 
 namespace workbench {
@@ -63,20 +62,6 @@ std::optional<QString> registryLanguage()
         qWarning("language choice not read: %s", error.what());
     }
     return std::nullopt;
-}
-
-QString executableFolder()
-{
-    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    return QString::fromStdString(exe.parent_path().string());
-}
-
-bool isFolder(const QString& path)
-{
-    return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
 // Applies `translate` to one text property and writes it back only when it changed, so that
@@ -263,12 +248,7 @@ QString LanguageCatalog::languageFolder()
 {
     const QString fromEnvironment = environmentText("VELMO_LANG_DIR");
     if (!fromEnvironment.isEmpty()) return fromEnvironment;
-    const QString besideExecutable = executableFolder();
-    if (!besideExecutable.isEmpty()) {
-        const QString installed = QDir(besideExecutable).filePath(QStringLiteral("../share/velmo/lang"));
-        if (isFolder(installed)) return QDir::cleanPath(installed);
-    }
-    return QStringLiteral(VELMO_SOURCE_LANG_DIR);
+    return InstallLayout::dataPath(u"lang");
 }
 
 LanguageCatalog LanguageCatalog::current()
@@ -298,14 +278,14 @@ LanguageCatalog LanguageCatalog::fromFolder(const QString& folder, const QString
 LanguageCatalog LanguageCatalog::fromFile(const QString& path, const QString& code)
 {
     LanguageCatalog catalog;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        catalog.report(QStringLiteral("%1: cannot read the language file (%2); using English")
-                           .arg(path, file.errorString()));
+    QString problem;
+    const std::optional<QByteArray> bytes = InputFile::read(path, problem);
+    if (!bytes) {
+        catalog.report(QStringLiteral("cannot read the language file %1; using English").arg(problem));
         return catalog;
     }
     catalog.code_ = code;
-    catalog.parse(file.readAll(), path);
+    catalog.parse(*bytes, path);
     return catalog;
 }
 
