@@ -188,9 +188,8 @@ const ScriptCase scriptCases[] = {
     {"AFailedExpectationFailsTheRun", "run\nexpect failed\n", 1, {}, "complete", 1,
      "operator script line 2: expected failed, the element is passed"},
     {"WaitThenGoOn", "wait 50\nrun\nwait 10\nnext\n", 0, {}, "complete", 1, ""},
-    // The calibration window offers Save & Close before its session has left remote mode; the
-    // wait lets the session end before the test needs the port.
-    {"CalibrateThenRun", "calibrate SIM00042\nwait 500\nrun\nexpect passed\nnext\n", 0, {}, "complete", 2, ""},
+    // The test run right after the calibration finds the port free.
+    {"CalibrateThenRun", "calibrate SIM00042\nrun\nexpect passed\nnext\n", 0, {}, "complete", 2, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptedRunTest, testing::ValuesIn(scriptCases),
