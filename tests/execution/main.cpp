@@ -15,6 +15,9 @@ int main(int argc, char** argv)
     if (!registryFolder.isValid()) return 1;
     qputenv("VELMO_REGISTRY", registryFolder.filePath(QStringLiteral("registry.sqlite3")).toLocal8Bit());
 
+    // The tester's pauses and timeouts, shortened for the runs against the simulator.
+    qputenv("VORN_TIME_SCALE", "0.03");
+    qunsetenv("VELMO_COMMS_TRACE");
     QApplication application(argc, argv);
     if (FAILED(workbench::registerHostClasses())) return 1;
     testing::InitGoogleTest(&argc, argv);

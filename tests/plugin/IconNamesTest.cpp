@@ -135,6 +135,8 @@ constexpr BitmapSize bitmapSizes[] = {
     {u"TE:ENC(32X16)", 32, 16},       {u"TE:ALC(32X16)", 32, 16},      {u"TE:CUR(32X16)", 32, 16},
     {u"TE:PLC(32X16)", 32, 16},       {u"TE:PLC(32X16)_WHT", 32, 16},  {u"TE:ISO(32X16)", 32, 16},
     {u"TAB:MTIDATA", 32, 34},
+    {u"MBOX:QUESTION", 32, 33},
+    {u"MBOX:WARNING", 31, 32},
 };
 
 TEST(BitmapResourcesTest, CarriesEveryBitmapInItsSizeAndNoOther)

@@ -295,7 +295,7 @@ TEST(LanguageCatalog, GermanFileTranslatesEveryKeyOfTheEnglishFile)
     ASSERT_GE(english.numbers(vorn).size(), 60u);
     EXPECT_EQ(german.numbers(vorn), english.numbers(vorn));
     // Texts that German writes as English does: "&OK", and the catalogue's parameters and units.
-    const std::vector<std::uint32_t> sameInBoth = {1, 21201, 21202, 21203, 21301, 21302, 21303, 21304, 21305, 21306};
+    const std::vector<std::uint32_t> sameInBoth = {1, 21201, 21202, 21203, 21301, 21302, 21303, 21304, 21305, 21306, 21307};
     for (std::uint32_t number : english.numbers(vorn)) {
         SCOPED_TRACE(number);
         const QString en = english.translation(vorn, number).value_or(QString());

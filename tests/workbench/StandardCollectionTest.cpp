@@ -495,7 +495,7 @@ TEST_F(StandardCollectionTest, ExampleStandardsLoadForEveryTestFamily)
         float fails; // by every standard of the family
     };
     const Family families[] = {
-        {u"MV", u"V", 230.0f, 260.0f},   {u"PE", u"Ohm", 0.2f, 0.31f},  {u"ISO", u"MOhm", 2.0f, 0.5f},
+        {u"MV", u"V", 230.0f, 260.0f},   {u"PE", u"mOhm", 200.0f, 310.0f},  {u"ISO", u"MOhm", 2.0f, 0.5f},
         {u"ELC", u"mA", 0.5f, 5.1f},     {u"ENC", u"µA", 100.0f, 600.0f},   {u"PLC", u"µA", 100.0f, 5001.0f},
     };
     std::map<std::u16string, std::u16string> completeNames;
@@ -566,9 +566,27 @@ bool listsTest(const std::u16string& testIds, LONG id)
     return false;
 }
 
-// A limit is judged against the reading as the tester reports it, without any conversion: every
-// example limit must be in the unit of each test that its family names.
-TEST_F(StandardCollectionTest, ExampleLimitsAreInTheUnitsOfTheTemplateTestsTheyJudge)
+// The unit in which the tester reports a test's reading: "Ohm" for the protective-earth tests (the
+// simulator's readings, simulator/SCENARIO.md, as the tester's), the template unit for the others.
+std::u16string testerUnit(LONG id, const std::u16string& templateUnit)
+{
+    return id == 410 || id == 420 ? u"Ohm" : templateUnit;
+}
+
+// The unit in which a test records its reading after running: a reading in "Ohm" is recorded in
+// the test's expected units (its template unit) times 1000, so that unit must be the milliohm;
+// any other reading keeps the tester's unit.
+std::u16string recordedUnit(LONG id, const std::u16string& templateUnit)
+{
+    const std::u16string tester = testerUnit(id, templateUnit);
+    if (tester != u"Ohm") return tester;
+    EXPECT_EQ(automation::toUtf8(templateUnit), "mOhm") << "a reading in Ohm is recorded times 1000";
+    return templateUnit;
+}
+
+// A limit is judged against the reading as the test records it: every example limit must be in
+// the unit that each test its family names records after running.
+TEST_F(StandardCollectionTest, ExampleLimitsAreInTheUnitsTheTemplateTestsRecord)
 {
     const ComPtr<IXmlDocument> templates = newDocument();
     ASSERT_EQ(query_class<workbench::XmlDocument>(templates.get())
@@ -598,7 +616,7 @@ TEST_F(StandardCollectionTest, ExampleLimitsAreInTheUnitsOfTheTemplateTestsTheyJ
             ++judged;
             for (const ComPtr<Standard>& standard : query_class<StandardCollection>(collection.get())->standards())
                 for (const ComPtr<Limit>& limit : standard->limits())
-                    EXPECT_EQ(automation::toUtf8(limit->unit()), automation::toUtf8(unit));
+                    EXPECT_EQ(automation::toUtf8(limit->unit()), automation::toUtf8(recordedUnit(id, unit)));
         }
         EXPECT_GT(judged, 0u) << "the family names no test of the template data";
     }

@@ -5,6 +5,7 @@
 #include "velmoVORN/execution/ElementSupport.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/testdata/CVORNLimitData.h"
+#include "velmoVORN/testdata/CVORNMeasurement.h"
 #include "velmoVORN/testdata/CVORNResultData.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
 #include "velmoVORN/testdata/RecordSupport.h"
@@ -26,35 +27,47 @@ constexpr bool isPassedOn(HRESULT hr)
 // The level at which an error detected elsewhere is passed on.
 constexpr LONG PassedOnLevel = 1;
 
-} // namespace
-
-CVORNSequence::CVORNSequence()
+bool isEmptyText(const Variant& value)
 {
-    THROW_IF_FAILED(
-        CoCreateInstance(CLSID_SequenceBase, nullptr, CLSCTX_INPROC_SERVER, ISequenceBase::iid, m_base.put_void()));
-    if (!m_base) throw HResultError(E_NOINTERFACE);
-
-    element_support::giveOwnRecords(*m_base, owner());
+    return value.vt() == VT_BSTR && value.text().empty();
 }
+
+// The value of the first measurement of the element's result, as a number; nothing for an element
+// without result or measurement, an empty value or one that is no number.
+std::optional<double> childValue(ITestElement* element)
+{
+    ComPtr<IResultData> result;
+    if (FAILED(element->get_Result(result.put())) || !result) return std::nullopt;
+    ComPtr<IMeasurement> measurement;
+    if (FAILED(result->get_Measurement(*Variant(1).get(), measurement.put())) || !measurement) return std::nullopt;
+    Variant value;
+    if (FAILED(measurement->get_value(value.put())) || value.isEmpty() || isEmptyText(value)) return std::nullopt;
+    Variant number;
+    if (FAILED(value.changeType(VT_R8, number))) return std::nullopt;
+    return number.real64();
+}
+
+// The status of the element's result; 0 for an element without one.
+LONG childStatus(ITestElement* element)
+{
+    ComPtr<IResultData> result;
+    LONG status = CVORNResultData::NotRun;
+    if (FAILED(element->get_Result(result.put())) || !result || FAILED(result->get_Status(&status)))
+        return CVORNResultData::NotRun;
+    return status;
+}
+
+} // namespace
 
 CVORNSequence::~CVORNSequence()
 {
-    if (!m_base) return;
-    unlinkAll();
-    ignore_failure(m_base->Detach());
-    m_base.reset();
+    releaseBase();
 }
 
 HRESULT CVORNSequence::Create(ComPtr<CVORNSequence>& out) noexcept
 {
     out.reset();
     return guarded([&] { out = make<CVORNSequence>(); });
-}
-
-template <class Call>
-HRESULT CVORNSequence::withBase(Call&& call) const
-{
-    return m_base ? call(m_base.get()) : E_UNEXPECTED;
 }
 
 // ITestContainer
@@ -124,80 +137,6 @@ HRESULT CVORNSequence::get__NewEnum(IUnknown** pVal)
     });
 }
 
-// ITestElement: forwarded operations. A failing base call leaves the output empty.
-
-HRESULT CVORNSequence::get_PlugInID(BSTR* pVal)
-{
-    return element_support::forwardText(
-        pVal, [&](BSTR* text) { return withBase([&](ISequenceBase* base) { return base->get_PlugInID(text); }); });
-}
-
-HRESULT CVORNSequence::get_TestID(LONG* pVal)
-{
-    return element_support::forwardNumber(
-        pVal, [&](LONG* value) { return withBase([&](ISequenceBase* base) { return base->get_TestID(value); }); });
-}
-
-HRESULT CVORNSequence::get_ID(LONG* pVal)
-{
-    return element_support::forwardNumber(
-        pVal, [&](LONG* value) { return withBase([&](ISequenceBase* base) { return base->get_ID(value); }); });
-}
-
-HRESULT CVORNSequence::put_ID(LONG lID)
-{
-    ignore_failure(withBase([&](ISequenceBase* base) { return base->put_ID(lID); }));
-    return S_OK;
-}
-
-HRESULT CVORNSequence::get_Parent(ITestElement** pVal)
-{
-    return element_support::forwardObject(pVal, [&](ITestElement** object) {
-        return withBase([&](ISequenceBase* base) { return base->get_Parent(object); });
-    });
-}
-
-HRESULT CVORNSequence::putref_Parent(ITestElement* itePar)
-{
-    ignore_failure(withBase([&](ISequenceBase* base) { return base->putref_Parent(itePar); }));
-    return S_OK;
-}
-
-HRESULT CVORNSequence::get_Info(IElementInfo** pVal)
-{
-    return element_support::forwardObject(pVal, [&](IElementInfo** object) {
-        return withBase([&](ISequenceBase* base) { return base->get_Info(object); });
-    });
-}
-
-HRESULT CVORNSequence::get_Filter(IElementFilter** pVal)
-{
-    return element_support::forwardObject(pVal, [&](IElementFilter** object) {
-        return withBase([&](ISequenceBase* base) { return base->get_Filter(object); });
-    });
-}
-
-HRESULT CVORNSequence::get_Result(IResultData** pVal)
-{
-    return element_support::forwardObject(pVal, [&](IResultData** object) {
-        return withBase([&](ISequenceBase* base) { return base->get_Result(object); });
-    });
-}
-
-HRESULT CVORNSequence::get_Limits(ILimitData** pVal)
-{
-    return element_support::forwardObject(pVal, [&](ILimitData** object) {
-        return withBase([&](ISequenceBase* base) { return base->get_Limits(object); });
-    });
-}
-
-HRESULT CVORNSequence::get_Configuration(IConfigData** pVal)
-{
-    return element_support::forwardObject(pVal, [&](IConfigData** object) {
-        return withBase([&](ISequenceBase* base) { return base->get_Configuration(object); });
-    });
-}
-
 // ITestElement: the sequence's own work.
 
 HRESULT CVORNSequence::Initialize(BSTR* sPlugInID, LONG lTestID, LONG lID)
@@ -225,16 +164,9 @@ HRESULT CVORNSequence::Clone(ITestElement** pVal)
         if (FAILED(clone->m_base->Add(copy.get(), nullptr, AppendRelation))) continue;
         ignore_failure(copy->putref_Parent(clone->self()));
     }
-    clone->linkConfiguration(clone->owner());
-    ignore_failure(clone->put_ExpectedUnits(Bstr(m_expectedUnits).get()));
-    clone->linkLimits(clone->owner());
+    finishClone(*clone);
 
     return ComPtr<ITestElement>(clone->self()).copy_to(pVal);
-}
-
-HRESULT CVORNSequence::Perform(ITestSetup*)
-{
-    return E_NOTIMPL;
 }
 
 HRESULT CVORNSequence::Load(IXmlElement* ixeIn, ILog* iprLog)
@@ -269,11 +201,6 @@ HRESULT CVORNSequence::PrintReport(IReport* iarReport, ITestSetup* itsSetup)
     return S_OK;
 }
 
-HRESULT CVORNSequence::QuerySetParent(ITestElement*, VARIANT_BOOL* pVal)
-{
-    return element_support::acceptParent(pVal);
-}
-
 HRESULT CVORNSequence::Terminate()
 {
     if (!m_base) return S_OK;
@@ -297,77 +224,6 @@ HRESULT CVORNSequence::GetMeasurementList(VARIANT* pVal)
     if (!pVal) return E_POINTER;
     VariantInit(pVal);
     return S_OK;
-}
-
-// IVORNTest
-
-HRESULT CVORNSequence::get_ExpectedUnits(BSTR* pVal)
-{
-    return element_support::copyText(m_expectedUnits, pVal);
-}
-
-HRESULT CVORNSequence::put_ExpectedUnits(BSTR sExpectedUnits)
-{
-    return element_support::storeText(sExpectedUnits, m_expectedUnits);
-}
-
-HRESULT CVORNSequence::get_Stopped(VARIANT_BOOL* pVal)
-{
-    return element_support::answerStopped(!m_session, pVal);
-}
-
-HRESULT CVORNSequence::AbortTest() { return E_NOTIMPL; }
-HRESULT CVORNSequence::NATest() { return E_NOTIMPL; }
-HRESULT CVORNSequence::NextTest() { return E_NOTIMPL; }
-HRESULT CVORNSequence::PrevTest() { return E_NOTIMPL; }
-HRESULT CVORNSequence::RunTest() { return E_NOTIMPL; }
-HRESULT CVORNSequence::SkipTest() { return E_NOTIMPL; }
-HRESULT CVORNSequence::StopTest() { return E_NOTIMPL; }
-HRESULT CVORNSequence::InitAutoRun(IUnknown*, IUnknown*, ITestSetup*) { return E_NOTIMPL; }
-HRESULT CVORNSequence::ResetAutoRun() { return E_NOTIMPL; }
-
-// IRecordOwner
-
-LONG CVORNSequence::ownerTestID() noexcept
-{
-    return element_support::testIdOf(m_base.get());
-}
-
-// Internal operations.
-
-void CVORNSequence::SetBase(ComPtr<ISequenceBase> base) noexcept
-{
-    if (!base) return;
-    if (m_base) {
-        unlinkAll();
-        ignore_failure(m_base->Detach());
-    }
-    m_base = std::move(base);
-}
-
-ComPtr<CVORNTestConfiguration> CVORNSequence::ConfigurationData() const noexcept
-{
-    return element_support::ownConfiguration(m_base.get());
-}
-
-ComPtr<CVORNLimitData> CVORNSequence::LimitData() const noexcept
-{
-    return element_support::ownLimits(m_base.get());
-}
-
-ComPtr<CVORNResultData> CVORNSequence::ResultData() const noexcept
-{
-    return element_support::ownResult(m_base.get());
-}
-
-void CVORNSequence::linkConfiguration(IRecordOwner* newOwner) noexcept
-{
-    element_support::linkConfiguration(m_base.get(), newOwner, owner());
-}
-
-void CVORNSequence::linkLimits(IRecordOwner* newOwner) noexcept
-{
-    element_support::linkLimits(m_base.get(), newOwner, owner());
 }
 
 LONG CVORNSequence::childCount() const noexcept
@@ -398,11 +254,130 @@ void CVORNSequence::unlinkChild(ITestElement* element) noexcept
     if (parent.get() == self()) ignore_failure(element->putref_Parent(nullptr));
 }
 
-void CVORNSequence::unlinkAll() noexcept
+void CVORNSequence::unlinkChildren() noexcept
 {
     const LONG count = childCount();
     for (LONG index = 1; index <= count; ++index)
         if (ComPtr<ITestElement> element = child(index)) unlinkChild(element.get());
-    linkConfiguration(nullptr);
-    linkLimits(nullptr);
+}
+
+// IVORNTest: the run.
+
+HRESULT CVORNSequence::RunTest()
+{
+    const ComPtr<CVORNSequence> keepAlive = selfRef();
+    return guarded([&] {
+        resetResult();
+        m_stopRequested = false;
+        if (!canRun()) {
+            removeResult();
+            return;
+        }
+        if (m_standalone) takeSession(make<CVORNInstrument>());
+
+        runChildren();
+
+        if (m_stopRequested) {
+            resetResult();
+        } else {
+            workOutResult();
+            if (ComPtr<CVORNResultData> result = ResultData()) result->BuildServiceRecord(self());
+        }
+        showResult();
+        elementDone();
+        if (m_standalone) endSession();
+    });
+}
+
+HRESULT CVORNSequence::StopTest()
+{
+    if (ComPtr<IVORNTest> current = m_currentChild.as<IVORNTest>()) ignore_failure(current->StopTest());
+    m_stopRequested = true;
+    return S_OK;
+}
+
+void CVORNSequence::runChildren()
+{
+    // The count is read again on every pass: a child run may change the children.
+    for (LONG index = 1; index <= childCount(); ++index) {
+        m_currentChild = child(index);
+        const ComPtr<IVORNTest> test = m_currentChild.as<IVORNTest>();
+        if (!test) continue;
+        ignore_failure(test->InitAutoRun(m_session.get(), m_testGuide.get(), m_setup.get()));
+        ignore_failure(test->RunTest());
+        VARIANT_BOOL stopped = VARIANT_FALSE;
+        ignore_failure(test->get_Stopped(&stopped));
+        ignore_failure(test->ResetAutoRun());
+        if (stopped != VARIANT_FALSE || m_stopRequested) break;
+    }
+}
+
+LONG CVORNSequence::valueFilter() const noexcept
+{
+    ComPtr<CVORNTestConfiguration> configuration = ConfigurationData();
+    return configuration ? configuration->ValueFilter() : CVORNTestConfiguration::FilterUnset;
+}
+
+Variant CVORNSequence::sequenceValue(LONG filter) const
+{
+    if (filter == CVORNTestConfiguration::NoValues || filter == CVORNTestConfiguration::AllValues)
+        return Variant(u"");
+    if (filter != CVORNTestConfiguration::MaximumValue && filter != CVORNTestConfiguration::MinimumValue)
+        return Variant();
+
+    // The extreme is kept as a number with its fraction: a whole-number store would record a
+    // largest earth resistance of 0.153 as 0.
+    const bool maximum = filter == CVORNTestConfiguration::MaximumValue;
+    const double start = maximum ? MaximumStart : MinimumStart;
+    double extreme = start;
+    const LONG count = childCount();
+    for (LONG index = 1; index <= count; ++index) {
+        const ComPtr<ITestElement> element = child(index);
+        if (!element) continue;
+        const std::optional<double> value = childValue(element.get());
+        if (!value) continue;
+        if (maximum ? extreme < *value : extreme > *value) extreme = *value;
+    }
+    if (maximum ? !(extreme > start) : !(extreme < start)) return Variant(u"");
+    return Variant(extreme);
+}
+
+LONG CVORNSequence::sequenceStatus(LONG filter, const Variant& value, CVORNMeasurement& measurement)
+{
+    if (filter != CVORNTestConfiguration::NoValues && !isEmptyText(value)) {
+        ComPtr<ILimitData> limits;
+        if (m_base) ignore_failure(m_base->get_Limits(limits.put()));
+        if (measurement.FailsLimits(limits.get(), selectedStandards().get())) return CVORNResultData::Failed;
+    }
+    bool failed = false;
+    bool passed = false;
+    bool notApplicable = false;
+    const LONG count = childCount();
+    for (LONG index = 1; index <= count; ++index) {
+        const ComPtr<ITestElement> element = child(index);
+        if (!element) continue;
+        const LONG status = childStatus(element.get());
+        failed = failed || status == CVORNResultData::Failed;
+        passed = passed || status == CVORNResultData::Passed;
+        notApplicable = notApplicable || status == CVORNResultData::NotApplicable;
+    }
+    if (failed) return CVORNResultData::Failed;
+    if (passed) return CVORNResultData::Passed;
+    if (notApplicable) return CVORNResultData::NotApplicable;
+    return CVORNResultData::NotRun;
+}
+
+void CVORNSequence::workOutResult()
+{
+    if (childCount() == 0) return;
+    const ComPtr<CVORNResultData> result = resultForRecording();
+    if (!result) return;
+    const LONG filter = valueFilter();
+    const Variant value = sequenceValue(filter);
+    const ComPtr<CVORNMeasurement> measurement = make<CVORNMeasurement>();
+    result->SetMeasurement(measurement.get());
+    measurement->AddValue(value, u"", u"", CVORNMeasurement::NoLimitKey);
+    measurement->SetStatus(sequenceStatus(filter, value, *measurement));
+    result->SetStatus(measurement->Status());
+    if (result->Status() == CVORNResultData::NotRun) removeResult();
 }

@@ -1,14 +1,20 @@
 #include "velmoVORN/execution/CVORNTestElement.h"
 
 #include "platform/automation/Bstr.h"
+#include "platform/automation/Conversions.h"
 #include "platform/automation/Errors.h"
 #include "platform/automation/SafeArray.h"
 #include "velmoVORN/execution/ElementSupport.h"
+#include "velmoVORN/execution/FPretestPrompt.h"
 #include "velmoVORN/host/HostClasses.h"
+#include "velmoVORN/instrument/CVORNData.h"
 #include "velmoVORN/testdata/CVORNLimitData.h"
+#include "velmoVORN/testdata/CVORNMeasurement.h"
 #include "velmoVORN/testdata/CVORNResultData.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
+#include "velmoVORN/testdata/RecordSupport.h"
 
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -16,92 +22,55 @@ namespace {
 // The key of the element's single measurement.
 constexpr std::u16string_view MeasurementKey = u"::";
 
+// The lead code of all leads, and of the tests that take no lead of their own but all.
+constexpr std::int16_t kAllLeadsCode = 99;
+
+// The reply items of the session that a test reads: the reading (on "irem" the firmware version),
+// the flag text and the unit.
+constexpr std::int16_t kReadingItem = 2;
+constexpr std::int16_t kFlagItem = 3;
+constexpr std::int16_t kUnitItem = 4;
+
 constexpr bool inRange(LONG value, LONG first, LONG last) { return value >= first && value <= last; }
+
+std::u16string replyText(const CVORNInstrument& session, std::int16_t index)
+{
+    const Variant item = session.ReplyData(index);
+    if (item.vt() == VT_BSTR) return std::u16string(item.text());
+    Variant text;
+    if (FAILED(item.changeType(VT_BSTR, text))) return {};
+    return std::u16string(text.text());
+}
+
+// The language text of key with the arguments for "%%1", "%%2"; "" when the service cannot answer.
+std::u16string languageTextOf(std::u16string_view key, std::initializer_list<std::u16string> arguments)
+{
+    ComPtr<ILanguage> language = testdata::createHostObject<ILanguage>(CLSID_Language);
+    if (!language) return {};
+    Variant argumentList;
+    if (arguments.size() > 0) {
+        SafeArray list(VT_VARIANT, static_cast<ULONG>(arguments.size()));
+        LONG index = 0;
+        for (const std::u16string& argument : arguments) ignore_failure(list.put({index++}, Variant(argument)));
+        argumentList = Variant::fromArray(list.detach());
+    }
+    Bstr text;
+    ignore_failure(language->GetText(Bstr(testdata::LanguageSection).get(), Bstr(key).get(), argumentList.get(),
+                                     text.put()));
+    return text.str();
+}
 
 } // namespace
 
-CVORNTestElement::CVORNTestElement()
-{
-    THROW_IF_FAILED(CoCreateInstance(CLSID_TestElementBase, nullptr, CLSCTX_INPROC_SERVER, ITestElementBase::iid,
-                                     m_base.put_void()));
-    if (!m_base) throw HResultError(E_NOINTERFACE);
-
-    element_support::giveOwnRecords(*m_base, owner());
-}
-
 CVORNTestElement::~CVORNTestElement()
 {
-    if (!m_base) return;
-    linkConfiguration(nullptr);
-    linkLimits(nullptr);
-    ignore_failure(m_base->Detach());
-    m_base.reset();
+    releaseBase();
 }
 
 HRESULT CVORNTestElement::Create(ComPtr<CVORNTestElement>& out) noexcept
 {
     out.reset();
     return guarded([&] { out = make<CVORNTestElement>(); });
-}
-
-// ITestElement: forwarded operations. A failing base call leaves the output empty.
-
-HRESULT CVORNTestElement::get_PlugInID(BSTR* pVal)
-{
-    return element_support::forwardText(pVal, [&](BSTR* text) { return m_base->get_PlugInID(text); });
-}
-
-HRESULT CVORNTestElement::get_TestID(LONG* pVal)
-{
-    return element_support::forwardNumber(pVal, [&](LONG* value) { return m_base->get_TestID(value); });
-}
-
-HRESULT CVORNTestElement::get_ID(LONG* pVal)
-{
-    return element_support::forwardNumber(pVal, [&](LONG* value) { return m_base->get_ID(value); });
-}
-
-HRESULT CVORNTestElement::put_ID(LONG lID)
-{
-    ignore_failure(m_base->put_ID(lID));
-    return S_OK;
-}
-
-HRESULT CVORNTestElement::get_Parent(ITestElement** pVal)
-{
-    return element_support::forwardObject(pVal, [&](ITestElement** object) { return m_base->get_Parent(object); });
-}
-
-HRESULT CVORNTestElement::putref_Parent(ITestElement* itePar)
-{
-    ignore_failure(m_base->putref_Parent(itePar));
-    return S_OK;
-}
-
-HRESULT CVORNTestElement::get_Info(IElementInfo** pVal)
-{
-    return element_support::forwardObject(pVal, [&](IElementInfo** object) { return m_base->get_Info(object); });
-}
-
-HRESULT CVORNTestElement::get_Filter(IElementFilter** pVal)
-{
-    return element_support::forwardObject(pVal, [&](IElementFilter** object) { return m_base->get_Filter(object); });
-}
-
-HRESULT CVORNTestElement::get_Result(IResultData** pVal)
-{
-    return element_support::forwardObject(pVal, [&](IResultData** object) { return m_base->get_Result(object); });
-}
-
-HRESULT CVORNTestElement::get_Limits(ILimitData** pVal)
-{
-    return element_support::forwardObject(pVal, [&](ILimitData** object) { return m_base->get_Limits(object); });
-}
-
-HRESULT CVORNTestElement::get_Configuration(IConfigData** pVal)
-{
-    return element_support::forwardObject(pVal,
-                                          [&](IConfigData** object) { return m_base->get_Configuration(object); });
 }
 
 // ITestElement: the element's own work.
@@ -136,16 +105,9 @@ HRESULT CVORNTestElement::Clone(ITestElement** pVal)
 
     ComPtr<ITestElementBase> clonedBase;
     if (SUCCEEDED(m_base->Clone(clonedBase.put()))) clone->SetBase(std::move(clonedBase));
-    clone->linkConfiguration(clone->owner());
-    ignore_failure(clone->put_ExpectedUnits(Bstr(m_expectedUnits).get()));
-    clone->linkLimits(clone->owner());
+    finishClone(*clone);
 
     return ComPtr<ITestElement>(clone->self()).copy_to(pVal);
-}
-
-HRESULT CVORNTestElement::Perform(ITestSetup*)
-{
-    return E_NOTIMPL;
 }
 
 HRESULT CVORNTestElement::Load(IXmlElement* ixeIn, ILog* iprLog)
@@ -167,11 +129,6 @@ HRESULT CVORNTestElement::PrintReport(IReport* iarReport, ITestSetup* itsSetup)
 {
     if (element_support::printEnabled(self())) ignore_failure(m_base->PrintReport(iarReport, itsSetup));
     return S_OK;
-}
-
-HRESULT CVORNTestElement::QuerySetParent(ITestElement*, VARIANT_BOOL* pVal)
-{
-    return element_support::acceptParent(pVal);
 }
 
 HRESULT CVORNTestElement::Terminate()
@@ -210,74 +167,168 @@ std::u16string CVORNTestElement::measurementDescription() const
     return typeText.str() + u" " + parameterText.str();
 }
 
-// IVORNTest
 
-HRESULT CVORNTestElement::get_ExpectedUnits(BSTR* pVal)
+LONG CVORNTestElement::options() const noexcept
 {
-    return element_support::copyText(m_expectedUnits, pVal);
+    ComPtr<CVORNTestConfiguration> configuration = ConfigurationData();
+    return configuration ? configuration->Options() : 0;
 }
 
-HRESULT CVORNTestElement::put_ExpectedUnits(BSTR sExpectedUnits)
+std::int16_t CVORNTestElement::leadCode(LONG options, LONG testId) noexcept
 {
-    return element_support::storeText(sExpectedUnits, m_expectedUnits);
+    // The lowest selected lead wins.
+    LONG bit = CVORNTestConfiguration::Lead1;
+    for (std::int16_t lead = 1; bit <= CVORNTestConfiguration::Lead10; ++lead, bit <<= 1)
+        if (options & bit) return lead;
+    if (options & CVORNTestConfiguration::AllLeads) return kAllLeadsCode;
+    if (testId == 1220) return 9999;
+    if (testId == 1210 || testId == 1230 || testId == 1240) return kAllLeadsCode;
+    return 999;
 }
 
-HRESULT CVORNTestElement::get_Stopped(VARIANT_BOOL* pVal)
+// IVORNTest: the run.
+
+HRESULT CVORNTestElement::RunTest()
 {
-    return element_support::answerStopped(!m_session, pVal);
+    const ComPtr<CVORNTestElement> keepAlive = selfRef();
+    return guarded([&] {
+        resetResult();
+        m_stopRequested = false;
+        if (!canRun()) {
+            removeResult();
+            return;
+        }
+        if (m_standalone) takeSession(make<CVORNInstrument>());
+
+        const LONG testId = element_support::testIdOf(m_base.get());
+        const auto testNo = static_cast<std::int16_t>(testId);
+        const std::int16_t lead = leadCode(options(), testId);
+        if (m_session && m_session->PortNumber() == 0) m_session->OpenPort();
+        if (m_session && m_session->PortNumber() > 0) {
+            // The replies are handled inside, by the session's events; a handler may drop the
+            // session, so it is held here for the length of the call.
+            const ComPtr<CVORNInstrument> session = m_session;
+            session->RunTest(testNo, lead);
+        } else {
+            dropSession();
+        }
+
+        elementDone();
+        if (m_standalone) endSession();
+    });
 }
 
-HRESULT CVORNTestElement::AbortTest() { return E_NOTIMPL; }
-HRESULT CVORNTestElement::NATest() { return E_NOTIMPL; }
-HRESULT CVORNTestElement::NextTest() { return E_NOTIMPL; }
-HRESULT CVORNTestElement::PrevTest() { return E_NOTIMPL; }
-HRESULT CVORNTestElement::RunTest() { return E_NOTIMPL; }
-HRESULT CVORNTestElement::SkipTest() { return E_NOTIMPL; }
-HRESULT CVORNTestElement::StopTest() { return E_NOTIMPL; }
-HRESULT CVORNTestElement::InitAutoRun(IUnknown*, IUnknown*, ITestSetup*) { return E_NOTIMPL; }
-HRESULT CVORNTestElement::ResetAutoRun() { return E_NOTIMPL; }
-
-// IRecordOwner
-
-LONG CVORNTestElement::ownerTestID() noexcept
+HRESULT CVORNTestElement::StopTest()
 {
-    return element_support::testIdOf(m_base.get());
+    m_stopRequested = true;
+    return S_OK;
 }
 
-// Internal operations.
-
-void CVORNTestElement::SetBase(ComPtr<ITestElementBase> base) noexcept
+std::optional<CVORNInstrument::Handlers> CVORNTestElement::sessionHandlers()
 {
-    if (!base) return;
-    if (m_base) {
-        linkConfiguration(nullptr);
-        linkLimits(nullptr);
-        ignore_failure(m_base->Detach());
+    CVORNInstrument::Handlers handlers;
+    handlers.GotMtiData = [this](CVORNInstrument::ReplyItems& avData) { mVTI_GotMtiData(avData); };
+    handlers.ResultReceived = [this](LONG& ecsCommsState, SHORT iTestNo) { mVTI_ResultReceived(ecsCommsState, iTestNo); };
+    return handlers;
+}
+
+void CVORNTestElement::mVTI_GotMtiData(CVORNInstrument::ReplyItems& avData)
+{
+    const ComPtr<CVORNTestElement> keepAlive = selfRef();
+    TesterData().StoreTesterData(avData);
+    refreshMtiData();
+}
+
+void CVORNTestElement::mVTI_ResultReceived(LONG ecsCommsState, SHORT iTestNo)
+{
+    const ComPtr<CVORNTestElement> keepAlive = selfRef();
+    if (m_stopRequested) {
+        m_stopRequested = false;
+        endSession();
+        return;
     }
-    m_base = std::move(base);
+    switch (ecsCommsState) {
+    case CVORNInstrument::csNoReply:
+        dropSession();
+        showCommsError(languageTextOf(NoTesterKey, {}));
+        break;
+    case CVORNInstrument::csResultReady:
+        recordMeasurement(iTestNo);
+        break;
+    case CVORNInstrument::csRemoteEntered:
+        if (m_session) TesterData().FirmwareVersion(replyText(*m_session, kReadingItem));
+        refreshMtiData();
+        break;
+    case CVORNInstrument::csTestNotSupported:
+        showCommsError(notSupportedText());
+        RecordNotApplicable();
+        break;
+    default:
+        break;
+    }
 }
 
-ComPtr<CVORNTestConfiguration> CVORNTestElement::ConfigurationData() const noexcept
+std::pair<double, std::u16string> CVORNTestElement::reading(LONG testNo) const
 {
-    return element_support::ownConfiguration(m_base.get());
+    // A number beyond the range of a double stays at the largest finite one (AddValue).
+    double value = automation::leadingNumber(replyText(*m_session, kReadingItem));
+    std::u16string unit = replyText(*m_session, kUnitItem);
+    if (unit == TesterOhm) {
+        unit = m_expectedUnits;
+        value *= 1000;
+    }
+    if (testNo == EarthTestLow || testNo == EarthTestHigh) {
+        value -= TesterData().CalibValue();
+        if (value < 0) value = 0;
+    }
+    return {value, std::move(unit)};
 }
 
-ComPtr<CVORNLimitData> CVORNTestElement::LimitData() const noexcept
+void CVORNTestElement::recordMeasurement(LONG testNo)
 {
-    return element_support::ownLimits(m_base.get());
+    ComPtr<CVORNResultData> result = resultForRecording();
+    if (!result || !m_session) return;
+    ComPtr<CVORNMeasurement> measurement = make<CVORNMeasurement>();
+    result->SetMeasurement(measurement.get());
+
+    const auto [value, unit] = reading(testNo);
+    measurement->AddValue(Variant(value), unit, replyText(*m_session, kFlagItem), CVORNMeasurement::NoLimitKey);
+    ComPtr<ILimitData> limits;
+    ignore_failure(m_base->get_Limits(limits.put()));
+    const bool failed = measurement->FailsLimits(limits.get(), selectedStandards().get());
+    measurement->SetStatus(failed ? CVORNResultData::Failed : CVORNResultData::Passed);
+    result->SetStatus(measurement->Status());
+    result->BuildServiceRecord(self());
+
+    showResult();
+    result->SetMTIID(TesterData().RegisterInstrument(m_setup.get()));
 }
 
-ComPtr<CVORNResultData> CVORNTestElement::ResultData() const noexcept
+void CVORNTestElement::RecordNotApplicable()
 {
-    return element_support::ownResult(m_base.get());
+    ComPtr<CVORNResultData> result = resultForRecording();
+    if (!result) return;
+    result->SetStatus(CVORNResultData::NotApplicable);
+    result->SetMeasurement(nullptr);
+    result->BuildServiceRecord(self());
 }
 
-void CVORNTestElement::linkConfiguration(IRecordOwner* newOwner) noexcept
+std::u16string CVORNTestElement::notSupportedText() const
 {
-    element_support::linkConfiguration(m_base.get(), newOwner, owner());
+    ComPtr<IElementInfo> info;
+    ignore_failure(m_base->get_Info(info.put()));
+    Bstr typeText;
+    Bstr parameterText;
+    if (info) {
+        ignore_failure(info->get_TypeText(typeText.put()));
+        ignore_failure(info->get_ParameterText(parameterText.put()));
+    }
+    return languageTextOf(NotSupportedKey, {parameterText.str(), typeText.str()});
 }
 
-void CVORNTestElement::linkLimits(IRecordOwner* newOwner) noexcept
+void CVORNTestElement::showCommsError(const std::u16string& text)
 {
-    element_support::linkLimits(m_base.get(), newOwner, owner());
+    FPretestPrompt prompt;
+    prompt.SetMessage(text, CommsErrorTag);
+    prompt.exec();
 }

@@ -11,21 +11,18 @@
 // reference; the element clears them before it lets go of its base.
 #pragma once
 
-#include "platform/automation/ComObject.h"
-#include "velmoVORN/host/HostContract.h"
-#include "velmoVORN/host/VORNTest.h"
-#include "velmoVORN/instrument/CVORNInstrument.h"
-#include "velmoVORN/testdata/IRecordOwner.h"
+#include "velmoVORN/execution/CVORNElement.h"
+#include "velmoVORN/host/HostClasses.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
-class CVORNTestConfiguration;
-class CVORNLimitData;
-class CVORNResultData;
-
-class CVORNTestElement : public ComObject<CVORNTestElement, ITestElement, IVORNTest, IRecordOwner> {
+class CVORNTestElement : public CVORNElement<CVORNTestElement, ITestElementBase> {
 public:
     static constexpr GUID class_id = make_guid("4EDB7279-30FB-41BD-AF34-A123D405D6D7");
+    static constexpr CLSID BaseClassID = CLSID_TestElementBase;
 
     // Test types whose configuration selects lead 1 at Initialize, and those that select all leads.
     static constexpr LONG LeadOneFirst = 1110;
@@ -33,98 +30,83 @@ public:
     static constexpr LONG AllLeadsFirst = 910;
     static constexpr LONG AllLeadsLast = 965;
 
+    // The protective-earth tests, whose readings lose the lead calibration value.
+    static constexpr LONG EarthTestLow = 410;
+    static constexpr LONG EarthTestHigh = 420;
+    // The tester's unit that is recorded in the expected units, times 1000.
+    static constexpr std::u16string_view TesterOhm = u"Ohm";
+    // The tag of the messages about a tester that does not answer or does not support the test.
+    static constexpr std::u16string_view CommsErrorTag = u"CommsError";
+    static constexpr std::u16string_view NoTesterKey =
+        u"20803::Can not find a VORN attached to this system. Make sure that the cable is properly connected, "
+        u"and that the unit is powered on.";
+    static constexpr std::u16string_view NotSupportedKey =
+        u"20805::The connected VORN does not support the test  %%1 %%2. The test will be recorded as Not Applicable.";
+
     // Creates the base and gives it a new configuration and limit data whose owner links point here.
     // Throws HResultError when the host cannot make the base or refuses the records.
-    CVORNTestElement();
+    CVORNTestElement() = default;
 
     // make<CVORNTestElement>() as a code: the failure of a base call, or S_OK and the new element.
     static HRESULT Create(ComPtr<CVORNTestElement>& out) noexcept;
 
-    // ITestElement
-    HRESULT STDMETHODCALLTYPE get_PlugInID(BSTR* pVal) override;
-    HRESULT STDMETHODCALLTYPE get_TestID(LONG* pVal) override;
-    HRESULT STDMETHODCALLTYPE get_ID(LONG* pVal) override;
-    HRESULT STDMETHODCALLTYPE put_ID(LONG lID) override;
-    HRESULT STDMETHODCALLTYPE get_Parent(ITestElement** pVal) override;
-    HRESULT STDMETHODCALLTYPE putref_Parent(ITestElement* itePar) override;
-    HRESULT STDMETHODCALLTYPE get_Info(IElementInfo** pVal) override;
-    HRESULT STDMETHODCALLTYPE get_Filter(IElementFilter** pVal) override;
-    HRESULT STDMETHODCALLTYPE get_Result(IResultData** pVal) override;
-    HRESULT STDMETHODCALLTYPE get_Limits(ILimitData** pVal) override;
-    HRESULT STDMETHODCALLTYPE get_Configuration(IConfigData** pVal) override;
+    // The lead code that tells the tester which lead to use, from the configuration's options and
+    // the test type: the first lead selected (1 to 10), 99 for all leads, else by test type 9999
+    // (1220), 99 (1210, 1230, 1240) or 999.
+    static std::int16_t leadCode(LONG options, LONG testId) noexcept;
+
+    // ITestElement: the element's own work; the rest is forwarded (CVORNElement).
     // Forwarded; then the lead fix-up of the configuration's options. A failing base call is passed on.
     HRESULT STDMETHODCALLTYPE Initialize(BSTR* sPlugInID, LONG lTestID, LONG lID) override;
     // A new element with a clone of the base (a fresh base when the base refuses), its records'
     // owner links pointing at the clone, and the expected units.
     HRESULT STDMETHODCALLTYPE Clone(ITestElement** pVal) override;
-    HRESULT STDMETHODCALLTYPE Perform(ITestSetup* itsSetup) override;
     // An element named exactly "ResultItem" first gives the base a fresh result.
     HRESULT STDMETHODCALLTYPE Load(IXmlElement* ixeIn, ILog* iprLog) override;
     // Forwarded with both arguments; a failure is passed on.
     HRESULT STDMETHODCALLTYPE Save(IXmlDocument* ixdOwner, LONG lSaveMode, IXmlElement** pVal) override;
     // Forwarded only when the filter enables printing.
     HRESULT STDMETHODCALLTYPE PrintReport(IReport* iarReport, ITestSetup* itsSetup) override;
-    HRESULT STDMETHODCALLTYPE QuerySetParent(ITestElement* iteParent, VARIANT_BOOL* pVal) override;
     HRESULT STDMETHODCALLTYPE Terminate() override;
     // The limit data's standards update their references to this element; the base is not called.
     HRESULT STDMETHODCALLTYPE UpdateReferences() override;
     // A 1 x 2 array of texts (both indices from 0): the key "::" and the measurement's description.
     HRESULT STDMETHODCALLTYPE GetMeasurementList(VARIANT* pVal) override;
 
-    // IVORNTest. The run operations come with the test run.
-    HRESULT STDMETHODCALLTYPE get_ExpectedUnits(BSTR* pVal) override;
-    HRESULT STDMETHODCALLTYPE put_ExpectedUnits(BSTR sExpectedUnits) override;
-    // True while the element holds no tester session.
-    HRESULT STDMETHODCALLTYPE get_Stopped(VARIANT_BOOL* pVal) override;
-    HRESULT STDMETHODCALLTYPE AbortTest() override;
-    HRESULT STDMETHODCALLTYPE NATest() override;
-    HRESULT STDMETHODCALLTYPE NextTest() override;
-    HRESULT STDMETHODCALLTYPE PrevTest() override;
+    // IVORNTest
+    // Runs the test once: the result reset, the setup asked CanRun (False removes the result), the
+    // reading taken through the session (a new one when standalone, ended afterwards), recorded
+    // and judged; the setup told ElementDone. Returns when every reply has been handled.
     HRESULT STDMETHODCALLTYPE RunTest() override;
-    HRESULT STDMETHODCALLTYPE SkipTest() override;
+    // Sets stop requested: the next reply of the tester is discarded and the session ended.
     HRESULT STDMETHODCALLTYPE StopTest() override;
-    HRESULT STDMETHODCALLTYPE InitAutoRun(IUnknown* VTI, IUnknown* frmTestGuide, ITestSetup* itsSetup) override;
-    HRESULT STDMETHODCALLTYPE ResetAutoRun() override;
 
     // IRecordOwner
-    LONG ownerTestID() noexcept override;
     bool ownerIsSequence() noexcept override { return false; }
 
     // Internal operations.
-    const ComPtr<ITestElementBase>& Base() const noexcept { return m_base; }
-    // Replaces the base (the old one is detached); a null base is ignored and the old one stays.
-    void SetBase(ComPtr<ITestElementBase> base) noexcept;
-    // The records the base holds, when they are the plug-in's own; null otherwise.
-    ComPtr<CVORNTestConfiguration> ConfigurationData() const noexcept;
-    ComPtr<CVORNLimitData> LimitData() const noexcept;
-    ComPtr<CVORNResultData> ResultData() const noexcept;
-    const std::u16string& ExpectedUnits() const noexcept { return m_expectedUnits; }
+    // The result not applicable: status 3, no measurement, the service record rebuilt.
+    void RecordNotApplicable();
 
 protected:
     ~CVORNTestElement() override;
 
+    std::optional<CVORNInstrument::Handlers> sessionHandlers() override;
+
 private:
-    ITestElement* self() noexcept { return interface<ITestElement>(); }
-    IRecordOwner* owner() noexcept { return interface<IRecordOwner>(); }
-    // Points the owner links of the base's configuration and limits at owner (null clears them,
-    // but only links that point here).
-    void linkConfiguration(IRecordOwner* owner) noexcept;
-    void linkLimits(IRecordOwner* owner) noexcept;
+    friend class CVORNElement<CVORNTestElement, ITestElementBase>;
+
     void fixUpLeads() noexcept;
     std::u16string measurementDescription() const;
+    LONG options() const noexcept;
 
-    ComPtr<ITestElementBase> m_base;
-    std::u16string m_expectedUnits;
-    // The last answer of the abort prompt: 1 yes, 2 no; 0 before the first answer.
-    LONG m_promptAnswer = 0;
-    bool m_stopRequested = false;
-    // True only while Perform runs the element in its own guide window.
-    bool m_standalone = false;
-    // The guide window the element runs in (its own, or one lent by a sequence).
-    ComPtr<IUnknown> m_testGuide;
-    ComPtr<ITestSetup> m_setup;
-    // The tester session whose events the element handles; none means stopped.
-    ComPtr<CVORNInstrument> m_session;
-    // Exists only while the abort prompt is open.
-    ComPtr<IUnknown> m_promptForm;
+    // The session's events.
+    void mVTI_GotMtiData(CVORNInstrument::ReplyItems& avData);
+    void mVTI_ResultReceived(LONG ecsCommsState, SHORT iTestNo);
+    void recordMeasurement(LONG testNo);
+    // The reading of the last reply, converted and corrected, with its unit.
+    std::pair<double, std::u16string> reading(LONG testNo) const;
+    // The pretest prompt with text, tagged "CommsError"; returns when the user closed it.
+    static void showCommsError(const std::u16string& text);
+    std::u16string notSupportedText() const;
 };

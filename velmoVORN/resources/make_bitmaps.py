@@ -144,6 +144,47 @@ def mti_page():
     return canvas
 
 
+def question_icon():
+    """The yes/no prompt's icon, 32 x 33: a white question mark on a blue speech bubble."""
+    canvas = Canvas(32, 33, WHITE)
+    blue = (0, 70, 200)
+    # The bubble: a rounded plate with a tail at its lower left.
+    canvas.fill(3, 1, 26, 24, blue)
+    canvas.fill(1, 3, 30, 20, blue)
+    canvas.fill(2, 2, 28, 22, blue)
+    for step in range(7):
+        canvas.fill(7, 25 + step, 7 - step, 1, blue)
+    mark = [
+        ".###.",
+        "#...#",
+        "....#",
+        "...#.",
+        "..#..",
+        ".....",
+        "..#..",
+    ]
+    for row, line in enumerate(mark):
+        for column, cell in enumerate(line):
+            if cell == "#":
+                canvas.fill(9 + column * 3, 2 + row * 3, 3, 3, WHITE)
+    return canvas
+
+
+def warning_icon():
+    """The pretest prompt's icon, 31 x 32: a black exclamation mark on a yellow triangle."""
+    canvas = Canvas(31, 32, WHITE)
+    yellow = (255, 210, 0)
+    for row in range(28):
+        half = row // 2 + 1
+        canvas.fill(15 - half, 2 + row, 2 * half + 1, 1, yellow)
+        canvas.put(15 - half, 2 + row, BLACK)
+        canvas.put(15 + half, 2 + row, BLACK)
+    canvas.fill(1, 29, 29, 1, BLACK)
+    canvas.fill(14, 9, 3, 12, BLACK)
+    canvas.fill(14, 23, 3, 3, BLACK)
+    return canvas
+
+
 FAMILIES = {
     "mv": ("MV", (200, 0, 0)),
     "pe": ("PE", (0, 130, 0)),
@@ -165,6 +206,8 @@ PICTURES = {
     "group-16x16.bmp": lambda: group_icon(False),
     "group-16x16-wht.bmp": lambda: group_icon(True),
     "tab-mtidata.bmp": mti_page,
+    "mbox-question.bmp": question_icon,
+    "mbox-warning.bmp": warning_icon,
 }
 for key, (label, colour) in FAMILIES.items():
     PICTURES[f"{key}-32x16.bmp"] = (lambda l=label, c=colour: family_icon(l, c, False))

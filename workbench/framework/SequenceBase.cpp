@@ -76,13 +76,6 @@ bool holdsChildren(ITestElement* element)
 
 SequenceBase::~SequenceBase() { releaseChildren(); }
 
-HRESULT STDMETHODCALLTYPE SequenceBase::get_Configuration(IConfigData** pVal) { return core_.getConfiguration(pVal); }
-
-HRESULT STDMETHODCALLTYPE SequenceBase::putref_Configuration(IConfigData* icdConfig)
-{
-    return core_.setConfiguration(icdConfig);
-}
-
 HRESULT STDMETHODCALLTYPE SequenceBase::get_Count(LONG* pVal)
 {
     if (probing_) probed_ = true;
@@ -98,30 +91,6 @@ HRESULT STDMETHODCALLTYPE SequenceBase::get_item(LONG lIdx, ITestElement** pVal)
     if (lIdx < 1 || static_cast<std::size_t>(lIdx) > children_.size()) return DISP_E_BADINDEX;
     return children_[static_cast<std::size_t>(lIdx) - 1].copy_to(pVal);
 }
-
-HRESULT STDMETHODCALLTYPE SequenceBase::get_Limits(ILimitData** pVal) { return core_.getLimits(pVal); }
-
-HRESULT STDMETHODCALLTYPE SequenceBase::putref_Limits(ILimitData* ildLimits) { return core_.setLimits(ildLimits); }
-
-HRESULT STDMETHODCALLTYPE SequenceBase::get_Result(IResultData** pVal) { return core_.getResult(pVal); }
-
-HRESULT STDMETHODCALLTYPE SequenceBase::putref_Result(IResultData* irdResult) { return core_.setResult(irdResult); }
-
-HRESULT STDMETHODCALLTYPE SequenceBase::get_Info(IElementInfo** pVal) { return core_.getInfo(pVal); }
-
-HRESULT STDMETHODCALLTYPE SequenceBase::get_Filter(IElementFilter** pVal) { return core_.getFilter(pVal); }
-
-HRESULT STDMETHODCALLTYPE SequenceBase::get_Parent(ITestElement** pVal) { return core_.getParent(pVal); }
-
-HRESULT STDMETHODCALLTYPE SequenceBase::putref_Parent(ITestElement* itePar) { return core_.setParent(itePar); }
-
-HRESULT STDMETHODCALLTYPE SequenceBase::get_PlugInID(BSTR* pVal) { return core_.getPlugInId(pVal); }
-
-HRESULT STDMETHODCALLTYPE SequenceBase::get_TestID(LONG* pVal) { return core_.getTestId(pVal); }
-
-HRESULT STDMETHODCALLTYPE SequenceBase::get_ID(LONG* pVal) { return core_.getId(pVal); }
-
-HRESULT STDMETHODCALLTYPE SequenceBase::put_ID(LONG lID) { return core_.setId(lID); }
 
 std::optional<std::size_t> SequenceBase::indexOf(ITestElement* element)
 {
@@ -260,32 +229,6 @@ HRESULT STDMETHODCALLTYPE SequenceBase::Remove(ITestElement* iteRemove)
     });
 }
 
-ComPtr<SequenceBase> SequenceBase::makeClone() const
-{
-    ComPtr<SequenceBase> copy = make<SequenceBase>();
-    core_.cloneInto(copy->core_);
-    return copy;
-}
-
-HRESULT STDMETHODCALLTYPE SequenceBase::Clone(ISequenceBase** pVal)
-{
-    if (!pVal) return E_POINTER;
-    *pVal = nullptr;
-    return guarded([&] { *pVal = ComPtr<ISequenceBase>(makeClone()->interface<ISequenceBase>()).detach(); });
-}
-
-HRESULT STDMETHODCALLTYPE SequenceBase::Clone(ITestElement** pVal)
-{
-    if (!pVal) return E_POINTER;
-    *pVal = nullptr;
-    return guarded([&] { *pVal = ComPtr<ITestElement>(makeClone()->interface<ITestElement>()).detach(); });
-}
-
-HRESULT STDMETHODCALLTYPE SequenceBase::Initialize(BSTR* sPlugInID, LONG lTestID, LONG lID)
-{
-    return core_.initialize(sPlugInID, lTestID, lID);
-}
-
 void SequenceBase::loadChildren(IXmlElement* stored, ILog* log)
 {
     releaseChildren();
@@ -353,28 +296,12 @@ HRESULT STDMETHODCALLTYPE SequenceBase::UpdateReferences()
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE SequenceBase::Perform(ITestSetup*) { return E_NOTIMPL; }
-
-HRESULT STDMETHODCALLTYPE SequenceBase::QuerySetParent(ITestElement*, VARIANT_BOOL* pVal)
-{
-    if (!pVal) return E_POINTER;
-    *pVal = VARIANT_TRUE;
-    return S_OK;
-}
-
 HRESULT STDMETHODCALLTYPE SequenceBase::Terminate()
 {
     const ComPtr<SequenceBase> self = selfRef();
     const std::vector<ComPtr<ITestElement>> snapshot = children_;
     for (const ComPtr<ITestElement>& child : snapshot) ignore_failure(child->Terminate());
     return Detach();
-}
-
-HRESULT STDMETHODCALLTYPE SequenceBase::GetMeasurementList(VARIANT* pVal)
-{
-    if (!pVal) return E_POINTER;
-    VariantInit(pVal);
-    return S_OK;
 }
 
 } // namespace workbench

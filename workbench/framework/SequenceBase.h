@@ -39,7 +39,7 @@
 
 #include "platform/automation/ComObject.h"
 #include "velmoVORN/host/HostContract.h"
-#include "workbench/framework/ElementCore.h"
+#include "workbench/framework/ElementBase.h"
 
 #include <cstddef>
 #include <optional>
@@ -53,7 +53,7 @@ namespace workbench {
 inline constexpr LONG relation_after = 1;
 inline constexpr LONG relation_before = 2;
 
-class SequenceBase : public ComObject<SequenceBase, ISequenceBase, ITestElement> {
+class SequenceBase : public ElementBase<SequenceBase, ISequenceBase> {
 public:
     static constexpr GUID class_id = make_guid("B2E95D17-6C0A-4F3E-8A41-D7F2639C0E85");
     static constexpr std::u16string_view element_name = u"Sequence";
@@ -61,32 +61,16 @@ public:
 
     SequenceBase() = default;
 
-    // ISequenceBase, and the same operations of ITestElement.
-    HRESULT STDMETHODCALLTYPE get_Configuration(IConfigData** pVal) override;
-    HRESULT STDMETHODCALLTYPE putref_Configuration(IConfigData* icdConfig) override;
+    // ISequenceBase, and the same operations of ITestElement; the shared ones in ElementBase.
     HRESULT STDMETHODCALLTYPE get_Count(LONG* pVal) override;
     // lIdx from 1 to Count; others fail with DISP_E_BADINDEX.
     HRESULT STDMETHODCALLTYPE get_item(LONG lIdx, ITestElement** pVal) override;
-    HRESULT STDMETHODCALLTYPE get_Limits(ILimitData** pVal) override;
-    HRESULT STDMETHODCALLTYPE putref_Limits(ILimitData* ildLimits) override;
-    HRESULT STDMETHODCALLTYPE get_Result(IResultData** pVal) override;
-    HRESULT STDMETHODCALLTYPE putref_Result(IResultData* irdResult) override;
-    HRESULT STDMETHODCALLTYPE get_Info(IElementInfo** pVal) override;
-    HRESULT STDMETHODCALLTYPE get_Filter(IElementFilter** pVal) override;
-    HRESULT STDMETHODCALLTYPE get_Parent(ITestElement** pVal) override;
-    HRESULT STDMETHODCALLTYPE putref_Parent(ITestElement* itePar) override;
-    HRESULT STDMETHODCALLTYPE get_PlugInID(BSTR* pVal) override;
-    HRESULT STDMETHODCALLTYPE get_TestID(LONG* pVal) override;
-    HRESULT STDMETHODCALLTYPE get_ID(LONG* pVal) override;
-    HRESULT STDMETHODCALLTYPE put_ID(LONG lID) override;
     HRESULT STDMETHODCALLTYPE Add(ITestElement* iteChild, ITestElement* iteRelative, LONG ecrRelation) override;
     // Null with S_OK when no element below has that identifier.
     HRESULT STDMETHODCALLTYPE FindElement(LONG lElementID, ITestElement** pVal) override;
     HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** pVal) override;
     // An element that is not a child here fails with E_INVALIDARG.
     HRESULT STDMETHODCALLTYPE Remove(ITestElement* iteRemove) override;
-    HRESULT STDMETHODCALLTYPE Clone(ISequenceBase** pVal) override;
-    HRESULT STDMETHODCALLTYPE Initialize(BSTR* sPlugInID, LONG lTestID, LONG lID) override;
     HRESULT STDMETHODCALLTYPE Load(IXmlElement* ixeIn, ILog* iprLog) override;
     HRESULT STDMETHODCALLTYPE Save(IXmlDocument* ixdOwner, LONG lSaveMode, IXmlElement** pVal) override;
     // Drops configuration, limits, result, the parent link and the children.
@@ -96,20 +80,14 @@ public:
     HRESULT STDMETHODCALLTYPE UpdateReferences() override;
 
     // ITestElement's own operations.
-    HRESULT STDMETHODCALLTYPE Clone(ITestElement** pVal) override;
-    HRESULT STDMETHODCALLTYPE Perform(ITestSetup* itsSetup) override;
-    HRESULT STDMETHODCALLTYPE QuerySetParent(ITestElement* iteParent, VARIANT_BOOL* pVal) override;
     HRESULT STDMETHODCALLTYPE Terminate() override;
-    HRESULT STDMETHODCALLTYPE GetMeasurementList(VARIANT* pVal) override;
 
-    const ElementCore& core() const noexcept { return core_; }
     const std::vector<ComPtr<ITestElement>>& children() const noexcept { return children_; }
 
 protected:
     ~SequenceBase() override;
 
 private:
-    ComPtr<SequenceBase> makeClone() const;
     std::optional<std::size_t> indexOf(ITestElement* element);
     void checkAcceptable(ITestElement* child);
     bool isThisContainer(ITestElement* element);
@@ -120,7 +98,6 @@ private:
     void releaseChildren() noexcept;
     void loadChildren(IXmlElement* stored, ILog* log);
 
-    ElementCore core_;
     std::vector<ComPtr<ITestElement>> children_;
     // The identity of each child, at the child's position.
     std::vector<IUnknown*> identities_;

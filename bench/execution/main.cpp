@@ -1,0 +1,246 @@
+// Whole-run figures of a standalone sequence of ten tests run through IVORNTest against vorn-sim
+// on a pseudo-terminal, printed as JSON, each beside its reference measured in the same run:
+//   sequence_time     the run's wall time (RunTest to its return) beside the protocol's minimum:
+//                     every pause before a transmission plus the wire time of every exchange (a
+//                     transmission to its reply's arrival, from the comms trace; the simulator's
+//                     own turnaround from its log is shown beside it)
+//   sequence_cpu      CPU time over wall time of the same run, beside a busy-polling wait of the
+//                     same length
+//   responsiveness    the lateness of a 10 ms repeating precise timer over a second run, beside
+//                     the same timer while the event loop is idle: the waits must not block the
+//                     user interface
+//
+//   sequence_bench [--scale S]
+// Runs with VORN_TIME_SCALE = --scale (default 0.1). Exit code 1 when a figure misses its target.
+#include "SimulatorProcess.h"
+#include "TesterHost.h"
+
+#include "platform/automation/Bstr.h"
+#include "platform/automation/Runtime.h"
+#include "velmoVORN/execution/CVORNSequence.h"
+#include "velmoVORN/execution/CVORNTestElement.h"
+#include "velmoVORN/instrument/CVORNInstrument.h"
+#include "velmoVORN/instrument/FClock.h"
+#include "workbench/framework/TestSetup.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr LONG kTests[] = {610, 620, 630, 640, 710, 720, 730, 740, 750, 760};
+
+double processCpuSeconds()
+{
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+QJsonObject spread(const std::vector<double>& milliseconds)
+{
+    return {{"samples", static_cast<qint64>(milliseconds.size())},
+            {"p50_ms", percentile(milliseconds, 0.5)},
+            {"p99_ms", percentile(milliseconds, 0.99)},
+            {"max_ms", percentile(milliseconds, 1)}};
+}
+
+std::vector<double> timesOf(const std::vector<SimulatorLogLine>& lines)
+{
+    std::vector<double> times;
+    for (const SimulatorLogLine& line : lines) times.push_back(line.time);
+    return times;
+}
+
+void initialize(ITestElement* element, LONG testId)
+{
+    Bstr plugInId(u"VORN(IN)");
+    BSTR text = plugInId.get();
+    if (FAILED(element->Initialize(&text, testId, testId))) throw std::runtime_error("Initialize failed");
+}
+
+// The sequence of ten tests, as the catalogue makes them.
+ComPtr<CVORNSequence> newSequence()
+{
+    ComPtr<CVORNSequence> sequence = make<CVORNSequence>();
+    initialize(sequence->interface<ITestElement>(), 600);
+    for (LONG id : kTests) {
+        ComPtr<CVORNTestElement> test = make<CVORNTestElement>();
+        initialize(test->interface<ITestElement>(), id);
+        if (FAILED(sequence->Add(test->interface<ITestElement>(), nullptr, 1))) throw std::runtime_error("Add failed");
+    }
+    return sequence;
+}
+
+// One standalone run of a new sequence against a new simulator; the run's wall time.
+struct Run {
+    double wall = 0;
+    double cpu = 0;
+    QString log;
+    QString trace;
+};
+
+Run runSequence(const QString& folder, const QString& name)
+{
+    Run run{0, 0, folder + "/" + name + ".log", folder + "/" + name + ".trace"};
+    qputenv("VELMO_COMMS_TRACE", run.trace.toLocal8Bit());
+    SimulatorProcess tester(run.log, {});
+    tester_host::assignTesterPort(tester.slavePath());
+    ComPtr<CVORNSequence> sequence = newSequence();
+    ComPtr<workbench::TestSetup> setup = make<workbench::TestSetup>();
+    sequence->SetSetup(ComPtr<ITestSetup>(setup->interface<ITestSetup>()));
+    sequence->SetStandalone(true);
+
+    const double wallStart = monotonicSeconds();
+    const double cpuStart = processCpuSeconds();
+    if (FAILED(sequence->RunTest())) throw std::runtime_error("RunTest failed");
+    run.cpu = processCpuSeconds() - cpuStart;
+    run.wall = monotonicSeconds() - wallStart;
+
+    sequence->SetStandalone(false);
+    IGNORE_FAILURE(sequence->ResetAutoRun());
+    setup->clearElementsDone();
+    qunsetenv("VELMO_COMMS_TRACE");
+    return run;
+}
+
+struct Verdict {
+    bool met = true;
+    void require(QJsonObject& figure, bool ok)
+    {
+        figure["within_target"] = ok;
+        met = met && ok;
+    }
+};
+
+void timeAndCpu(const QString& folder, double scale, QJsonObject& report, Verdict& verdict)
+{
+    const Run run = runSequence(folder, "timed");
+    const double pause = FClock::scaledInterval(CVORNInstrument::PauseBeforeSend, scale) / 1000.0;
+    const std::vector<double> sent = timesOf(SimulatorLog::ofKind(SimulatorLog::read(run.trace), "TX"));
+    const std::vector<double> arrived = timesOf(SimulatorLog::ofKind(SimulatorLog::read(run.trace), "RX"));
+    const std::vector<double> testerReceived = timesOf(SimulatorLog::ofKind(SimulatorLog::read(run.log), "RX"));
+    const std::vector<double> testerSent = timesOf(SimulatorLog::ofKind(SimulatorLog::read(run.log), "TX"));
+    double wire = 0;
+    for (std::size_t i = 0; i < std::min(sent.size(), arrived.size()); ++i) wire += arrived[i] - sent[i];
+    double turnaround = 0;
+    for (std::size_t i = 0; i < std::min(testerReceived.size(), testerSent.size()); ++i)
+        turnaround += testerSent[i] - testerReceived[i];
+    const double pauses = static_cast<double>(sent.size()) * pause;
+    const double minimum = pauses + wire;
+    // IREM, STST and GRES of each test, then STST 210 and EREM.
+    const std::size_t expected = 1 + 2 * std::size(kTests) + 2;
+
+    QJsonObject timeFigure{{"scale", scale},
+                           {"tests", static_cast<qint64>(std::size(kTests))},
+                           {"transmissions", static_cast<qint64>(sent.size())},
+                           {"wall_s", run.wall},
+                           {"protocol_minimum_s", minimum},
+                           {"pauses_s", pauses},
+                           {"wire_s", wire},
+                           {"tester_turnaround_s", turnaround},
+                           {"ratio", run.wall / minimum},
+                           {"target_ratio", 1.005}};
+    verdict.require(timeFigure, run.wall / minimum <= 1.005 && sent.size() == expected);
+    report["sequence_time"] = timeFigure;
+
+    const double busyStart = processCpuSeconds();
+    const double busyEnd = monotonicSeconds() + run.wall;
+    while (monotonicSeconds() < busyEnd) QCoreApplication::processEvents();
+    const double busyCpu = processCpuSeconds() - busyStart;
+    QJsonObject cpuFigure{{"scale", scale},
+                          {"wall_s", run.wall},
+                          {"cpu_s", run.cpu},
+                          {"cpu_percent_of_one_core", 100 * run.cpu / run.wall},
+                          {"busy_poll_cpu_percent_of_one_core", 100 * busyCpu / run.wall},
+                          {"target_percent", 0.5}};
+    verdict.require(cpuFigure, 100 * run.cpu / run.wall <= 0.5);
+    report["sequence_cpu"] = cpuFigure;
+}
+
+// The lateness of each tick of a 10 ms repeating precise timer while work runs.
+template <class Work>
+std::vector<double> tickLateness(Work&& work)
+{
+    constexpr int kInterval = 10;
+    std::vector<double> ticks;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(kInterval);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ticks.push_back(monotonicSeconds()); });
+    timer.start();
+    work();
+    timer.stop();
+    std::vector<double> late;
+    for (std::size_t i = 1; i < ticks.size(); ++i) late.push_back(std::max(0.0, 1000 * (ticks[i] - ticks[i - 1]) - kInterval));
+    return late;
+}
+
+void responsiveness(const QString& folder, double scale, QJsonObject& report, Verdict& verdict)
+{
+    double wall = 0;
+    const std::vector<double> during = tickLateness([&] { wall = runSequence(folder, "responsive").wall; });
+    const std::vector<double> idle = tickLateness([&] {
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(std::min(wall, 3.0) * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    });
+    QJsonObject figure{{"scale", scale},
+                       {"timer_interval_ms", 10},
+                       {"during_run_late", spread(during)},
+                       {"reference_idle_late", spread(idle)},
+                       {"target_p99_ms", 5}};
+    verdict.require(figure, during.size() > 10 && percentile(during, 0.99) <= 5);
+    report["responsiveness"] = figure;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir folder;
+    if (!folder.isValid()) return 2;
+    qputenv("VELMO_REGISTRY", folder.filePath(QStringLiteral("registry.sqlite3")).toLocal8Bit());
+    QApplication application(argc, argv);
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"scale", "VORN_TIME_SCALE of the runs.", "S", "0.1"});
+    parser.process(application);
+    const double scale = parser.value("scale").toDouble();
+    qputenv("VORN_TIME_SCALE", QByteArray::number(scale, 'g', 17));
+
+    tester_host::registerClasses();
+    QJsonObject report;
+    Verdict verdict;
+    try {
+        timeAndCpu(folder.path(), scale, report, verdict);
+        responsiveness(folder.path(), scale, report, verdict);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "sequence_bench: %s\n", error.what());
+        return 2;
+    }
+    report["all_within_target"] = verdict.met;
+    std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
+    return verdict.met ? 0 : 1;
+}

@@ -1,0 +1,302 @@
+// A VORN sequence run through IVORNTest: its value and status from the children and its own
+// limits, and whole runs against vorn-sim with one shared session, a stop and a tester that falls
+// silent half-way.
+#include "ExecutionTestSupport.h"
+#include "RunFixture.h"
+
+#include "platform/automation/Bstr.h"
+#include "velmoVORN/host/HostClasses.h"
+#include "velmoVORN/testdata/CVORNMeasurement.h"
+#include "velmoVORN/testdata/CVORNResultData.h"
+#include "velmoVORN/testdata/CVORNTestConfiguration.h"
+#include "workbench/services/XmlDocument.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <optional>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+using Status = CVORNResultData::StatusCode;
+
+constexpr LONG kNoResult = -1;
+
+// A child as an earlier run left it: its status (kNoResult: no result) and the value of its
+// measurement (none: no measurement).
+struct Child {
+    LONG status;
+    std::optional<double> value;
+};
+
+// A host element that is no VORN test: the run loop passes over it, its result still counts.
+ComPtr<ITestElement> foreignChild(const Child& child)
+{
+    ComPtr<ITestElementBase> element;
+    EXPECT_EQ(CoCreateInstance(CLSID_TestElementBase, nullptr, CLSCTX_INPROC_SERVER, ITestElementBase::iid,
+                               element.put_void()),
+              S_OK);
+    if (child.status != kNoResult) {
+        ComPtr<CVORNResultData> result = make<CVORNResultData>();
+        result->SetStatus(child.status);
+        if (child.value) {
+            ComPtr<CVORNMeasurement> measurement = make<CVORNMeasurement>();
+            measurement->AddValue(Variant(*child.value), u"mA", u"", CVORNMeasurement::NoLimitKey);
+            result->SetMeasurement(measurement.get());
+        }
+        EXPECT_EQ(element->putref_Result(result.get()), S_OK);
+    }
+    return element.as<ITestElement>();
+}
+
+// Own limits of a sequence: the example standard with a high limit of high.
+void giveOwnLimit(ITestElement* sequence, double high)
+{
+    const ComPtr<workbench::XmlDocument> document = make<workbench::XmlDocument>();
+    const std::string xml = "<Standards><Standard AlphaName=\"EN 62353\" CompleteName=\"Medical electrical equipment - "
+                            "Recurrent test and test after repair of medical electrical equipment\" Flags=\"1\">"
+                            "<Limit Key=\"NO LIMIT KEY\" Unit=\"\" High=\"" +
+                            std::to_string(high) + "\" /></Standard></Standards>";
+    ASSERT_EQ(document->loadUtf8(xml), S_OK);
+    ComPtr<IXmlElement> root;
+    ASSERT_EQ(document->get_DocumentElement(root.put()), S_OK);
+    ComPtr<ILimitData> limits;
+    ASSERT_EQ(sequence->get_Limits(limits.put()), S_OK);
+    ASSERT_EQ(limits->Load(root.get(), nullptr), S_OK);
+}
+
+struct ResultCase {
+    const char* name;
+    LONG valueFilter;
+    std::vector<Child> children;
+    // The sequence's own high limit, if any.
+    std::optional<double> high;
+    LONG status;
+    std::optional<double> value;
+};
+
+void PrintTo(const ResultCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SequenceResultTest : public RunFixture, public ::testing::WithParamInterface<ResultCase> {};
+
+TEST_P(SequenceResultTest, ValueByTheFilterAndStatusByTheChildrenAndOwnLimits)
+{
+    const ResultCase& c = GetParam();
+    ComPtr<CVORNSequence> sequence = newSequence(600);
+    sequence->ConfigurationData()->SetValueFilter(c.valueFilter);
+    for (const Child& child : c.children)
+        ASSERT_EQ(sequence->Add(foreignChild(child).get(), nullptr, 1), S_OK);
+    if (c.high) giveOwnLimit(sequence->interface<ITestElement>(), *c.high);
+    runStandalone(*sequence);
+
+    const Recorded result = recorded(sequence->interface<ITestElement>());
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.value, c.value);
+    if (result.status != kNoResult) {
+        EXPECT_EQ(result.unit, "");
+        EXPECT_EQ(result.flags, "");
+    }
+    EXPECT_EQ(guide.calls, QStringList{"ShowResult 600"});
+    EXPECT_EQ(elementsDone(), QStringList{"600"}) << "the foreign children are passed over";
+}
+
+const ResultCase resultCases[] = {
+    {"no_values_passed_and_not_applicable", CVORNTestConfiguration::NoValues,
+     {{Status::Passed, 1}, {Status::NotApplicable, {}}, {Status::NotApplicable, {}}}, {}, Status::Passed, {}},
+    {"no_values_only_not_applicable", CVORNTestConfiguration::NoValues,
+     {{Status::NotApplicable, {}}, {Status::NotApplicable, {}}}, {}, Status::NotApplicable, {}},
+    {"no_values_one_failed", CVORNTestConfiguration::NoValues, {{Status::Passed, 1}, {Status::Failed, 9}}, {},
+     Status::Failed, {}},
+    {"no_values_ignores_own_limits", CVORNTestConfiguration::NoValues, {{Status::Passed, 9}}, 5, Status::Passed, {}},
+    {"children_without_results_give_no_result", CVORNTestConfiguration::NoValues,
+     {{kNoResult, {}}, {kNoResult, {}}}, {}, kNoResult, {}},
+    {"not_run_and_aborted_are_ignored", CVORNTestConfiguration::AllValues,
+     {{Status::NotRun, {}}, {Status::Aborted, {}}}, {}, kNoResult, {}},
+    {"maximum_of_the_children_with_values", CVORNTestConfiguration::MaximumValue,
+     {{Status::Passed, 2.5}, {Status::Passed, 7}, {kNoResult, {}}}, {}, Status::Passed, 7},
+    {"maximum_keeps_its_fraction", CVORNTestConfiguration::MaximumValue, {{Status::Passed, 0.153}, {Status::Passed, 0.1}},
+     {}, Status::Passed, 0.153},
+    {"maximum_without_values_is_not_judged", CVORNTestConfiguration::MaximumValue,
+     {{Status::Passed, {}}, {Status::NotApplicable, {}}}, 5, Status::Passed, {}},
+    {"maximum_failing_own_limits_fails_passed_children", CVORNTestConfiguration::MaximumValue,
+     {{Status::Passed, 2.5}, {Status::Passed, 7}}, 5, Status::Failed, 7},
+    {"maximum_within_own_limits", CVORNTestConfiguration::MaximumValue, {{Status::Passed, 2.5}, {Status::Failed, 4}}, 5,
+     Status::Failed, 4},
+    {"minimum_of_the_children_with_values", CVORNTestConfiguration::MinimumValue,
+     {{Status::Passed, 2.5}, {Status::Passed, -3}, {Status::Passed, 7}}, {}, Status::Passed, -3},
+    {"all_values_is_not_judged", CVORNTestConfiguration::AllValues, {{Status::Passed, 9}}, 5, Status::Passed, {}},
+    {"empty_sequence_keeps_no_result", CVORNTestConfiguration::MaximumValue, {}, {}, kNoResult, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SequenceResultTest, ::testing::ValuesIn(resultCases),
+                         [](const ::testing::TestParamInfo<ResultCase>& info) { return std::string(info.param.name); });
+
+using SequenceEdgeTest = RunFixture;
+
+TEST_F(SequenceEdgeTest, EmptySequenceKeepsItsResetResult)
+{
+    ComPtr<CVORNSequence> sequence = newSequence(600);
+    ComPtr<CVORNResultData> earlier = make<CVORNResultData>();
+    earlier->SetStatus(Status::Failed);
+    earlier->SetMeasurement(make<CVORNMeasurement>().get());
+    ASSERT_EQ(sequence->Base()->putref_Result(earlier.get()), S_OK);
+    runStandalone(*sequence);
+    const Recorded result = recorded(sequence->interface<ITestElement>());
+    EXPECT_EQ(result.status, Status::NotRun);
+    EXPECT_FALSE(result.value.has_value());
+    EXPECT_EQ(sequence->ResultData().get(), earlier.get());
+}
+
+TEST_F(SequenceEdgeTest, RefusedSequenceLosesItsResultAndRunsNoChild)
+{
+    startTester();
+    ComPtr<CVORNSequence> sequence = newSequence(600);
+    ComPtr<CVORNTestElement> test = newTest(610, u"mA");
+    ASSERT_EQ(sequence->Add(test->interface<ITestElement>(), nullptr, 1), S_OK);
+    ASSERT_EQ(sequence->Base()->putref_Result(make<CVORNResultData>().get()), S_OK);
+    setup->refuse(sequence->interface<ITestElement>());
+    runStandalone(*sequence);
+    EXPECT_EQ(recorded(sequence->interface<ITestElement>()).status, kNoResult);
+    EXPECT_TRUE(elementsDone().isEmpty());
+    EXPECT_TRUE(guide.calls.isEmpty());
+    EXPECT_TRUE(received().isEmpty());
+}
+
+// Sequence 600: tests 610 and 620, group 400 with 410 and 420, test 630 and a foreign element.
+class SequenceRunTest : public RunFixture {
+protected:
+    void SetUp() override
+    {
+        RunFixture::SetUp();
+        sequence = newSequence(600);
+        sequence->ConfigurationData()->SetValueFilter(CVORNTestConfiguration::MaximumValue);
+        group = newSequence(400);
+        for (LONG id : {610, 620}) add(sequence->interface<ITestContainer>(), newTest(id, u"mA"));
+        for (LONG id : {410, 420}) add(group->interface<ITestContainer>(), newTest(id, u"mOhm"));
+        ASSERT_EQ(sequence->Add(group->interface<ITestElement>(), nullptr, 1), S_OK);
+        add(sequence->interface<ITestContainer>(), newTest(630, u"mA"));
+        ASSERT_EQ(sequence->Add(foreignChild({kNoResult, {}}).get(), nullptr, 1), S_OK);
+    }
+
+    void add(ITestContainer* container, const ComPtr<CVORNTestElement>& test)
+    {
+        ASSERT_TRUE(test);
+        ASSERT_EQ(container->Add(test->interface<ITestElement>(), nullptr, 1), S_OK);
+    }
+
+    ITestElement* child(ITestContainer* container, LONG index)
+    {
+        return execution_test::itemOf(container, index).get();
+    }
+    LONG statusOf(ITestContainer* container, LONG index) { return recorded(child(container, index)).status; }
+
+    ComPtr<CVORNSequence> sequence;
+    ComPtr<CVORNSequence> group;
+};
+
+TEST_F(SequenceRunTest, OneSessionForTheWholeRunAndEveryChildRecorded)
+{
+    startTester();
+    runStandalone(*sequence);
+
+    const QStringList frames = received(13);
+    EXPECT_EQ(frames, (QStringList{"IREM", "STST,610,0", "GRES,610,0", "STST,620,0", "GRES,620,0", "STST,410,0",
+                                   "GRES,410,0", "STST,420,0", "GRES,420,0", "STST,630,0", "GRES,630,0", "STST,210,0",
+                                   "EREM"}));
+    EXPECT_EQ(frames.count("IREM"), 1);
+    EXPECT_EQ(frames.count("EREM"), 1);
+    EXPECT_EQ(elementsDone(), (QStringList{"610", "620", "410", "420", "400", "630", "600"}));
+    EXPECT_EQ(guide.calls, (QStringList{"RefreshMtiData", "RefreshMtiData", "ShowResult 610", "ShowResult 620",
+                                        "ShowResult 410", "ShowResult 420", "ShowResult 400", "ShowResult 630",
+                                        "ShowResult 600"}));
+    ITestContainer* top = sequence->interface<ITestContainer>();
+    for (LONG index : {1, 2, 4}) EXPECT_EQ(statusOf(top, index), Status::Passed) << index;
+    EXPECT_EQ(statusOf(group->interface<ITestContainer>(), 1), Status::Passed);
+    EXPECT_EQ(recorded(child(group->interface<ITestContainer>(), 1)).value, 123) << "0.123 Ohm in mOhm";
+    EXPECT_EQ(recorded(group->interface<ITestElement>()).status, Status::Passed);
+    const Recorded own = recorded(sequence->interface<ITestElement>());
+    EXPECT_EQ(own.status, Status::Passed);
+    EXPECT_EQ(own.value, 0.25) << "the largest of 0.25, 0.25, the group's empty value and 0.25";
+    EXPECT_EQ(sequence->Session(), nullptr);
+    EXPECT_EQ(sequence->CurrentChild(), execution_test::itemOf(top, 5).get()) << "the loop went to the last child";
+}
+
+TEST_F(SequenceRunTest, StopDuringTheSecondChildEndsItsSessionAndTheLoop)
+{
+    startTester();
+    ComPtr<CVORNInstrument> session = make<CVORNInstrument>();
+    CVORNInstrument::Subscription person = session->Subscribe({.ResultReceived = [&](LONG& state, SHORT test) {
+        if (state == CVORNInstrument::csTestStarted && test == 620) {
+            EXPECT_EQ(sequence->StopTest(), S_OK);
+        }
+    }});
+    ASSERT_EQ(sequence->InitAutoRun(session.get(), link.get(), setup->interface<ITestSetup>()), S_OK);
+    EXPECT_EQ(sequence->RunTest(), S_OK);
+
+    EXPECT_EQ(received(6), (QStringList{"IREM", "STST,610,0", "GRES,610,0", "STST,620,0", "STST,210,0", "EREM"}));
+    ITestContainer* top = sequence->interface<ITestContainer>();
+    EXPECT_EQ(statusOf(top, 1), Status::Passed) << "what was recorded before the stop stays";
+    EXPECT_EQ(statusOf(top, 2), kNoResult);
+    EXPECT_EQ(statusOf(group->interface<ITestContainer>(), 1), kNoResult);
+    EXPECT_EQ(recorded(sequence->interface<ITestElement>()).status, kNoResult) << "not worked out";
+    EXPECT_EQ(elementsDone(), (QStringList{"610", "620", "600"}));
+    EXPECT_EQ(guide.calls.last(), "ShowResult 600");
+    EXPECT_EQ(sequence->CurrentChild(), child(top, 2));
+    EXPECT_FALSE(session->inRemoteMode());
+    EXPECT_EQ(sequence->ResetAutoRun(), S_OK);
+}
+
+TEST_F(SequenceRunTest, SilentTesterAtTheSecondChildShowsOneMessageAndSendsNothingMore)
+{
+    const QString trace = m_folder.filePath(QStringLiteral("comms.trace"));
+    qputenv("VELMO_COMMS_TRACE", trace.toLocal8Bit());
+    startTester();
+    // The tester stops answering once the first result is shown.
+    guide.hook = [&](const QString& call) {
+        if (call == "ShowResult 610") ::kill(static_cast<pid_t>(m_tester->pid()), SIGSTOP);
+    };
+    runStandalone(*sequence);
+    ::kill(static_cast<pid_t>(m_tester->pid()), SIGCONT);
+    qunsetenv("VELMO_COMMS_TRACE");
+
+    EXPECT_EQ(prompts().size(), 1);
+    QStringList sent;
+    QFile file(trace);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 3 && words[1] == "TX") sent.append(QString::fromLatin1(words[2]));
+    }
+    EXPECT_EQ(sent, (QStringList{"IREM", "STST,610,0", "GRES,610,0", "STST,620,0", "STST,620,0", "STST,620,0"}))
+        << "no end of session to a tester that does not answer";
+    ITestContainer* top = sequence->interface<ITestContainer>();
+    EXPECT_EQ(statusOf(top, 1), Status::Passed);
+    EXPECT_EQ(statusOf(top, 2), kNoResult);
+    EXPECT_EQ(recorded(sequence->interface<ITestElement>()).status, Status::Passed) << "worked out from what ran";
+    EXPECT_EQ(elementsDone(), (QStringList{"610", "620", "600"}));
+    EXPECT_EQ(sequence->Session(), nullptr);
+}
+
+TEST_F(SequenceRunTest, NestedSequenceKeepsTheLentSession)
+{
+    ComPtr<CVORNInstrument> session = make<CVORNInstrument>();
+    ASSERT_EQ(group->InitAutoRun(session.get(), nullptr, setup->interface<ITestSetup>()), S_OK);
+    EXPECT_EQ(group->RunTest(), S_OK);
+    VARIANT_BOOL stopped = VARIANT_TRUE;
+    EXPECT_EQ(group->get_Stopped(&stopped), S_OK);
+    EXPECT_EQ(stopped, VARIANT_FALSE) << "a nested sequence keeps the lent session";
+    EXPECT_EQ(group->ResetAutoRun(), S_OK);
+    EXPECT_EQ(group->get_Stopped(&stopped), S_OK);
+    EXPECT_EQ(stopped, VARIANT_TRUE);
+    EXPECT_EQ(group->ResetAutoRun(), S_OK) << "holding nothing";
+}
+
+} // namespace

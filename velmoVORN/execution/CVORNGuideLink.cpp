@@ -1,0 +1,13 @@
+#include "velmoVORN/execution/CVORNGuideLink.h"
+
+void CVORNGuideLink::ShowResult(ITestElement* iteTest)
+{
+    const ComPtr<CVORNGuideLink> self = selfRef();
+    if (m_guide) m_guide->ShowResult(iteTest);
+}
+
+void CVORNGuideLink::RefreshMtiData()
+{
+    const ComPtr<CVORNGuideLink> self = selfRef();
+    if (m_guide) m_guide->RefreshMtiData();
+}

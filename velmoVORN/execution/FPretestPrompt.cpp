@@ -1,0 +1,39 @@
+#include "velmoVORN/execution/FPretestPrompt.h"
+
+#include <QPushButton>
+
+namespace {
+
+constexpr int OkLeft = 2160;
+// The warning icon, 31 x 32 pixels at 96 DPI.
+constexpr QSize IconTwips(465, 480);
+
+} // namespace
+
+FPretestPrompt::FPretestPrompt(QWidget* parent) : FPromptBase(QStringLiteral("FPretestPrompt"), u"MBOX:WARNING", IconTwips, parent)
+{
+    m_ok = new QPushButton(QStringLiteral("&OK"), this);
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_ok->setDefault(true);
+    place(m_ok, OkLeft, ButtonTop, ButtonWidth, ButtonHeight);
+    connect(m_ok, &QPushButton::clicked, this, &FPretestPrompt::Unload);
+}
+
+FPretestPrompt::~FPretestPrompt()
+{
+    Unload();
+}
+
+void FPretestPrompt::SetMessage(std::u16string_view sText, std::u16string_view sTag)
+{
+    m_tag = sTag;
+    setPromptText(sText);
+    setTranslatedTitle(CaptionKey);
+    setTranslated(m_ok, OkKey);
+    Load();
+}
+
+void FPretestPrompt::statusChanged(long status)
+{
+    emit PromptStatus(status);
+}
