@@ -184,6 +184,8 @@ std::map<LONG, std::vector<double>> sentReadings(const QString& logFile)
 struct RunOutcome {
     double wall = 0;
     double cpu = 0;
+    int recorded = 0;
+    int sent = 0;
     QStringList disagreements;
 };
 
@@ -215,6 +217,8 @@ RunOutcome runOnce(const QString& folder, int index, const Faults& faults)
             const std::optional<double> value = recordedValue(child.get());
             const auto found = sent.find(id);
             const bool wasSent = found != sent.end();
+            outcome.recorded += value ? 1 : 0;
+            outcome.sent += wasSent ? 1 : 0;
             const auto sentValue = [&](double v) {
                 for (double s : found->second)
                     if (std::abs(s - v) <= 1e-9 * std::max(1.0, std::abs(s))) return true;
@@ -268,6 +272,8 @@ int main(int argc, char** argv)
     double baselineRss = 0;
     double lastRss = 0;
     int hung = 0;
+    int recorded = 0;
+    int sent = 0;
     QJsonArray disagreements;
     std::map<QString, int> drawn;
     try {
@@ -281,6 +287,8 @@ int main(int argc, char** argv)
             longestRatio = std::max(longestRatio, outcome.wall / maximum);
             if (outcome.wall > maximum) ++hung;
             wall += outcome.wall;
+            recorded += outcome.recorded;
+            sent += outcome.sent;
             cpu += outcome.cpu;
             for (const QString& text : outcome.disagreements)
                 disagreements.append(QStringLiteral("run %1 (%2): %3").arg(index).arg(faults.options.join(u' '), text));
@@ -301,6 +309,8 @@ int main(int argc, char** argv)
                        {"seed", static_cast<qint64>(seed)},
                        {"scale", scale},
                        {"faults_drawn", faultCounts},
+                       {"tests_sent_a_reading", sent},
+                       {"tests_that_recorded_one", recorded},
                        {"disagreements", disagreements},
                        {"runs_past_protocol_maximum", hung},
                        {"longest_run_of_its_maximum", longestRatio},
