@@ -81,6 +81,14 @@ Edit rawReplyEdit(const std::string& value)
     return [word = word, line = *line](Scenario& s) { s.setRawReply(word, line); };
 }
 
+Edit unsolicitedEdit(const std::string& value)
+{
+    const auto [word, line] = splitAssignment(value);
+    if (!line)
+        throw std::invalid_argument("expected WORD=LINE");
+    return [word, line = *line](Scenario& s) { s.setUnsolicited(word, line); };
+}
+
 // Options that take a value and change the scenario.
 using EditMaker = std::function<Edit(const std::string& option, const std::string& value)>;
 
@@ -100,6 +108,7 @@ const std::map<std::string, EditMaker>& valueEdits()
          [](auto&, const std::string& v) -> Edit { return [v](Scenario& s) { s.addSilentWord(v); }; }},
         {"--wrong-reply", [](auto&, const std::string& v) { return wrongReplyEdit(v); }},
         {"--raw-reply", [](auto&, const std::string& v) { return rawReplyEdit(v); }},
+        {"--unsolicited", [](auto&, const std::string& v) { return unsolicitedEdit(v); }},
         {"--garbage-after",
          [](auto&, const std::string& v) -> Edit {
              return [n = number(v)](Scenario& s) { s.setGarbageAfter(n); };
@@ -238,6 +247,7 @@ Simulates a VORN tester on a serial line.
   --wrong-reply WORD[=REPLY]
                            answer WORD with the reply word REPLY (default "nack") (repeatable)
   --raw-reply WORD=LINE    answer WORD with LINE exactly (repeatable)
+  --unsolicited WORD=LINE  send LINE unasked right after the reply to WORD (repeatable)
   --garbage                send a line with control characters before every reply
   --garbage-after N        the same from the reply to command N+1 on
   --overlong               send a 300-character line before every reply

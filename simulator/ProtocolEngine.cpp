@@ -74,6 +74,8 @@ ProtocolEngine::Outcome ProtocolEngine::handle(const std::string& line)
     if (isActiveFor(scenario_.overlongAfter(), commands_))
         outcome.frames.push_back(overlongFrame(answer));
     outcome.frames.push_back(answer + std::string(lineEnd));
+    if (const auto unasked = scenario_.unsolicited(fields.front()))
+        outcome.frames.push_back(*unasked + std::string(lineEnd));
     return outcome;
 }
 

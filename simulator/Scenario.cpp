@@ -161,6 +161,20 @@ void Scenario::setRawReply(const std::string& word, const std::string& line)
     rawReplies_[word] = line;
 }
 
+std::optional<std::string> Scenario::unsolicited(const std::string& word) const
+{
+    return lookUp(unsolicited_, word);
+}
+
+void Scenario::setUnsolicited(const std::string& word, const std::string& line)
+{
+    requireWord("command word", word);
+    if (!TextRules::isLine(line))
+        throw std::invalid_argument("unsolicited line \"" + TextRules::escape(line) +
+                                    "\" must be 1 to 255 printable characters");
+    unsolicited_[word] = line;
+}
+
 void Scenario::setGarbageAfter(std::int64_t commands)
 {
     garbageAfter_ = requireCount("garbage start", commands, 0, maxCount);

@@ -63,6 +63,10 @@ public:
     std::optional<std::string> rawReply(const std::string& word) const;
     void setRawReply(const std::string& word, const std::string& line);
 
+    // A line sent unasked right after the reply to WORD, e.g. a "gres" before GRES was sent.
+    std::optional<std::string> unsolicited(const std::string& word) const;
+    void setUnsolicited(const std::string& word, const std::string& line);
+
     std::optional<unsigned> garbageAfter() const { return garbageAfter_; }
     void setGarbageAfter(std::int64_t commands);
 
@@ -83,6 +87,7 @@ private:
     std::set<std::string> silentWords_;
     std::map<std::string, std::string> wrongReplies_;
     std::map<std::string, std::string> rawReplies_;
+    std::map<std::string, std::string> unsolicited_;
     std::optional<unsigned> garbageAfter_;
     std::optional<unsigned> overlongAfter_;
     unsigned delayMs_ = 0;

@@ -145,14 +145,16 @@ const std::map<std::string, Handler, std::less<>>& handlers()
     return table;
 }
 
-// raw-reply keeps the rest of the line after its word as one text, blanks inside included.
-void rawReply(Scenario& s, std::string_view rest)
+// raw-reply and unsolicited keep the rest of the line after their word as one text, blanks
+// inside included.
+void wordAndLine(std::string_view key, std::string_view rest,
+                 void (Scenario::*set)(const std::string&, const std::string&), Scenario& s)
 {
     rest = trimBlanks(rest);
     const std::size_t blank = rest.find_first_of(" \t");
     if (blank == std::string_view::npos)
-        throw std::invalid_argument("expected: raw-reply WORD LINE");
-    s.setRawReply(std::string(rest.substr(0, blank)), std::string(trimBlanks(rest.substr(blank))));
+        throw std::invalid_argument("expected: " + std::string(key) + " WORD LINE");
+    (s.*set)(std::string(rest.substr(0, blank)), std::string(trimBlanks(rest.substr(blank))));
 }
 
 void parseLine(Scenario& scenario, std::string_view line)
@@ -161,8 +163,9 @@ void parseLine(Scenario& scenario, std::string_view line)
     if (tokens.empty() || tokens.front().starts_with('#'))
         return;
     const std::string key = tokens.front();
-    if (key == "raw-reply") {
-        rawReply(scenario, trimBlanks(line).substr(key.size()));
+    if (key == "raw-reply" || key == "unsolicited") {
+        wordAndLine(key, trimBlanks(line).substr(key.size()),
+                    key == "raw-reply" ? &Scenario::setRawReply : &Scenario::setUnsolicited, scenario);
         return;
     }
     const auto handler = handlers().find(key);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace registry {
@@ -24,10 +25,12 @@ std::string canonicalRoot(std::string_view written, std::string_view path) {
         if (folded == KeyPath::fold(root.name) || folded == KeyPath::fold(root.alias))
             return std::string(root.name);
     }
-    throw std::invalid_argument("registry key \"" + std::string(path) +
+    throw std::invalid_argument("registry key \"" + KeyPath::excerpt(path) +
                                 "\" does not start with HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER or "
                                 "HKEY_CLASSES_ROOT");
 }
+
+bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -40,6 +43,30 @@ std::string KeyPath::fold(std::string_view text) {
     return folded;
 }
 
+std::size_t KeyPath::characters(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text)
+        count += isContinuationByte(c) ? 0 : 1;
+    return count;
+}
+
+std::string KeyPath::excerpt(std::string_view text) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isContinuationByte(text[i]))
+            continue;
+        if (seen++ == quotedLength)
+            return std::string(text.substr(0, i)) + "...";
+    }
+    return std::string(text);
+}
+
+void KeyPath::checkValueName(std::string_view name) {
+    if (name.size() > maxValueNameLength && characters(name) > maxValueNameLength)
+        throw std::invalid_argument("registry value name \"" + excerpt(name) + "\" is longer than " +
+                                    std::to_string(maxValueNameLength) + " characters");
+}
+
 KeyPath KeyPath::parse(std::string_view text) {
     std::vector<std::string> components;
     std::size_t start = 0;
@@ -47,8 +74,14 @@ KeyPath KeyPath::parse(std::string_view text) {
         const std::size_t end = text.find('\\', start);
         const std::string_view part = text.substr(start, end == std::string_view::npos ? end : end - start);
         if (part.empty())
-            throw std::invalid_argument("registry key \"" + std::string(text) +
+            throw std::invalid_argument("registry key \"" + excerpt(text) +
                                         "\" has an empty component");
+        if (components.size() > maxDepth)
+            throw std::invalid_argument("registry key \"" + excerpt(text) + "\" is deeper than " +
+                                        std::to_string(maxDepth) + " levels");
+        if (part.size() > maxKeyNameLength && characters(part) > maxKeyNameLength)
+            throw std::invalid_argument("registry key \"" + excerpt(text) + "\" has a name longer than " +
+                                        std::to_string(maxKeyNameLength) + " characters");
         components.emplace_back(components.empty() ? canonicalRoot(part, text) : std::string(part));
         if (end == std::string_view::npos)
             break;

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -147,6 +148,20 @@ void RegistryStore::checkExistingFile() const {
         throw RegistryError(Kind::Damaged, file_, "is damaged: not an SQLite database");
 }
 
+// Writing needs the file and, for the write-ahead log and its index beside it, the folder. A
+// missing file will be created (and fails then if it cannot be).
+bool RegistryStore::canWrite() const {
+    if (::access(file_.c_str(), F_OK) != 0)
+        return true;
+    const auto folder = file_.parent_path().empty() ? std::filesystem::path(".") : file_.parent_path();
+    const auto besideWritable = [&](const char* suffix) {
+        return ::access((file_.string() + suffix).c_str(), W_OK) == 0;
+    };
+    // A shared store may live in a folder its users cannot write, with its log files made for them.
+    return ::access(file_.c_str(), W_OK) == 0 &&
+           (::access(folder.c_str(), W_OK) == 0 || (besideWritable("-wal") && besideWritable("-shm")));
+}
+
 void RegistryStore::openDatabase() {
     // SQLite reads a name starting with "file:" as a URI whose options could, for instance, keep
     // the store in memory; an absolute path is always taken as a plain file name.
@@ -154,13 +169,50 @@ void RegistryStore::openDatabase() {
     const auto absolute = std::filesystem::absolute(file_, error);
     if (error)
         throw RegistryError(Kind::CannotOpen, file_, "has no absolute path: " + error.message());
+    if (!canWrite()) {
+        openReadOnly(absolute);
+        return;
+    }
+    openWith(absolute.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+// Read-only through a URI built here, its path escaped, so that nothing in the name is taken for an
+// option. Without write access to the folder SQLite cannot make the index of a write-ahead log, and
+// a plain read-only open then fails every read; nothing can change a file that nobody here may
+// write but its owner, so it is read as immutable when the plain read-only open cannot read.
+void RegistryStore::openReadOnly(const std::filesystem::path& absolute) {
+    readOnly_ = true;
+    std::string uri = "file:";
+    for (const char c : absolute.string()) {
+        if (c == '?' || c == '#' || c == '%') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    openWith(uri + "?mode=ro", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    try {
+        schemaState();
+    } catch (const RegistryError&) {
+        openWith(uri + "?mode=ro&immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    }
+}
+
+void RegistryStore::openWith(const std::string& name, int flags) {
     sqlite3* db = nullptr;
-    const int code = sqlite3_open_v2(absolute.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int code = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     db_.reset(db);
     if (code != SQLITE_OK)
         throwSqliteError(db, code, file_, "opening", Kind::CannotOpen);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_handler(db, &waitForLock, nullptr);
+}
+
+void RegistryStore::requireWritable() const {
+    if (readOnly_)
+        throw RegistryError(Kind::ReadOnly, file_, "is read-only");
 }
 
 // Each check runs to completion before the next one, so that no statement keeps a read
@@ -170,7 +222,8 @@ void RegistryStore::configure() {
     const SchemaState state = schemaState();
     checkIntegrity();
     checkSchema(state);
-    if (sqlite3_db_readonly(db_.get(), "main") == 1) {
+    if (readOnly_ || sqlite3_db_readonly(db_.get(), "main") == 1) {
+        readOnly_ = true;
         if (state.version == 0)
             throw RegistryError(Kind::ReadOnly, file_, "is read-only and has no registry in it yet");
         return;
@@ -269,6 +322,7 @@ void RegistryStore::ensureKey(const KeyPath& path) {
 
 std::optional<Value> RegistryStore::value(std::string_view key, std::string_view name) const {
     const KeyPath path = KeyPath::parse(key);
+    KeyPath::checkValueName(name);
     Statement select(db_.get(), file_, "SELECT data FROM entries WHERE key = ?1 AND folded = ?2",
                      Kind::ReadFailed);
     select.bind(1, path.folded()).bind(2, KeyPath::fold(name));
@@ -283,14 +337,16 @@ std::optional<Value> RegistryStore::value(std::string_view key, std::string_view
     }
     const std::int64_t number = select.integer(0);
     if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max())
-        throw RegistryError(Kind::Damaged, file_, "is damaged: value \"" + std::string(name) + "\" of \"" +
-                                                      std::string(key) + "\" is out of range");
+        throw RegistryError(Kind::Damaged, file_, "is damaged: value \"" + KeyPath::excerpt(name) + "\" of \"" +
+                                                      KeyPath::excerpt(key) + "\" is out of range");
     result.emplace(std::in_place_type<std::int32_t>, static_cast<std::int32_t>(number));
     return result;
 }
 
 void RegistryStore::setValue(std::string_view key, std::string_view name, const Value& v) {
     const KeyPath path = KeyPath::parse(key);
+    KeyPath::checkValueName(name);
+    requireWritable();
     WriteTransaction transaction(db_.get(), file_);
     ensureKey(path);
     // An upsert keeps the row, and with it the name's position and its first-written spelling.
@@ -320,6 +376,7 @@ void RegistryStore::createKey(std::string_view key) {
     const KeyPath path = KeyPath::parse(key);
     if (path.isRoot())
         return;
+    requireWritable();
     WriteTransaction transaction(db_.get(), file_);
     ensureKey(path);
     transaction.commit();
@@ -349,6 +406,8 @@ std::vector<std::string> RegistryStore::subKeys(std::string_view key) const {
 
 bool RegistryStore::deleteValue(std::string_view key, std::string_view name) {
     const KeyPath path = KeyPath::parse(key);
+    KeyPath::checkValueName(name);
+    requireWritable();
     WriteTransaction transaction(db_.get(), file_);
     Statement erase(db_.get(), file_, "DELETE FROM entries WHERE key = ?1 AND folded = ?2", Kind::WriteFailed);
     erase.bind(1, path.folded()).bind(2, KeyPath::fold(name)).run();
@@ -361,6 +420,7 @@ bool RegistryStore::deleteKey(std::string_view key) {
     const KeyPath path = KeyPath::parse(key);
     if (path.isRoot())
         throw std::invalid_argument("registry root \"" + path.name() + "\" cannot be deleted");
+    requireWritable();
     const std::string folded = path.folded();
     const auto [first, last] = descendantRange(folded);
     WriteTransaction transaction(db_.get(), file_);

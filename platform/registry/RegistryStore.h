@@ -29,6 +29,10 @@ using Value = std::variant<std::string, std::int32_t>;
 // be deleted. Each write is one durable transaction. Failures of the file itself raise
 // RegistryError naming the file; the file is never deleted, replaced or truncated.
 //
+// A file that this process cannot write (a read-only mount, a 0444 file, a folder where the
+// write-ahead log cannot be made) is opened read-only: reads work, and every write raises
+// RegistryError of kind ReadOnly ("... is read-only").
+//
 // One object is meant for one thread at a time; other threads and processes open their own. A
 // moved-from store may only be destroyed or assigned to.
 class RegistryStore {
@@ -62,6 +66,7 @@ public:
     bool deleteKey(std::string_view key);
 
     const std::filesystem::path& file() const { return file_; }
+    bool readOnly() const { return readOnly_; }
 
 private:
     struct Closer {
@@ -74,7 +79,11 @@ private:
     };
 
     void checkExistingFile() const;
+    bool canWrite() const;
     void openDatabase();
+    void openReadOnly(const std::filesystem::path& absolute);
+    void openWith(const std::string& name, int flags);
+    void requireWritable() const;
     void configure();
     SchemaState schemaState() const;
     void checkSchema(const SchemaState& state) const;
@@ -85,6 +94,7 @@ private:
 
     std::filesystem::path file_;
     std::unique_ptr<sqlite3, Closer> db_;
+    bool readOnly_ = false;
 };
 
 }  // namespace registry

@@ -27,7 +27,9 @@ extern "C" HWND SetParent(HWND hWndChild, HWND hWndNewParent)
     QWidget* parent = hWndNewParent ? windowing::widgetOf(hWndNewParent) : nullptr;
     if (!child || (hWndNewParent && !parent) || (parent && isInside(parent, child))) return 0;
     QWidget* previous = child->parentWidget();
-    const bool visible = child->isVisible();
+    // A window keeps its own visible flag across the move (a child of a hidden window is shown
+    // by its new visible parent), as the platform keeps a window's visible style.
+    const bool visible = child->isWindow() ? child->isVisible() : !child->isHidden();
     child->setParent(parent, parent ? Qt::Widget : Qt::Window);
     if (visible) child->show();
     // A top-level window has no parent handle: the platform answers the desktop; 0 is ours.

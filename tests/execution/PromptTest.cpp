@@ -129,6 +129,26 @@ TEST(YesNoPromptTest, ButtonsAnswerAndOtherKeysOrClosingGiveNoAnswer)
               (QStringList{"status 1", "status 2", "status 3", "returned"}));
 }
 
+TEST(YesNoPromptTest, StaysOnTopWhenAnotherWindowIsActivated)
+{
+    QWidget guideWindow;
+    guideWindow.setObjectName(QStringLiteral("guide"));
+    guideWindow.show();
+    bool topmost = false;
+    bool visible = false;
+    const QStringList events = runYesNo([&](QWidget* window) {
+        guideWindow.activateWindow();
+        QCoreApplication::processEvents();
+        topmost = window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        visible = window->isVisible();
+        ModalWatcher::click(window, "cmdAccept");
+    });
+    EXPECT_TRUE(topmost);
+    EXPECT_TRUE(visible) << "the modal display went on";
+    EXPECT_EQ(events.filter("option"), QStringList{"option 1"});
+    EXPECT_EQ(events.last(), "status 3");
+}
+
 TEST(YesNoPromptTest, TheCallersQuestionReplacesTheDefaultOne)
 {
     QString shown;

@@ -285,18 +285,45 @@ TEST_F(SequenceRunTest, SilentTesterAtTheSecondChildShowsOneMessageAndSendsNothi
     EXPECT_EQ(sequence->Session(), nullptr);
 }
 
-TEST_F(SequenceRunTest, NestedSequenceKeepsTheLentSession)
+TEST_F(SequenceRunTest, NestedSequenceKeepsTheLentSessionUnlessAChildStopped)
 {
+    ComPtr<CVORNSequence> empty = newSequence(500);
     ComPtr<CVORNInstrument> session = make<CVORNInstrument>();
+    VARIANT_BOOL stopped = VARIANT_TRUE;
+    ASSERT_EQ(empty->InitAutoRun(session.get(), nullptr, setup->interface<ITestSetup>()), S_OK);
+    EXPECT_EQ(empty->RunTest(), S_OK);
+    EXPECT_EQ(empty->get_Stopped(&stopped), S_OK);
+    EXPECT_EQ(stopped, VARIANT_FALSE) << "a nested sequence keeps the lent session";
+    EXPECT_EQ(empty->ResetAutoRun(), S_OK);
+    EXPECT_EQ(empty->get_Stopped(&stopped), S_OK);
+    EXPECT_EQ(stopped, VARIANT_TRUE);
+    EXPECT_EQ(empty->ResetAutoRun(), S_OK) << "holding nothing";
+
+    // No port for the tester: the group's first child stops, and the group with it.
     ASSERT_EQ(group->InitAutoRun(session.get(), nullptr, setup->interface<ITestSetup>()), S_OK);
     EXPECT_EQ(group->RunTest(), S_OK);
-    VARIANT_BOOL stopped = VARIANT_TRUE;
-    EXPECT_EQ(group->get_Stopped(&stopped), S_OK);
-    EXPECT_EQ(stopped, VARIANT_FALSE) << "a nested sequence keeps the lent session";
-    EXPECT_EQ(group->ResetAutoRun(), S_OK);
     EXPECT_EQ(group->get_Stopped(&stopped), S_OK);
     EXPECT_EQ(stopped, VARIANT_TRUE);
-    EXPECT_EQ(group->ResetAutoRun(), S_OK) << "holding nothing";
+    EXPECT_EQ(elementsDone(), (QStringList{"500", "410", "400"}));
+    EXPECT_EQ(group->ResetAutoRun(), S_OK);
+}
+
+TEST_F(SequenceRunTest, SilentTesterInsideANestedGroupEndsTheWholeRunWithOneMessage)
+{
+    startTester();
+    guide.hook = [&](const QString& call) {
+        if (call == "ShowResult 410") ::kill(static_cast<pid_t>(m_tester->pid()), SIGSTOP);
+    };
+    runStandalone(*sequence);
+    ::kill(static_cast<pid_t>(m_tester->pid()), SIGCONT);
+
+    EXPECT_EQ(prompts().size(), 1) << "not once more for test 630";
+    EXPECT_EQ(elementsDone(), (QStringList{"610", "620", "410", "420", "400", "600"}));
+    ITestContainer* top = sequence->interface<ITestContainer>();
+    EXPECT_EQ(statusOf(top, 4), kNoResult) << "630 did not run";
+    EXPECT_EQ(statusOf(group->interface<ITestContainer>(), 1), Status::Passed);
+    EXPECT_EQ(recorded(group->interface<ITestElement>()).status, Status::Passed);
+    EXPECT_EQ(sequence->CurrentChild(), child(top, 3));
 }
 
 } // namespace

@@ -157,6 +157,30 @@ TEST_F(TesterDataTest, StoreTesterDataTakesTheIdentityOfTheRemoteReply)
     EXPECT_EQ(data.FirmwareVersion(), u"");
 }
 
+TEST_F(TesterDataTest, AReplyWithoutIdentityStoresNone)
+{
+    store().setValue(calibrationKey, "SIM42", std::int32_t{25});
+    CVORNData data;
+    data.SelectSerial(u"SIM42");
+
+    // A bare "irem": every item is the session's no-value text.
+    const Variant bare[] = {Variant(u"NO VALUE"), Variant(u"NO VALUE"), Variant(u"NO VALUE"), Variant(u""),
+                            Variant(u"NO VALUE")};
+    data.StoreTesterData(bare);
+    EXPECT_EQ(data.SerialNumber(), u"SIM42");
+    EXPECT_EQ(data.CalibValue(), 25);
+    EXPECT_EQ(data.MtiType(), u"");
+    EXPECT_EQ(data.FirmwareVersion(), u"");
+    EXPECT_EQ(stored(plugInKey, "LastMTI"), registry::Value(std::string("SIM42")));
+    EXPECT_FALSE(stored(calibrationKey, "NO VALUE"));
+
+    // Only the exact text is no value.
+    const Variant lower[] = {Variant(u"no value"), Variant(u"NO VALUE "), Variant(u"1.00")};
+    data.StoreTesterData(lower);
+    EXPECT_EQ(data.SerialNumber(), u"NO VALUE ");
+    EXPECT_EQ(data.MtiType(), u"no value");
+}
+
 TEST_F(TesterDataTest, RegistryFailuresAreIgnored)
 {
     // A store file that is no database: every registry object fails to open it.

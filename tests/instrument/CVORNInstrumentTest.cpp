@@ -330,18 +330,42 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"IREM", "STST,610,1", "GRES,610,1", "GRES,610,1", "GRES,610,1"}, "GRES,610,1"}),
     [](const ::testing::TestParamInfo<SilenceCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SessionTest, ReplyArrivingAfterTheTimeoutStaysQueuedForTheNextExchange)
+TEST_F(SessionTest, ATesterThatAnswersLateStaysInStepToTheEndOfTheSession)
 {
-    // Scale 0.1: reply timeout 200 ms, pause 350 ms; the tester answers each command after 300 ms,
-    // so the first "irem" arrives during the pause before the second transmission.
-    useTimeScale("0.1");
-    startTester({"--delay", "300"});
+    // Scale 0.2: reply timeout 400 ms, pause 700 ms. The tester answers each transmission after
+    // 550 ms: the reply to the first comes after the timeout and answers the second; the reply to
+    // the second comes during the next command's pause and is discarded when that command is sent.
+    useTimeScale("0.2");
+    startTester({"--delay", "550"});
+    ComPtr<CVORNInstrument> session = openSession();
+    session->RunTest(610, 1);
+    EXPECT_EQ(textOf(session->ReplyData(2)), "0.250");
+    session->EndSession();
+
+    EXPECT_EQ(events, QStringList({freshIdentity, "ResultReceived 3 0", "ResultReceived 4 610", "ResultReceived 5 610",
+                                   "ResultReceived 4 210", "ResultReceived 2 0"}));
+    EXPECT_EQ(received(10), QStringList({"IREM", "IREM", "STST,610,1", "STST,610,1", "GRES,610,1", "GRES,610,1",
+                                         "STST,210,0", "STST,210,0", "EREM", "EREM"}));
+    EXPECT_EQ(traceLines("DISCARD"),
+              QStringList({"irem,VORN(IN),SIM00001,1.00", "stst", "gres,610,1,0.250,0,mA", "stst"}));
+}
+
+TEST_F(SessionTest, ALineTheTesterSendsUnaskedIsNoReading)
+{
+    // An over-range "gres" arrives after "stst", before GRES is sent.
+    startTester({"--unsolicited", "STST=gres,610,1,9.99,1,mA"});
     ComPtr<CVORNInstrument> session = openSession();
     session->RunTest(610, 1);
 
-    // The second transmission takes the first "irem"; "stst" is answered by the second "irem".
-    EXPECT_EQ(events, QStringList({freshIdentity, "ResultReceived 3 0", "ResultReceived 1 610"}));
-    EXPECT_EQ(received(3), QStringList({"IREM", "IREM", "STST,610,1"}));
+    EXPECT_EQ(events.last(), "ResultReceived 5 610");
+    QStringList items;
+    for (SHORT i = 0; i < 5; ++i) items.append(textOf(session->ReplyData(i)));
+    EXPECT_EQ(items, QStringList({"610", "1", "0.250", "", "mA"}));
+    EXPECT_EQ(traceLines("DISCARD"), QStringList({"gres,610,1,9.99,1,mA"}));
+
+    events.clear();
+    session->EndSession();
+    EXPECT_EQ(events, QStringList({"ResultReceived 4 210", "ResultReceived 2 0"}));
 }
 
 TEST_F(SessionTest, ReplyDataFollowTheItemRules)

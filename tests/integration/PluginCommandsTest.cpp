@@ -5,7 +5,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+
+#include "SmallFileSystem.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +179,93 @@ TEST_F(PluginCommandsTest, CreateStoresANewEntry)
     EXPECT_FALSE(QFileInfo::exists(m_folder.filePath(QStringLiteral("x.xml"))));
 }
 
+TEST_F(PluginCommandsTest, ACreatedEntryThatCannotBeWrittenFailsWithTheCauseAndKeepsTheOldFile)
+{
+    registerAndInstall();
+    SmallFileSystem disk(64);
+    if (!disk.mounted()) GTEST_SKIP() << disk.skipReason().toStdString();
+    const QString out = disk.filePath(QStringLiteral("sequence.xml"));
+    const QByteArray old(63000, 'o'); // the stored sequence does not fit beside it
+    {
+        QFile previous(out);
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+        ASSERT_EQ(previous.write(old), old.size());
+    }
+    const struct {
+        QString out;
+        QString cause;
+    } cases[] = {
+        {out, out + QStringLiteral(": No space left on device")},
+        {QStringLiteral("/dev/full"), QStringLiteral("/dev/full: No space left on device")},
+        {QStringLiteral("/proc/version"), QStringLiteral("/proc/version: No such file or directory")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out.toStdString());
+        const CommandRun run = velmo({"create", "2000", "--out", c.out});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.error.contains(QStringLiteral("cannot write ") + c.out)) << run.error.toStdString();
+        EXPECT_TRUE(run.error.contains(c.cause)) << run.error.toStdString();
+    }
+    QFile kept(out);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), old);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"sequence.xml"});
+}
+
+TEST_F(PluginCommandsTest, InstallRefusesWhatIsNoTemplateDataAndKeepsTheInstalledOne)
+{
+    registerAndInstall();
+    const QString before = velmo({"catalogue"}).output;
+    ASSERT_TRUE(before.contains(QStringLiteral("610"))) << before.toStdString();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_folder.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
+
+    const struct {
+        const char* label;
+        QString file;
+        QString message;
+    } cases[] = {
+        {"empty", writeFile(QStringLiteral("empty.xml"), ""), QStringLiteral("empty.xml is not well-formed XML: line 1, column 1: ")},
+        {"garbage", writeFile(QStringLiteral("garbage.xml"), "\x01\x02 not xml"), QStringLiteral("garbage.xml is not well-formed XML: ")},
+        {"not UTF-8", writeFile(QStringLiteral("latin1.xml"), "<T><TemplateData><E/></TemplateData>\xe9</T>"),
+         QStringLiteral("latin1.xml is not valid UTF-8 text")},
+        {"UTF-32", writeFile(QStringLiteral("utf32.xml"), QByteArray("\xff\xfe\x00\x00<\x00\x00\x00", 8)),
+         QStringLiteral("utf32.xml is UTF-32 text; template data is UTF-8 or UTF-16")},
+        {"no TemplateData", writeFile(QStringLiteral("other.xml"), "<T><Other/></T>"),
+         QStringLiteral("other.xml holds no template data: its document element has no TemplateData element")},
+        {"empty TemplateData", writeFile(QStringLiteral("bare.xml"), "<T><TemplateData> </TemplateData></T>"),
+         QStringLiteral("bare.xml holds no template data: its TemplateData element is empty")},
+        {"endless device", QStringLiteral("/dev/zero"), QStringLiteral("cannot read /dev/zero: not a regular file")},
+        {"FIFO", m_folder.filePath(QStringLiteral("fifo")), QStringLiteral("fifo: not a regular file")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const CommandRun run = velmo({"template", "install", c.file});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.error.startsWith(QStringLiteral("velmo template: "))) << run.error.toStdString();
+        EXPECT_TRUE(run.error.contains(c.message)) << run.error.toStdString();
+    }
+    EXPECT_EQ(velmo({"catalogue"}).output, before);
+}
+
+TEST_F(PluginCommandsTest, InstallReadsUtf16WithAByteOrderMark)
+{
+    ASSERT_EQ(velmo({"plugin", "register", library()}).code, 0);
+    QFile example(exampleTemplate());
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(example.readAll());
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        QStringEncoder encode(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+                              QStringConverter::Flag::WriteBom);
+        const QByteArray utf16 = encode(QString(text).replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"UTF-16\"")));
+        const CommandRun installed = velmo({"template", "install", writeFile(QStringLiteral("template16.xml"), utf16)});
+        ASSERT_EQ(installed.code, 0) << installed.error.toStdString();
+        const CommandRun run = velmo({"catalogue"});
+        EXPECT_EQ(run.code, 0) << run.error.toStdString();
+        EXPECT_TRUE(run.output.contains(QStringLiteral("Earth leakage - normal condition"))) << run.output.toStdString();
+    }
+}
+
 TEST_F(PluginCommandsTest, CatalogueSaysWhatWasWrongWithTheTemplate)
 {
     ASSERT_EQ(velmo({"plugin", "register", library()}).code, 0);
@@ -190,7 +282,11 @@ TEST_F(PluginCommandsTest, CatalogueSaysWhatWasWrongWithTheTemplate)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.templateData);
-        ASSERT_EQ(velmo({"template", "install", writeFile(QStringLiteral("template.xml"), c.templateData)}).code, 0);
+        // Written past the install check, as a damaged or hand-edited store would hold it.
+        ASSERT_EQ(velmo({"registry", "set", "HKEY_LOCAL_MACHINE\\Software\\Tarvo\\velmo\\VORN(IN)", "Configuration",
+                         "--text", QString::fromUtf8(c.templateData)})
+                      .code,
+                  0);
         const CommandRun run = velmo({"catalogue"});
         EXPECT_EQ(run.code, 1);
         EXPECT_TRUE(run.output.startsWith(QStringLiteral("VORN Safety Tester 2.2.2 (VORN(IN))\n")));
@@ -215,6 +311,17 @@ TEST_F(PluginCommandsTest, CatalogueWithoutARegisteredPlugInFails)
     const CommandRun missing = velmo({"catalogue"});
     EXPECT_EQ(missing.code, 1);
     EXPECT_TRUE(missing.error.contains(QStringLiteral("cannot create velmoVORN.CVORNPlugin"))) << missing.error.toStdString();
+}
+
+TEST_F(PluginCommandsTest, AStoreThatCannotBeReadIsNotBlamedOnTheRegistration)
+{
+    writeFile(QStringLiteral("registry.sqlite3"), QByteArray(4096, 'x'));
+    const CommandRun run = velmo({"catalogue"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_FALSE(run.error.contains(QStringLiteral("not registered"))) << run.error.toStdString();
+    EXPECT_TRUE(run.error.contains(QStringLiteral("cannot look up the plug-in velmoVORN.CVORNPlugin: registry store \"") +
+                                   m_folder.filePath(QStringLiteral("registry.sqlite3")) + QStringLiteral("\": is damaged")))
+        << run.error.toStdString();
 }
 
 } // namespace

@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/mount.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <csignal>
 
@@ -280,6 +284,37 @@ TEST_F(RegistryPermissionTest, ReadOnlyFileCanBeReadButNotWritten) {
     EXPECT_EQ(RegistryStore(file).value(key, "LastMTI"), Value(std::int32_t{4711}));
 }
 
+TEST_F(RegistryPermissionTest, ReadOnlyFileInAFolderThatCannotBeWrittenCanBeRead) {
+    const auto folder = dir / "shared";
+    fs::create_directory(folder);
+    const auto shared = folder / "registry.sqlite3";
+    {
+        RegistryStore store(shared);
+        store.setValue(key, "LastMTI", std::string("A1"));
+        store.setValue(std::string(key) + "\\MTI", "A1", std::int32_t{25});
+    }
+    const std::string bytes = readBytes(shared);
+    const auto readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(shared, readable);
+    fs::permissions(folder, readable | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    const int result = runUnprivileged([&] {
+        return whenOpened(
+            [&](RegistryStore& store) {
+                if (!store.readOnly() || store.value(key, "LastMTI") != Value(std::string("A1")) ||
+                    store.valueNames(std::string(key) + "\\MTI") != std::vector<std::string>{"A1"})
+                    ::_exit(wrongRead);
+                store.setValue(key, "LastMTI", std::string("B2"));
+            },
+            shared);
+    });
+    fs::permissions(folder, fs::perms::all);
+    if (result == ChildProcess::cannotDropPrivileges)
+        GTEST_SKIP() << "cannot become an unprivileged user";
+    EXPECT_EQ(result, code(Kind::ReadOnly));
+    EXPECT_EQ(readBytes(shared), bytes);
+    EXPECT_EQ(fs::directory_iterator(folder)->path(), shared) << "nothing was made beside it";
+}
+
 TEST_F(RegistryPermissionTest, FolderThatCannotBeCreated) {
     const auto locked = dir / "locked";
     fs::create_directory(locked);
@@ -291,6 +326,39 @@ TEST_F(RegistryPermissionTest, FolderThatCannotBeCreated) {
         GTEST_SKIP() << "cannot become an unprivileged user";
     EXPECT_EQ(result, code(Kind::CannotOpen));
     EXPECT_FALSE(fs::exists(locked / "velmo"));
+}
+
+// A tmpfs that is mounted read-only after the store was written: the store is read, never written.
+TEST_F(RegistryFileTest, AStoreOnAReadOnlyMountCanBeReadButNotWritten) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a file system needs root";
+    const auto mountPoint = dir / "mount";
+    fs::create_directory(mountPoint);
+    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+    const auto stored = mountPoint / "registry.sqlite3";
+    {
+        RegistryStore store(stored);
+        store.setValue(key, "LastMTI", std::string("A1"));
+    }
+    const std::string bytes = readBytes(stored);
+    ASSERT_EQ(::mount("tmpfs", mountPoint.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m"), 0) << std::strerror(errno);
+    {
+        RegistryStore store(stored);
+        EXPECT_TRUE(store.readOnly());
+        EXPECT_EQ(store.value(key, "LastMTI"), Value(std::string("A1")));
+        EXPECT_TRUE(store.keyExists(key));
+        try {
+            store.setValue(key, "LastMTI", std::string("B2"));
+            ADD_FAILURE() << "a write to a read-only store succeeded";
+        } catch (const RegistryError& error) {
+            EXPECT_EQ(error.kind(), Kind::ReadOnly);
+            EXPECT_EQ(std::string(error.what()), "registry store \"" + stored.string() + "\": is read-only");
+        }
+        EXPECT_THROW(store.deleteKey(key), RegistryError);
+    }
+    EXPECT_EQ(readBytes(stored), bytes);
+    EXPECT_EQ(::umount2(mountPoint.c_str(), MNT_DETACH), 0);
 }
 
 TEST(RegistryDefaultPathTest, FollowsTheEnvironment) {

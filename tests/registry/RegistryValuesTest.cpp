@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -210,6 +211,62 @@ TEST_F(RegistryValuesTest, MalformedKeyPathsAreRejected) {
         EXPECT_THROW(store.deleteKey(path), std::invalid_argument);
     }
     EXPECT_TRUE(store.subKeys("HKLM").empty()) << "a rejected write must leave nothing behind";
+}
+
+std::string deepKey(std::size_t levels) {
+    std::string path = "HKLM";
+    for (std::size_t i = 0; i < levels; ++i)
+        path += "\\k";
+    return path;
+}
+
+std::string thrownBy(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const std::invalid_argument& error) {
+        return error.what();
+    }
+    return "(nothing thrown)";
+}
+
+// The platform's limits hold exactly, counted in characters, and a refusal quotes only the start.
+TEST_F(RegistryValuesTest, PathsAndNamesBeyondThePlatformsLimitsAreRefused) {
+    RegistryStore store(file);
+    const std::string ohm = "\xE2\x84\xA6";  // one character, three bytes
+    std::string longestKeyName;
+    for (int i = 0; i < 255; ++i)
+        longestKeyName += ohm;
+    std::string longestValueName;
+    for (int i = 0; i < 16383; ++i)
+        longestValueName += ohm;
+
+    store.setValue(deepKey(512), "v", std::int32_t{1});
+    store.setValue("HKLM\\" + longestKeyName, longestValueName, std::int32_t{2});
+    EXPECT_EQ(store.value("HKLM\\" + longestKeyName, longestValueName), Value(std::int32_t{2}));
+
+    const std::string excerptOfDeep = deepKey(512).substr(0, 80) + "...";
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"513 levels", [&] { store.setValue(deepKey(513), "v", std::int32_t{1}); },
+         "registry key \"" + excerptOfDeep + "\" is deeper than 512 levels"},
+        {"20,000 levels read", [&] { (void)store.keyExists(deepKey(20000)); },
+         "registry key \"" + excerptOfDeep + "\" is deeper than 512 levels"},
+        {"key name of 256", [&] { store.createKey("HKLM\\" + longestKeyName + "x"); },
+         "registry key \"HKLM\\" + longestKeyName.substr(0, 3 * 75) + "...\" has a name longer than 255 characters"},
+        {"value name of 16,384", [&] { store.setValue(key, longestValueName + "x", std::int32_t{1}); },
+         "registry value name \"" + longestValueName.substr(0, 3 * 80) + "...\" is longer than 16383 characters"},
+        {"value name read", [&] { (void)store.value(key, std::string(10'000'000, 'n')); },
+         "registry value name \"" + std::string(80, 'n') + "...\" is longer than 16383 characters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(thrownBy(c.call), c.message);
+    }
+    EXPECT_EQ(store.subKeys("HKLM"), (Names{"k", longestKeyName})) << "a refused write leaves nothing";
 }
 
 TEST_F(RegistryValuesTest, SetValueAndCreateKeyCreateEveryParent) {

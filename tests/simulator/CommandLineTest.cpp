@@ -28,6 +28,7 @@ TEST(CommandLine, OptionsBuildTheScenarioOverTheFileInTheirOrder)
                                    "--unsupported", "998=1003:2", "--unsupported", "997:2", "--unsupported=996",
                                    "--reading=620=7", "--silent", "2", "--silent-word", "GRES", "--wrong-reply",
                                    "STST=xyz", "--wrong-reply", "EREM", "--raw-reply", "IREM=irem,a,,c",
+                                   "--unsolicited", "STST=gres,1,2",
                                    "--garbage", "--overlong-after", "3", "--delay", "40", "--hangup-after", "4",
                                    "--type", "VORN(X)", "--firmware", ""});
     EXPECT_EQ(s.identity().type, "VORN(X)");
@@ -43,6 +44,7 @@ TEST(CommandLine, OptionsBuildTheScenarioOverTheFileInTheirOrder)
     EXPECT_EQ(s.wrongReply("STST"), "xyz");
     EXPECT_EQ(s.wrongReply("EREM"), "nack");
     EXPECT_EQ(s.rawReply("IREM"), "irem,a,,c");
+    EXPECT_EQ(s.unsolicited("STST"), "gres,1,2");
     EXPECT_EQ(s.garbageAfter(), 0u);
     EXPECT_EQ(s.overlongAfter(), 3u);
     EXPECT_EQ(s.delayMs(), 40u);

@@ -77,6 +77,14 @@ TEST(ProtocolEngine, SilenceComesFirstThenSilentWordsThenRawAndWrongReplies)
     EXPECT_EQ(answer(engine, "EREM"), "erem\r\n");
 }
 
+TEST(ProtocolEngine, AnUnsolicitedLineFollowsTheReplyToItsWordUnlessTheCommandIsIgnored)
+{
+    ProtocolEngine engine = engineFor("silent 1\nunsolicited STST gres,610,1,9.99,1,Ohm\n");
+    EXPECT_EQ(answer(engine, "STST,610,1"), "-silent");
+    EXPECT_EQ(answer(engine, "STST,610,1"), "stst\r\ngres,610,1,9.99,1,Ohm\r\n");
+    EXPECT_EQ(answer(engine, "GRES,610,1"), "gres,610,1,0.250,0,mA\r\n");
+}
+
 TEST(ProtocolEngine, GarbageAndOverlongLinesPrecedeTheRepliesAfterTheirStart)
 {
     ProtocolEngine engine = engineFor("garbage after 1\noverlong after 2\n");

@@ -46,6 +46,7 @@ TEST(ScenarioParser, ReadsEveryKey)
         "wrong-reply STST xyz\n"
         "wrong-reply EREM\n"
         "raw-reply IREM irem,VORN(IN),,1.00 with blanks\n"
+        "unsolicited STST gres,610,1,9.99,1,Ohm\n"
         "garbage after 2\n"
         "overlong\n"
         "delay 50\n"
@@ -66,6 +67,8 @@ TEST(ScenarioParser, ReadsEveryKey)
     EXPECT_EQ(s.wrongReply("STST"), "xyz");
     EXPECT_EQ(s.wrongReply("EREM"), "nack");
     EXPECT_EQ(s.rawReply("IREM"), "irem,VORN(IN),,1.00 with blanks");
+    EXPECT_EQ(s.unsolicited("STST"), "gres,610,1,9.99,1,Ohm");
+    EXPECT_EQ(s.unsolicited("GRES"), std::nullopt);
     EXPECT_EQ(s.garbageAfter(), 2u);
     EXPECT_EQ(s.overlongAfter(), 0u);
     EXPECT_EQ(s.delayMs(), 50u);
@@ -128,7 +131,7 @@ TEST(ScenarioParser, AMalformedLineIsReportedWithFileAndLineNumber)
         const char* line;
         const char* message;
     };
-    constexpr std::array<Case, 22> cases{{
+    constexpr std::array<Case, 23> cases{{
         {"colour red", "unknown key \"colour\""},
         {"identity VORN(IN) SIM1", "expected: identity TYPE SERIAL FIRMWARE"},
         {"identity VORN(IN) S,1 1.0", "serial number"},
@@ -147,6 +150,7 @@ TEST(ScenarioParser, AMalformedLineIsReportedWithFileAndLineNumber)
         {"silent-word GR,ES", "silent word"},
         {"wrong-reply", "expected: wrong-reply"},
         {"raw-reply GRES", "expected: raw-reply WORD LINE"},
+        {"unsolicited STST", "expected: unsolicited WORD LINE"},
         {"garbage before 2", "expected: garbage [after N]"},
         {"delay 60001", "delay 60001 must be 0 to 60000"},
         {"hangup-after 0", "hang-up count 0 must be 1"},

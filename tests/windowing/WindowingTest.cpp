@@ -56,6 +56,23 @@ TEST(SetParent, MovesAWindowIntoAnotherAndBackAndAnswersThePreviousParent)
     delete panel;
 }
 
+TEST(SetParent, AChildKeepsItsOwnVisibleFlag)
+{
+    QWidget hidden;
+    QWidget host;
+    host.show();
+    auto* shownChild = new QWidget(&hidden);
+    shownChild->show();
+    auto* hiddenChild = new QWidget(&hidden);
+    hiddenChild->hide();
+
+    SetParent(windowing::handleOf(shownChild), windowing::handleOf(&host));
+    SetParent(windowing::handleOf(hiddenChild), windowing::handleOf(&host));
+
+    EXPECT_TRUE(shownChild->isVisible()) << "shown in a hidden window, it shows in a visible one";
+    EXPECT_FALSE(hiddenChild->isVisible());
+}
+
 TEST(SetParent, RefusesUnknownHandlesAndCycles)
 {
     QWidget outer;

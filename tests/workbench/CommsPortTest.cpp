@@ -12,6 +12,8 @@
 #include "platform/registry/RegistryStore.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "workbench/services/CommPort.h"
+#include "workbench/services/ErrorService.h"
+#include "workbench/services/HostServiceInstances.h"
 #include "workbench/services/HostRegistration.h"
 #include "workbench/services/PortAssignments.h"
 
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <termios.h>
 #include <vector>
 
 using workbench::CommPort;
@@ -396,6 +399,131 @@ TEST_F(CommsPortTest, FrameCutOffByHangUpIsNoMessage)
     EXPECT_FALSE(trace.contains("old,reply")) << trace.toStdString();
 }
 
+// The trace lines after their time stamps.
+QStringList traceEntries(const QString& tracePath)
+{
+    QFile traceFile(tracePath);
+    QStringList out;
+    if (!traceFile.open(QIODevice::ReadOnly)) return out;
+    for (const QString& line : QString::fromUtf8(traceFile.readAll()).split('\n', Qt::SkipEmptyParts))
+        out.append(line.section(' ', 1));
+    return out;
+}
+
+TEST_F(CommsPortTest, ANewCommandDiscardsWhatWaitsAndARetransmissionKeepsALateReply)
+{
+    QTemporaryDir folder;
+    const QString tracePath = folder.filePath("comms.trace");
+    ScopedEnvironment environment;
+    environment.set("VELMO_COMMS_TRACE", tracePath.toLocal8Bit());
+    PtyPeer peer;
+    ASSERT_TRUE(peer.valid());
+    assign(peer.path());
+    ComPtr<ICommPort> port = openAssigned();
+    ASSERT_TRUE(port);
+    const ComPtr<CommPort> ours = query_class<CommPort>(port.get());
+    ASSERT_TRUE(ours);
+    const auto waitFor = [&](LONG count) {
+        EXPECT_TRUE(waitInEventLoop([&] { return messageCount(port.get()) == count; }, replyTimeoutMs));
+    };
+
+    // A line sent before anything was asked answers nothing.
+    ASSERT_TRUE(peer.write("gres,610,1,9.99,1,Ohm\r\n"));
+    waitFor(1);
+    send(port.get(), u"IREM");
+    EXPECT_EQ(messageCount(port.get()), 0);
+
+    // Two answers to one command: the second is not the answer to the next command.
+    ASSERT_TRUE(peer.write("irem,VORN(IN),A1,1.0\r\nirem,VORN(IN),A1,1.0\r\n"));
+    waitFor(2);
+    EXPECT_EQ(receive(port.get()).command, "irem");
+    send(port.get(), u"STST", {u"610", u"1"});
+    EXPECT_EQ(messageCount(port.get()), 0);
+
+    // A reply that came after the wait for it answers the retransmission of the same command.
+    ASSERT_TRUE(peer.write("stst\r\n"));
+    waitFor(1);
+    send(port.get(), u"STST", {u"610", u"1"});
+    EXPECT_EQ(receive(port.get()).command, "stst");
+
+    // The same frame after a reply was taken is a new command: what waits is discarded.
+    ASSERT_TRUE(peer.write("stst\r\n"));
+    waitFor(1);
+    send(port.get(), u"STST", {u"610", u"1"});
+    EXPECT_EQ(messageCount(port.get()), 0);
+
+    // A line begun before a new command is dropped whole when it ends.
+    ASSERT_TRUE(peer.write("gres,610,1,9.9"));
+    ASSERT_TRUE(waitInEventLoop([&] { return ours->hasPartialLine(); }, replyTimeoutMs));
+    send(port.get(), u"GRES", {u"610", u"1"});
+    ASSERT_TRUE(peer.write("9,1,Ohm\r\ngres,610,1,0.25,0,Ohm\r\n"));
+    const Received gres = receive(port.get());
+    EXPECT_EQ(gres.parameters, (std::vector<std::string>{"610", "1", "0.25", "0", "Ohm"}));
+    EXPECT_EQ(port->Close(), S_OK);
+
+    const QStringList expected{
+        "OPEN " + peer.path() + " 9600,O,8,1",
+        "RX gres,610,1,9.99,1,Ohm",
+        "DISCARD gres,610,1,9.99,1,Ohm",
+        "TX IREM",
+        "RX irem,VORN(IN),A1,1.0",
+        "RX irem,VORN(IN),A1,1.0",
+        "DISCARD irem,VORN(IN),A1,1.0",
+        "TX STST,610,1",
+        "RX stst",
+        "TX STST,610,1",
+        "RX stst",
+        "DISCARD stst",
+        "TX STST,610,1",
+        "TX GRES,610,1",
+        "DROP stale 21 gres,610,1,9.99,1,Ohm",
+        "RX gres,610,1,0.25,0,Ohm",
+        "CLOSE " + peer.path() + " closed",
+    };
+    EXPECT_EQ(traceEntries(tracePath).join('\n').toStdString(), expected.join('\n').toStdString());
+}
+
+TEST_F(CommsPortTest, AFloodingPeerFillsTheQueueOnlyToItsBoundAndTheDropsAreCounted)
+{
+    QTemporaryDir folder;
+    const QString tracePath = folder.filePath("comms.trace");
+    ScopedEnvironment environment;
+    environment.set("VELMO_COMMS_TRACE", tracePath.toLocal8Bit());
+    PtyPeer peer;
+    ASSERT_TRUE(peer.valid());
+    assign(peer.path());
+    ComPtr<ICommPort> port = openAssigned();
+    ASSERT_TRUE(port);
+    const ComPtr<CommPort> ours = query_class<CommPort>(port.get());
+
+    constexpr int chunks = 20;
+    constexpr int linesPerChunk = 100;
+    for (int chunk = 0; chunk < chunks; ++chunk) {
+        QByteArray bytes;
+        for (int i = 0; i < linesPerChunk; ++i) bytes += "m," + QByteArray::number(chunk * linesPerChunk + i) + "\r\n";
+        ASSERT_TRUE(peer.write(bytes));
+        waitInEventLoop([&] { return false; }, 10);
+    }
+    ASSERT_TRUE(waitInEventLoop([&] { return !ours->hasPartialLine(); }, replyTimeoutMs));
+    waitInEventLoop([&] { return false; }, 100);
+    constexpr LONG bound = LONG(CommPort::maxQueuedMessages);
+    EXPECT_EQ(messageCount(port.get()), bound);
+    // The oldest are kept: the reply a command waits for comes before a flood that follows it.
+    EXPECT_EQ(receive(port.get()).parameters, std::vector<std::string>{"0"});
+    ASSERT_TRUE(peer.write("last\r\n"));
+    ASSERT_TRUE(waitInEventLoop([&] { return messageCount(port.get()) == bound; }, replyTimeoutMs));
+    ASSERT_TRUE(peer.write("beyond\r\n"));
+    waitInEventLoop([&] { return false; }, 100);
+    EXPECT_EQ(port->Close(), S_OK);
+
+    const QStringList entries = traceEntries(tracePath);
+    const QString firstDrops = QStringLiteral("DROP full %1").arg(chunks * linesPerChunk - bound);
+    ASSERT_TRUE(entries.contains(firstDrops)) << entries.join('\n').toStdString();
+    EXPECT_EQ(entries.indexOf(firstDrops) + 1, entries.indexOf("RX last"));
+    EXPECT_EQ(entries.mid(entries.size() - 2), QStringList({"DROP full 1", "CLOSE " + peer.path() + " closed"}));
+    EXPECT_EQ(entries.filter(QRegularExpression("^RX ")).size(), bound + 1);
+}
+
 TEST_F(CommsPortTest, OpenSetsTheRequestedSettings)
 {
     SimulatorProcess sim;
@@ -411,6 +539,26 @@ TEST_F(CommsPortTest, OpenSetsTheRequestedSettings)
         EXPECT_EQ(ours->currentSettings(), LineSettings::parse(QString::fromUtf16(view.data(), view.size())));
         EXPECT_EQ(port->Close(), S_OK);
     }
+}
+
+TEST_F(CommsPortTest, ALineLeftWithSettingsThatCannotBeChangedFailsOpenNamingTheSetting)
+{
+    PtyPeer peer;
+    ASSERT_TRUE(peer.valid());
+    // Odd parity chosen but parity generation off, as an earlier client left the line.
+    ASSERT_TRUE(peer.changeControlFlags(PARODD, PARENB));
+    assign(peer.path());
+    ComPtr<IDispatch> opened;
+    EXPECT_EQ(ports->Open(1, Bstr(settings).get(), opened.put()), E_FAIL);
+    EXPECT_FALSE(opened);
+    const std::string message =
+        "cannot open " + peer.path().toStdString() + ": the parity O of \"9600,O,8,1\" is refused: Invalid argument";
+    EXPECT_EQ(pendingErrorText(), message);
+    // The caller may go on without the port: the host's error service heard the cause too.
+    const auto& reports = workbench::HostServiceInstances::instance<workbench::ErrorService>()->reports();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(automation::toUtf8(reports.back().description), message);
+    EXPECT_EQ(reports.back().number, E_FAIL);
 }
 
 TEST_F(CommsPortTest, PortOpenElsewhereCannotBeOpenedAgain)
@@ -453,6 +601,8 @@ TEST_F(CommsPortTest, OpenFailuresNameTheDevice)
          "cannot open /dev/pts/velmo-missing: No such file or directory"},
         {"regular file", regularFile, settings, E_FAIL, "cannot open " + regularFile.toStdString() + ": not a terminal device"},
         {"character device that is no terminal", "/dev/null", settings, E_FAIL, "cannot open /dev/null: "},
+        {"pseudo-terminal master", "/dev/ptmx", settings, E_FAIL,
+         "cannot open /dev/ptmx: not a terminal device (a pseudo-terminal master)"},
         {"folder", folder.path(), settings, E_FAIL, "cannot open " + folder.path().toStdString() + ": not a terminal device"},
         {"no path for the number", "", settings, E_FAIL, "cannot open port 1: no device is assigned to it"},
         {"malformed settings", "/dev/null", u"9600,O,8", E_INVALIDARG,
@@ -469,6 +619,9 @@ TEST_F(CommsPortTest, OpenFailuresNameTheDevice)
         EXPECT_FALSE(opened);
         const std::string message = pendingErrorText();
         EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+        const auto& reports = workbench::HostServiceInstances::instance<workbench::ErrorService>()->reports();
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(automation::toUtf8(reports.back().description), message);
     }
 }
 

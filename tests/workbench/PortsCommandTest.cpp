@@ -117,11 +117,16 @@ TEST_F(PortsCommandTest, PathsThatCannotServeAreRefused)
         QString argument;
         QString message;
     };
+    const QString notPresent = " (--force assigns a device that is not present yet)\n";
     const Refused cases[] = {
-        {"/dev/velmo-missing", "velmo ports: cannot assign /dev/velmo-missing: No such file or directory\n"},
-        {"velmo-missing", "velmo ports: cannot assign /dev/velmo-missing: No such file or directory\n"},
+        {"/dev/velmo-missing", "velmo ports: cannot assign /dev/velmo-missing: No such file or directory" + notPresent},
+        {"velmo-missing", "velmo ports: cannot assign /dev/velmo-missing: No such file or directory" + notPresent},
         {file, "velmo ports: cannot assign " + file + ": not a terminal device\n"},
         {folder.path(), "velmo ports: cannot assign " + folder.path() + ": not a terminal device\n"},
+        // Character devices that are no terminal, and the pseudo-terminal multiplexer.
+        {"/dev/null", "velmo ports: cannot assign /dev/null: not a terminal device\n"},
+        {"zero", "velmo ports: cannot assign /dev/zero: not a terminal device\n"},
+        {"/dev/ptmx", "velmo ports: cannot assign /dev/ptmx: not a terminal device (a pseudo-terminal master)\n"},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.argument.toStdString());
@@ -129,6 +134,17 @@ TEST_F(PortsCommandTest, PathsThatCannotServeAreRefused)
         EXPECT_EQ(errors.toStdString(), c.message.toStdString());
         EXPECT_EQ(portOf("VORN(IN)"), 0);
     }
+}
+
+TEST_F(PortsCommandTest, ForceAssignsADeviceThatIsNotPresentYetButNeverOneThatIsNoTerminal)
+{
+    EXPECT_EQ(run({"assign", "VORN(IN)", "/dev/velmo-unplugged", "--force"}), PortsCommand::success)
+        << errors.toStdString();
+    EXPECT_EQ(pathOf(portOf("VORN(IN)")), "/dev/velmo-unplugged");
+    EXPECT_EQ(run({"assign", "--force", "Meter", "/dev/null"}), PortsCommand::failure);
+    EXPECT_EQ(errors.toStdString(), "velmo ports: cannot assign /dev/null: not a terminal device\n");
+    EXPECT_EQ(portOf("Meter"), 0);
+    EXPECT_EQ(run({"unassign", "VORN(IN)", "--force"}), PortsCommand::usage);
 }
 
 TEST_F(PortsCommandTest, WrongUsage)

@@ -31,6 +31,14 @@ bool PtyPeer::write(const QByteArray& bytes)
     return m_master >= 0 && ::write(m_master, bytes.constData(), size_t(bytes.size())) == bytes.size();
 }
 
+bool PtyPeer::changeControlFlags(unsigned set, unsigned clear)
+{
+    termios settings {};
+    if (m_slave < 0 || ::tcgetattr(m_slave, &settings) != 0) return false;
+    settings.c_cflag = (settings.c_cflag | set) & ~tcflag_t(clear);
+    return ::tcsetattr(m_slave, TCSANOW, &settings) == 0;
+}
+
 void PtyPeer::hangUp()
 {
     if (m_master >= 0) ::close(m_master);

@@ -17,6 +17,9 @@ public:
     bool valid() const { return m_master >= 0 && m_slave >= 0; }
     const QString& path() const { return m_path; }
     bool write(const QByteArray& bytes);
+    // Leaves the line's control flags (termios c_cflag) as an earlier client might have: the
+    // flags in `set` on, those in `clear` off.
+    bool changeControlFlags(unsigned set, unsigned clear);
     // Closes the master side: the slave side hangs up.
     void hangUp();
 

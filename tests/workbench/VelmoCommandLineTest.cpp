@@ -10,6 +10,11 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include "SmallFileSystem.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,6 +33,11 @@ protected:
 
     Outcome velmo(const QStringList& arguments, const QString& workingDirectory = {}) const
     {
+        return run(QStringLiteral(VELMO_APP_PATH), arguments, workingDirectory);
+    }
+
+    Outcome run(const QString& program, const QStringList& arguments, const QString& workingDirectory = {}) const
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("VELMO_REGISTRY"), path("registry.sqlite3"));
         environment.insert(QStringLiteral("VELMO_LOG"), path("velmo.log"));
@@ -37,7 +47,7 @@ protected:
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(workingDirectory.isEmpty() ? folder.path() : workingDirectory);
-        process.start(QStringLiteral(VELMO_APP_PATH), arguments);
+        process.start(program, arguments);
         Outcome outcome;
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
             ADD_FAILURE() << "velmo did not end normally: " << arguments.join(u' ').toStdString();
@@ -49,6 +59,19 @@ protected:
         outcome.output = process.readAllStandardOutput();
         outcome.error = process.readAllStandardError();
         return outcome;
+    }
+
+    // velmo with arguments that are bytes, not necessarily UTF-8: QProcess can only pass text, so a
+    // shell puts each argument together from octal escapes.
+    Outcome velmoBytes(const QList<QByteArray>& arguments) const
+    {
+        QString script = QStringLiteral("exec \"$0\"");
+        for (const QByteArray& argument : arguments) {
+            QString octal;
+            for (const char c : argument) octal += QStringLiteral("\\%1").arg(uint(static_cast<unsigned char>(c)), 3, 8, QChar(u'0'));
+            script += QStringLiteral(" \"$(printf '%1')\"").arg(octal);
+        }
+        return run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral(VELMO_APP_PATH)});
     }
 
     QTemporaryDir folder;
@@ -196,6 +219,91 @@ TEST_F(VelmoCommandLineTest, RendersASavedReportWithoutADisplay)
     const Outcome missing = velmo({"report", "render", "missing.xml", "--text"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.error.contains("missing.xml")) << missing.error.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+void saveReport(const QString& file)
+{
+    workbench::ReportDocument report;
+    report.applySetting(5, 7);
+    report.addTable(QStringLiteral("<+560|<2240;"), QStringLiteral("|{\\b Result:};"), QStringLiteral("|Resistance;"));
+    QString problem;
+    ASSERT_TRUE(report.save(file, problem)) << problem.toStdString();
+}
+
+QByteArray contentOf(const QString& file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(unreadable)");
+}
+
+TEST_F(VelmoCommandLineTest, ARenderedReportThatDoesNotFitFailsAndKeepsTheOldFile)
+{
+    SmallFileSystem disk(64);
+    if (!disk.mounted()) GTEST_SKIP() << disk.skipReason().toStdString();
+    saveReport(path("report.xml"));
+    const QString out = disk.filePath(QStringLiteral("out.pdf"));
+    const QByteArray old(61000, 'o'); // leaves one page of the 64 KiB free
+    {
+        QFile previous(out);
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+        ASSERT_EQ(previous.write(old), old.size());
+    }
+    const Outcome pdf = velmo({"report", "render", path("report.xml"), "--pdf", out});
+    EXPECT_EQ(pdf.exitCode, 1);
+    EXPECT_EQ(pdf.error.trimmed().toStdString(), ("velmo report: " + out + ": No space left on device").toStdString());
+    EXPECT_EQ(contentOf(out), old);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.pdf"});
+
+    const Outcome full = velmo({"report", "render", path("report.xml"), "--html", "/dev/full"});
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.error.trimmed().toStdString(), "velmo report: /dev/full: No space left on device");
+}
+
+TEST_F(VelmoCommandLineTest, ArgumentsKeepTheirBytes)
+{
+    saveReport(path("report.xml"));
+    const QByteArray folderBytes = QFile::encodeName(folder.path());
+
+    // A file name that is not UTF-8 reaches the file system byte for byte, in and out.
+    const QByteArray latin1Name = folderBytes + "/caf\xe9.html";
+    const Outcome rendered = velmoBytes({"report", "render", QFile::encodeName(path("report.xml")), "--html", latin1Name});
+    EXPECT_EQ(rendered.exitCode, 0) << rendered.error.toStdString();
+    struct stat status {};
+    EXPECT_EQ(::stat(latin1Name.constData(), &status), 0) << "the file has exactly the given name";
+    const QByteArray latin1Report = folderBytes + "/r\xe9port.xml";
+    ASSERT_EQ(::rename(QFile::encodeName(path("report.xml")).constData(), latin1Report.constData()), 0);
+    const Outcome read = velmoBytes({"report", "render", latin1Report, "--text"});
+    EXPECT_EQ(read.exitCode, 0) << read.error.toStdString();
+    EXPECT_TRUE(read.output.contains("Resistance"));
+    EXPECT_EQ(::unlink(latin1Name.constData()), 0);
+    EXPECT_EQ(::unlink(latin1Report.constData()), 0);
+
+    // Where an argument becomes stored text, one that is not UTF-8 is refused.
+    const QByteArray key = vornKey;
+    struct Refused {
+        const char* label;
+        QList<QByteArray> arguments;
+        const char* message;
+    };
+    const Refused cases[] = {
+        {"key", {"registry", "set", key + "\\M\xfc", "LastMTI", "--text", "A1"}, "the key \"" },
+        {"value name", {"registry", "set", key, "Last\xff", "--text", "A1"}, "the value name \""},
+        {"text", {"registry", "set", key, "LastMTI", "--text", "A\xc0\xaf"}, "the text \""},
+        {"device", {"ports", "assign", "VORN\xe9", "/dev/ttyS0"}, "the device identifier \""},
+        {"path", {"ports", "assign", "VORN(IN)", "/dev/tty\xe9"}, "the path \""},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Outcome outcome = velmoBytes(c.arguments);
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_TRUE(outcome.error.contains(c.message)) << outcome.error.toStdString();
+        EXPECT_TRUE(outcome.error.contains("is not valid UTF-8 text")) << outcome.error.toStdString();
+    }
+    EXPECT_FALSE(registry::RegistryStore(path("registry.sqlite3").toStdString()).keyExists(std::string(vornKey)));
 }
 
 } // namespace

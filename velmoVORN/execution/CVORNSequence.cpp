@@ -275,7 +275,10 @@ HRESULT CVORNSequence::RunTest()
         }
         if (m_standalone) takeSession(make<CVORNInstrument>());
 
-        runChildren();
+        // A child that stopped let go of a session that no longer serves (no answer, or ended on a
+        // stop). A lent session is let go here too, so that the parent's loop ends as well instead
+        // of asking the same tester again for each of its remaining children.
+        if (runChildren() && !m_standalone) dropSession();
 
         if (m_stopRequested) {
             resetResult();
@@ -296,7 +299,7 @@ HRESULT CVORNSequence::StopTest()
     return S_OK;
 }
 
-void CVORNSequence::runChildren()
+bool CVORNSequence::runChildren()
 {
     // The count is read again on every pass: a child run may change the children.
     for (LONG index = 1; index <= childCount(); ++index) {
@@ -308,8 +311,10 @@ void CVORNSequence::runChildren()
         VARIANT_BOOL stopped = VARIANT_FALSE;
         ignore_failure(test->get_Stopped(&stopped));
         ignore_failure(test->ResetAutoRun());
-        if (stopped != VARIANT_FALSE || m_stopRequested) break;
+        if (stopped != VARIANT_FALSE) return true;
+        if (m_stopRequested) break;
     }
+    return false;
 }
 
 LONG CVORNSequence::valueFilter() const noexcept

@@ -6,7 +6,16 @@
 // Most calls are forwarded to the host's generic container (ISequenceBase), which holds the
 // identifiers, parent, info, filter, configuration, limits, result and the children in order. The
 // sequence adds the owner links, cloning of the whole tree, re-parenting of loaded children, the
-// results-only save rule, the print gate and Add's error path.
+// results-only save rule, the print gate and Add's error path; what it shares with a test is in
+// CVORNElement.
+//
+// Running: the children run one after the other, each lent the sequence's session, guide window
+// and setup (InitAutoRun, RunTest, Stopped, ResetAutoRun); the loop ends at a child that reports
+// Stopped or at a stop request. A lent session is let go after a child stopped, so that a nested
+// sequence reports Stopped then and its parent's loop ends too. The sequence does not hear its
+// session's events. Its own result
+// then holds one measurement with the sequence's value (by the configuration's value filter) and
+// its status, judged against its own limits and from its children's statuses.
 //
 // Children hold no reference to their parent. Before the sequence lets go of its base it clears
 // the parent link of every child that still names it, and the owner links of its records.
@@ -102,7 +111,8 @@ private:
     // Add's error path for the failure hr of a base call.
     HRESULT addFailed(HRESULT hr) noexcept;
 
-    void runChildren();
+    // True when the loop ended at a child that reported Stopped.
+    bool runChildren();
     void workOutResult();
     // The sequence's value by the configuration's value filter: empty text, the children's
     // largest or smallest value, or empty.

@@ -5,7 +5,13 @@
 // Most host calls are forwarded to the host's generic element (ITestElementBase), which holds the
 // identifiers, parent, info, filter, configuration, limits and result. The element adds the owner
 // links of its records, the lead fix-up at Initialize, cloning, the measurement list, the print
-// gate and the run logic.
+// gate and the run logic; what it shares with a sequence is in CVORNElement.
+//
+// Running: RunTest hands the session the test number and lead code; every reply comes back through
+// the session's events (mVTI_GotMtiData, mVTI_ResultReceived) inside that call: the identity and
+// firmware version go to the shared tester data, a result is recorded and judged, a tester that
+// does not answer or does not support the test is shown in the pretest prompt. A stop request
+// discards the next reply and ends the session.
 //
 // Ownership runs element, base, records. The owner links of configuration and limits hold no
 // reference; the element clears them before it lets go of its base.

@@ -12,7 +12,7 @@ constexpr QSize IconTwips(465, 480);
 
 FPretestPrompt::FPretestPrompt(QWidget* parent) : FPromptBase(QStringLiteral("FPretestPrompt"), u"MBOX:WARNING", IconTwips, parent)
 {
-    m_ok = new QPushButton(QStringLiteral("&OK"), this);
+    m_ok = new QPushButton(toQString(defaultText(OkKey)), this);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
     m_ok->setDefault(true);
     place(m_ok, OkLeft, ButtonTop, ButtonWidth, ButtonHeight);

@@ -11,14 +11,10 @@
 #include <QLabel>
 #include <QPixmap>
 
-namespace {
-
-QString toQString(std::u16string_view text)
+QString FPromptBase::toQString(std::u16string_view text)
 {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-} // namespace
 
 FPromptBase::FPromptBase(const QString& objectName, std::u16string_view icon, QSize iconTwips, QWidget* parent)
     : QDialog(parent)
@@ -63,6 +59,13 @@ QString FPromptBase::promptText() const
 void FPromptBase::setPromptText(std::u16string_view text)
 {
     m_prompt->setText(toQString(text));
+}
+
+// The default text of a key, "3::&Yes" -> "&Yes": what a caption says before it is translated.
+std::u16string_view FPromptBase::defaultText(std::u16string_view key) noexcept
+{
+    const std::size_t separator = key.find(u"::");
+    return separator == std::u16string_view::npos ? key : key.substr(separator + 2);
 }
 
 void FPromptBase::setTranslated(QWidget* widget, std::u16string_view key)

@@ -16,10 +16,10 @@ constexpr QSize IconTwips(480, 495);
 FYesNoPrompt::FYesNoPrompt(QWidget* parent) : FPromptBase(QStringLiteral("FYesNoPrompt"), u"MBOX:QUESTION", IconTwips, parent)
 {
 
-    m_accept = new QPushButton(QStringLiteral("&Yes"), this);
+    m_accept = new QPushButton(toQString(defaultText(YesKey)), this);
     m_accept->setObjectName(QStringLiteral("cmdAccept"));
     place(m_accept, AcceptLeft, ButtonTop, ButtonWidth, ButtonHeight);
-    m_decline = new QPushButton(QStringLiteral("&No"), this);
+    m_decline = new QPushButton(toQString(defaultText(NoKey)), this);
     m_decline->setObjectName(QStringLiteral("cmdDecline"));
     place(m_decline, DeclineLeft, ButtonTop, ButtonWidth, ButtonHeight);
     m_accept->setDefault(true);

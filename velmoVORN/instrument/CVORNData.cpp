@@ -6,6 +6,7 @@
 #include "platform/automation/Runtime.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/host/HostServices.h"
+#include "velmoVORN/instrument/CVORNInstrument.h"
 
 #include <string>
 
@@ -88,7 +89,13 @@ void CVORNData::CalibValue(std::int32_t iVal)
 
 void CVORNData::StoreTesterData(std::span<const Variant> avData)
 {
-    const auto item = [&](std::size_t index) { return index < avData.size() ? textOf(avData[index]) : std::u16string(); };
+    // A reply shorter than an identity fills its missing items with the no-value text: that is no
+    // type, serial number or firmware version of any tester.
+    const auto item = [&](std::size_t index) {
+        std::u16string text = index < avData.size() ? textOf(avData[index]) : std::u16string();
+        if (text == CVORNInstrument::NoValue) text.clear();
+        return text;
+    };
     const std::u16string serial = item(1);
     if (!serial.empty()) SelectSerial(serial);
     m_mtiType = item(0);

@@ -40,7 +40,8 @@ public:
     // only: an unnamed registry value would read as a tester without a serial number.
     void CalibValue(std::int32_t iVal);
 
-    // Takes the identity from an "irem" reply's data: item 0 type, 1 serial number, 2 firmware.
+    // Takes the identity from an "irem" reply's data: item 0 type, 1 serial number, 2 firmware. An
+    // item the reply did not carry ("NO VALUE") counts as empty.
     void StoreTesterData(std::span<const Variant> avData);
 
     // Enters or updates this tester in the run's instrument list; the record's identifier, 0 when

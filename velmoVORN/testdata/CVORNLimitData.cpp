@@ -8,6 +8,7 @@
 #include "velmoVORN/host/VORNTest.h"
 #include "velmoVORN/testdata/CVORNMeasurement.h"
 #include "velmoVORN/testdata/RecordSupport.h"
+#include "velmoVORN/views/FElementSetup.h"
 
 #include <cmath>
 #include <limits>
@@ -16,6 +17,8 @@ namespace {
 
 constexpr std::u16string_view LimitsElement = u"ExpectedResult";
 constexpr LONG StandardFlags = 1;
+constexpr std::u16string_view LimitEditorControl = u"VelmoView.XLimitView";
+constexpr std::u16string_view EditorCaption = u"20340::VORN test";
 constexpr LONG FailedStatus = 2;
 
 template <class T>
@@ -104,7 +107,22 @@ HRESULT CVORNLimitData::Clone(ILimitData** pVal)
 
 HRESULT CVORNLimitData::CreateDialog(IDialog** pVal)
 {
-    return guarded([&] { return returnObject(ComPtr<IDialog>(), pVal); });
+    return guarded([&]() -> HRESULT {
+        if (!pVal) return E_POINTER;
+        *pVal = nullptr;
+        ComPtr<FElementSetup> dialog = make<FElementSetup>();
+        const ComPtr<IDispatch> editor = dialog->CreateSetupCtrl(LimitEditorControl).object.as<IDispatch>();
+        const std::u16string units = ownerUnits();
+        const std::u16string caption = testdata::languageText(EditorCaption);
+        // The host's limit editor is reached late-bound, as its type is the host's.
+        if (editor)
+            IGNORE_FAILURE(automation::invokeMethod(editor.get(), DISPID_XLimitView_DefineLimit,
+                                                    {Variant(CVORNMeasurement::NoLimitKey), Variant(caption),
+                                                     Variant(units), Variant(units + u";%")}));
+        Variant self(static_cast<IDispatch*>(interface<ILimitData>()));
+        IGNORE_FAILURE(dialog->Initialize(*self.get()));
+        return returnObject(ComPtr<IDialog>(dialog->interface<IDialog>()), pVal);
+    });
 }
 
 HRESULT CVORNLimitData::CreateStandard(BSTR* sAlphaname, BSTR* sCompleteName, IStandard** pVal)

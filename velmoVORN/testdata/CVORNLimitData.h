@@ -24,7 +24,8 @@ public:
     // The owner as the ITestElement it also is; null without an owner.
     HRESULT STDMETHODCALLTYPE get_Owner(ITestElement** pVal) override;
     HRESULT STDMETHODCALLTYPE Clone(ILimitData** pVal) override;
-    // The limit editor comes with the element setup dialog: until then there is no dialog (null).
+    // The element setup dialog carrying the host's limit editor, told the limit key, the caption
+    // and the owner's units (with "%") and initialised with this limit data.
     HRESULT STDMETHODCALLTYPE CreateDialog(IDialog** pVal) override;
     HRESULT STDMETHODCALLTYPE CreateStandard(BSTR* sAlphaname, BSTR* sCompleteName, IStandard** pVal) override;
     // Load and Save pass a failing host call on to the caller.

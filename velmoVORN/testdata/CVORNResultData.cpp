@@ -10,6 +10,7 @@
 #include "velmoVORN/testdata/IRecordOwner.h"
 #include "velmoVORN/testdata/RecordSupport.h"
 #include "velmoVORN/testdata/ReportMarkup.h"
+#include "velmoVORN/views/FElementSetup.h"
 
 #include <functional>
 
@@ -20,6 +21,7 @@ constexpr std::u16string_view MtiAttribute = u"MTI";
 constexpr std::u16string_view StatusElement = u"Status";
 constexpr std::u16string_view ServiceRecordElement = u"ServiceRecord";
 constexpr std::u16string_view CommentElement = u"Comment";
+constexpr std::u16string_view DetailedResultControl = u"velmoVORN.XDetailedResult";
 constexpr std::u16string_view MeasurementElement = u"Measurement";
 
 constexpr std::u16string_view ResultCaption = u"312::Result:";
@@ -161,7 +163,16 @@ HRESULT CVORNResultData::get_MTIID(LONG* pVal)
 
 HRESULT CVORNResultData::CreateDialog(IDialog** pVal)
 {
-    return guarded([&] { return returnObject<IDialog>(nullptr, pVal); });
+    return guarded([&]() -> HRESULT {
+        if (!pVal) return E_POINTER;
+        *pVal = nullptr;
+        ComPtr<FElementSetup> dialog = make<FElementSetup>();
+        // Any failure ends the operation with no dialog.
+        if (!dialog->CreateSetupCtrl(DetailedResultControl)) return S_OK;
+        Variant self(static_cast<IDispatch*>(interface<IResultData>()));
+        if (FAILED(dialog->Initialize(*self.get()))) return S_OK;
+        return returnObject<IDialog>(dialog->interface<IDialog>(), pVal);
+    });
 }
 
 HRESULT CVORNResultData::Load(IXmlElement* ixeIn, ILog* iprLog)

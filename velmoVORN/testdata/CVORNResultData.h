@@ -34,8 +34,8 @@ public:
     HRESULT STDMETHODCALLTYPE get_MeasurementCount(LONG* pVal) override;
     HRESULT STDMETHODCALLTYPE get_ServiceRecord(IServiceRecord** pVal) override;
     HRESULT STDMETHODCALLTYPE get_MTIID(LONG* pVal) override;
-    // The detailed-result panel comes with the element setup dialog: until then there is no
-    // dialog (null).
+    // The element setup dialog carrying the detailed result panel, initialised with this result;
+    // null when the panel cannot be made.
     HRESULT STDMETHODCALLTYPE CreateDialog(IDialog** pVal) override;
     HRESULT STDMETHODCALLTYPE Load(IXmlElement* ixeIn, ILog* iprLog) override;
     HRESULT STDMETHODCALLTYPE Save(IXmlDocument* ixdOwner, IXmlElement** pVal) override;

@@ -5,7 +5,11 @@
 #include "platform/automation/Errors.h"
 #include "velmoVORN/testdata/RecordSupport.h"
 #include "velmoVORN/testdata/ReportMarkup.h"
+#include "velmoVORN/testdata/XVORNSeqConfiguration.h"
+#include "velmoVORN/testdata/XVORNTestConfiguration.h"
+#include "velmoVORN/views/FElementSetup.h"
 
+#include <QComboBox>
 #include <QString>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -19,6 +23,14 @@ constexpr std::u16string_view OptionsElement = u"VORNConfig";
 constexpr std::u16string_view OptionsAttribute = u"Options";
 constexpr std::u16string_view FilterAttribute = u"ValueFilter";
 constexpr std::u16string_view ReportCaption = u"20900::Configuration:";
+constexpr std::u16string_view TestEditorControl = u"velmoVORN.XVORNTestConfiguration";
+constexpr std::u16string_view SeqEditorControl = u"velmoVORN.XVORNSeqConfiguration";
+
+// The entry of the sequence editor's list that shows a value filter code (unset shows the first).
+constexpr int valueFilterListIndex(LONG code)
+{
+    return code >= CVORNTestConfiguration::NoValues && code <= CVORNTestConfiguration::MinimumValue ? int(code - 1) : 0;
+}
 
 struct FilterText {
     LONG code;
@@ -113,6 +125,25 @@ HRESULT CVORNTestConfiguration::CreateDialog(IDialog** pVal)
     return guarded([&]() -> HRESULT {
         if (!pVal) return E_POINTER;
         *pVal = nullptr;
+        const bool sequence = m_owner && m_owner->ownerIsSequence();
+        ComPtr<FElementSetup> dialog = make<FElementSetup>();
+        const PlugInControl editor = dialog->CreateSetupCtrl(sequence ? SeqEditorControl : TestEditorControl);
+        QTreeWidget* tree = nullptr;
+        if (sequence) {
+            if (ComPtr<XVORNSeqConfiguration> seqEditor = query_class<XVORNSeqConfiguration>(editor.object.get())) {
+                seqEditor->Owner(this);
+                tree = qobject_cast<QTreeWidget*>(seqEditor->GetControl(-1, u"tvwSettings"));
+                // Choosing the entry acts as the user's list click: it writes the filter back.
+                if (auto* list = qobject_cast<QComboBox*>(seqEditor->GetControl(-1, u"cmbAssign")))
+                    list->setCurrentIndex(valueFilterListIndex(m_valueFilter));
+            }
+        } else if (ComPtr<XVORNTestConfiguration> testEditor = query_class<XVORNTestConfiguration>(editor.object.get())) {
+            testEditor->Owner(this);
+            tree = qobject_cast<QTreeWidget*>(testEditor->GetControl(-1, u"tvwSettings"));
+        }
+        if (tree) FillSettingsTree(tree);
+        *pVal = dialog->interface<IDialog>();
+        (*pVal)->AddRef();
         return S_OK;
     });
 }

@@ -59,7 +59,8 @@ public:
     // IConfigData
     HRESULT STDMETHODCALLTYPE get_HasDialog(VARIANT_BOOL* pVal) override;
     HRESULT STDMETHODCALLTYPE Clone(IConfigData** pVal) override;
-    // The editors come with the element setup dialog: until then there is no dialog (null).
+    // The element setup dialog carrying the editor of the owner's kind (the sequence editor for a
+    // sequence, else the test editor), given this configuration and its filled settings tree.
     HRESULT STDMETHODCALLTYPE CreateDialog(IDialog** pVal) override;
     HRESULT STDMETHODCALLTYPE Load(IXmlElement* ixeIn, ILog* iprLog) override;
     HRESULT STDMETHODCALLTYPE Save(IXmlDocument* ixdOwner, IXmlElement** pVal) override;

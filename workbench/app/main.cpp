@@ -16,7 +16,9 @@
 #include "workbench/app_support/PortsCommand.h"
 #include "workbench/app_support/RegistryCommand.h"
 #include "workbench/app_support/ReportCommand.h"
+#include "workbench/app_support/SetupCommand.h"
 #include "workbench/services/HostRegistration.h"
+#include "workbench/services/NativePath.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -54,6 +56,8 @@ constexpr CommandGroup command_groups[] = {
      &workbench::ReportCommand::usageText, true},
     {"template", "install the template data of the VORN plug-in", &workbench::PluginCommand::runTemplate,
      &workbench::PluginCommand::templateUsageText, false},
+    {"setup", "edit a stored test or sequence in the element setup window", &workbench::SetupCommand::run,
+     &workbench::SetupCommand::usageText, true},
 };
 
 constexpr int exit_usage = 2;
@@ -124,6 +128,15 @@ int run(const QStringList& allArguments, const CommandGroup* group)
     return exit_usage;
 }
 
+// The arguments keep their bytes: a file name that is not UTF-8 reaches the file system as given
+// (NativePath); where an argument becomes stored text, the command refuses it.
+QStringList nativeArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments.append(workbench::NativePath::decode(argv[i]));
+    return arguments;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -132,8 +145,8 @@ int main(int argc, char** argv)
     if (group && group->graphical) {
         chooseDisplay();
         QApplication application(argc, argv);
-        return run(QApplication::arguments(), group);
+        return run(nativeArguments(argc, argv), group);
     }
     QCoreApplication application(argc, argv);
-    return run(QCoreApplication::arguments(), group);
+    return run(nativeArguments(argc, argv), group);
 }

@@ -46,6 +46,10 @@ LoadedPlugIn loadPlugIn()
 {
     CLSID clsid{};
     HRESULT hr = CLSIDFromProgID(CatalogueCommand::progId, &clsid);
+    // A store that cannot be read says nothing about the registration.
+    if (hr == REGDB_E_READREGDB)
+        failWith(CatalogueCommand::failure,
+                 QStringLiteral("cannot look up the plug-in %1: %2").arg(qtext(CatalogueCommand::progId), failureText(hr)));
     if (FAILED(hr))
         failWith(CatalogueCommand::failure,
                  QStringLiteral("the plug-in %1 is not registered (velmo plugin register LIBRARY) %2")
@@ -261,7 +265,7 @@ int create(const QStringList& arguments, QTextStream& error)
     if (arguments.size() != 3 || arguments[1] != u"--out") failWith(CatalogueCommand::usage, CatalogueCommand::createUsageText());
     bool isNumber = false;
     const LONG id = arguments[0].toInt(&isNumber, 10);
-    if (!isNumber) failWith(CatalogueCommand::usage, QStringLiteral("\"%1\" is not a test identifier").arg(arguments[0]));
+    if (!isNumber) failWith(CatalogueCommand::usage, QStringLiteral("\"%1\" is not a test identifier").arg(excerpt(arguments[0])));
 
     const LoadedPlugIn loaded = loadPlugIn();
     tellReports("create", loaded.reports, error);

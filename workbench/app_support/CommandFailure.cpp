@@ -1,6 +1,7 @@
 #include "workbench/app_support/CommandFailure.h"
 
 #include "platform/automation/Errors.h"
+#include "workbench/services/NativePath.h"
 
 #include <optional>
 
@@ -25,6 +26,21 @@ QString failureText(HRESULT code)
         text += u' ';
     }
     return text + u'[' + hexCode(code) + u']';
+}
+
+QString excerpt(const QString& text)
+{
+    qsizetype end = 0;
+    for (qsizetype characters = 0; end < text.size() && characters < kQuotedLength; ++characters)
+        end += text[end].isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+    return end < text.size() ? text.left(end) + QStringLiteral("...") : text;
+}
+
+const QString& storableText(const QString& argument, const QString& what, int code)
+{
+    if (NativePath::holdsRawBytes(argument))
+        failWith(code, QStringLiteral("%1 \"%2\" is not valid UTF-8 text").arg(what, excerpt(argument)));
+    return argument;
 }
 
 } // namespace workbench

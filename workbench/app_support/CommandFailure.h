@@ -29,6 +29,15 @@ QString hexCode(HRESULT code);
 // What the failing call said about its failure, with its code.
 QString failureText(HRESULT code);
 
+// Characters of an argument that a message quotes.
+constexpr qsizetype kQuotedLength = 80;
+// At most kQuotedLength characters of text, with "..." when there is more.
+QString excerpt(const QString& text);
+
+// An argument that becomes stored text (a registry value, a device name) must be text: one that
+// carries bytes that are not UTF-8 (NativePath) fails the command with `code`, naming `what`.
+const QString& storableText(const QString& argument, const QString& what, int code);
+
 // body() with its exit code, the output flushed before anything goes to the error stream. A
 // failure whose message is the usage text is shown alone; any other message follows "velmo GROUP: ".
 // An exception that is no CommandFailure ends the command with Command::failure.

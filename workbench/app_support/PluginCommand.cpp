@@ -5,9 +5,13 @@
 #include "platform/registry/RegistryError.h"
 #include "platform/registry/RegistryStore.h"
 #include "workbench/app_support/CommandFailure.h"
+#include "workbench/services/InputFile.h"
+#include "workbench/services/NativePath.h"
+#include "workbench/services/XmlTree.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <dlfcn.h>
 #include <optional>
@@ -22,7 +26,7 @@ class LoadedLibrary {
 public:
     explicit LoadedLibrary(const QString& path)
     {
-        m_handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        m_handle = dlopen(NativePath::encode(path).constData(), RTLD_NOW | RTLD_LOCAL);
         if (!m_handle) {
             const char* why = dlerror();
             failWith(PluginCommand::failure,
@@ -41,6 +45,8 @@ private:
 
 int callServer(const QString& library, const char* entryName, const char* done, QTextStream& output)
 {
+    // The library's path becomes registered text.
+    storableText(library, QStringLiteral("the library path"), PluginCommand::usage);
     const QFileInfo file(library);
     if (!file.isFile()) failWith(PluginCommand::failure, QStringLiteral("no library \"%1\"").arg(library));
     // The library registers the path it was loaded from: an absolute one.
@@ -97,16 +103,72 @@ int list(QTextStream& output)
     return PluginCommand::success;
 }
 
+// The template data as UTF-8 text: a byte-order mark tells UTF-16 (either order) or UTF-8; text
+// without one must be UTF-8. Another encoding is refused by its name.
+std::string templateText(const QString& fileName, const QByteArray& bytes)
+{
+    struct Mark {
+        QByteArrayView bytes;
+        const char* encoding;
+        std::optional<QStringConverter::Encoding> decoder;
+    };
+    const Mark marks[] = {
+        {QByteArrayView("\x00\x00\xFE\xFF", 4), "UTF-32", std::nullopt},
+        {QByteArrayView("\xFF\xFE\x00\x00", 4), "UTF-32", std::nullopt},
+        {QByteArrayView("\xEF\xBB\xBF", 3), "UTF-8", QStringConverter::Utf8},
+        {QByteArrayView("\xFE\xFF", 2), "UTF-16", QStringConverter::Utf16BE},
+        {QByteArrayView("\xFF\xFE", 2), "UTF-16", QStringConverter::Utf16LE},
+    };
+    QByteArrayView body(bytes);
+    const char* encoding = "UTF-8";
+    QStringConverter::Encoding decoder = QStringConverter::Utf8;
+    for (const Mark& mark : marks) {
+        if (!body.startsWith(mark.bytes)) continue;
+        if (!mark.decoder)
+            failWith(PluginCommand::failure,
+                     QStringLiteral("%1 is %2 text; template data is UTF-8 or UTF-16").arg(fileName, QLatin1String(mark.encoding)));
+        body = body.sliced(mark.bytes.size());
+        encoding = mark.encoding;
+        decoder = *mark.decoder;
+        break;
+    }
+    QStringDecoder decode(decoder, QStringConverter::Flag::Stateless);
+    const QString text = decode(body);
+    if (decode.hasError())
+        failWith(PluginCommand::failure, QStringLiteral("%1 is not valid %2 text").arg(fileName, QLatin1String(encoding)));
+    return text.toStdString();
+}
+
+// What the plug-in's catalogue needs of the data: well-formed XML whose document element holds a
+// "TemplateData" element with entries in it.
+void checkTemplateData(const QString& fileName, const std::string& text)
+{
+    XmlTree::ParseFault fault;
+    const std::shared_ptr<XmlTree> tree = XmlTree::parse(text, fault);
+    if (!tree)
+        failWith(PluginCommand::failure, QStringLiteral("%1 is not well-formed XML: line %2, column %3: %4")
+                                             .arg(fileName)
+                                             .arg(fault.line)
+                                             .arg(fault.column)
+                                             .arg(QString::fromStdString(fault.reason)));
+    const pugi::xml_node templateData = tree->documentElement().child("TemplateData");
+    if (!templateData)
+        failWith(PluginCommand::failure,
+                 QStringLiteral("%1 holds no template data: its document element has no TemplateData element").arg(fileName));
+    if (!templateData.find_child([](pugi::xml_node node) { return node.type() == pugi::node_element; }))
+        failWith(PluginCommand::failure, QStringLiteral("%1 holds no template data: its TemplateData element is empty").arg(fileName));
+}
+
+// Checked before the store is touched: what is installed now stays when the new file is refused.
 int install(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        failWith(PluginCommand::failure, QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        failWith(PluginCommand::failure, QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
+    QString problem;
+    const std::optional<QByteArray> bytes = InputFile::read(fileName, problem);
+    if (!bytes) failWith(PluginCommand::failure, QStringLiteral("cannot read %1").arg(problem));
+    const std::string text = templateText(fileName, *bytes);
+    checkTemplateData(fileName, text);
     registry::RegistryStore store;
-    store.setValue(PluginCommand::templateKey, PluginCommand::templateValue, bytes.toStdString());
+    store.setValue(PluginCommand::templateKey, PluginCommand::templateValue, text);
     return PluginCommand::success;
 }
 

@@ -9,9 +9,12 @@
 //                                       class identity, library path ("(missing)" after it when
 //                                       the file is gone) and type library description ("-")
 //     velmo template install FILE       stores the template data of the VORN plug-in (an XML
-//                                       file, UTF-8) as "Configuration" of the key
+//                                       file, UTF-8, or UTF-16 with a byte-order mark) as UTF-8
+//                                       text in "Configuration" of the key
 //                                       HKEY_LOCAL_MACHINE\Software\Tarvo\velmo\VORN(IN), where
-//                                       its catalogue reads it
+//                                       its catalogue reads it; a file that is not well-formed XML
+//                                       or has no TemplateData with entries is refused, and the
+//                                       installed data stays
 #pragma once
 
 #include <QString>

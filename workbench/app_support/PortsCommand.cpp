@@ -71,6 +71,7 @@ QString devicePath(const QString& argument)
 
 std::string checkedDevice(const QString& device)
 {
+    storableText(device, QStringLiteral("the device identifier"), PortsCommand::usage);
     if (device.isEmpty()) failWith(PortsCommand::usage, QStringLiteral("the device identifier is empty"));
     for (QChar c : device)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
@@ -78,13 +79,27 @@ std::string checkedDevice(const QString& device)
     return device.toStdString();
 }
 
-int assign(PortAssignments& assignments, const QString& device, const QString& argument, QTextStream& output)
+// A device that is not there (an adapter not plugged in yet) may be assigned with --force; one that
+// is there and is no terminal never.
+void checkTerminal(const QString& path, bool force)
+{
+    const std::optional<QString> problem = PortAssignments::terminalProblem(path);
+    if (!problem) return;
+    const bool absent = !QFileInfo::exists(path);
+    if (force && absent) return;
+    QString message = QStringLiteral("cannot assign %1: %2").arg(path, *problem);
+    if (absent) message += QStringLiteral(" (--force assigns a device that is not present yet)");
+    failWith(PortsCommand::failure, message);
+}
+
+int assign(PortAssignments& assignments, const QString& device, const QString& argument, bool force,
+           QTextStream& output)
 {
     const std::string id = checkedDevice(device);
     if (argument.isEmpty()) failWith(PortsCommand::usage, QStringLiteral("the path is empty"));
+    storableText(argument, QStringLiteral("the path"), PortsCommand::usage);
     const QString path = devicePath(argument);
-    if (const std::optional<QString> problem = PortAssignments::pathProblem(path))
-        failWith(PortsCommand::failure, QStringLiteral("cannot assign %1: %2").arg(path, *problem));
+    checkTerminal(path, force);
     const std::int32_t port = assignments.assign(id, path.toStdString());
     output << device << ": port " << port << " = " << path << '\n';
     return PortsCommand::success;
@@ -94,29 +109,30 @@ int unassign(PortAssignments& assignments, const QString& device, QTextStream& o
 {
     const std::string id = checkedDevice(device);
     const std::int32_t port = assignments.portOf(id);
-    if (!assignments.unassign(id)) failWith(PortsCommand::failure, QStringLiteral("%1 has no port").arg(device));
+    if (!assignments.unassign(id)) failWith(PortsCommand::failure, QStringLiteral("%1 has no port").arg(excerpt(device)));
     output << device << ": unassigned";
     if (port >= 1) output << " (was port " << port << ")";
     output << '\n';
     return PortsCommand::success;
 }
 
-int dispatch(const QStringList& arguments, QTextStream& output)
+int dispatch(QStringList arguments, QTextStream& output)
 {
     const QString command = arguments.value(0);
+    const bool force = command == u"assign" && arguments.removeAll(QStringLiteral("--force")) > 0;
     const qsizetype count = arguments.size() - 1;
     const bool known = (command == u"list" && count == 0) || (command == u"assign" && count == 2) ||
                        (command == u"unassign" && count == 1);
     if (!known) {
         if (command == u"list" || command == u"assign" || command == u"unassign")
-            failWith(PortsCommand::usage, QStringLiteral("wrong number of arguments for \"%1\"").arg(command));
+            failWith(PortsCommand::usage, QStringLiteral("wrong number of arguments for \"%1\"").arg(excerpt(command)));
         failWith(PortsCommand::usage, command.isEmpty() ? QStringLiteral("no command given")
-                                                        : QStringLiteral("unknown command \"%1\"").arg(command));
+                                                        : QStringLiteral("unknown command \"%1\"").arg(excerpt(command)));
     }
     registry::RegistryStore store;
     PortAssignments assignments(store);
     if (command == u"list") return list(assignments, output);
-    if (command == u"assign") return assign(assignments, arguments[1], arguments[2], output);
+    if (command == u"assign") return assign(assignments, arguments[1], arguments[2], force, output);
     return unassign(assignments, arguments[1], output);
 }
 
@@ -139,7 +155,7 @@ int PortsCommand::run(const QStringList& arguments, QTextStream& output, QTextSt
 QString PortsCommand::usageText()
 {
     return QStringLiteral("usage: velmo ports list\n"
-                          "       velmo ports assign DEVICE PATH\n"
+                          "       velmo ports assign DEVICE PATH [--force]\n"
                           "       velmo ports unassign DEVICE");
 }
 

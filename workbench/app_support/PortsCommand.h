@@ -5,9 +5,12 @@
 //                                       ("VORN(IN)=1"); an assigned path that the system does not
 //                                       list (a pseudo-terminal, an unplugged adapter) is listed too
 //                                       with "(not listed)" or "(missing: <reason>)"
-//     velmo ports assign DEVICE PATH    gives DEVICE a port number (the one it has, else the lowest
+//     velmo ports assign DEVICE PATH [--force]
+//                                       gives DEVICE a port number (the one it has, else the lowest
 //                                       free one) and PATH as that number's device; PATH must be a
-//                                       terminal device; a bare name ("ttyUSB0") means /dev/<name>
+//                                       terminal device (not /dev/null, not /dev/ptmx); --force
+//                                       takes a PATH that does not exist yet (an adapter not plugged
+//                                       in); a bare name ("ttyUSB0") means /dev/<name>
 //     velmo ports unassign DEVICE       removes the device's assignment
 #pragma once
 

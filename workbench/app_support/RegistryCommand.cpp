@@ -34,6 +34,7 @@ QString shownName(const std::string& name) { return name.empty() ? QStringLitera
 // The key as the store takes it; a malformed key is a usage error.
 std::string checkedKey(const QString& key)
 {
+    storableText(key, QStringLiteral("the key"), RegistryCommand::usage);
     try {
         (void)registry::KeyPath::parse(utf8(key));
     } catch (const std::invalid_argument& e) {
@@ -52,7 +53,7 @@ std::int32_t dwordOf(const QString& text)
         const int number = text.toInt(&ok, 10);
         if (ok) return number;
     }
-    failWith(RegistryCommand::usage, QStringLiteral("\"%1\" is not a 32-bit number").arg(text));
+    failWith(RegistryCommand::usage, QStringLiteral("\"%1\" is not a 32-bit number").arg(excerpt(text)));
 }
 
 QString valueText(const registry::Value& value)
@@ -63,7 +64,7 @@ QString valueText(const registry::Value& value)
 
 int list(registry::RegistryStore& store, const std::string& key, QTextStream& output)
 {
-    if (!store.keyExists(key)) failWith(RegistryCommand::failure, QStringLiteral("no key \"%1\"").arg(fromUtf8(key)));
+    if (!store.keyExists(key)) failWith(RegistryCommand::failure, QStringLiteral("no key \"%1\"").arg(excerpt(fromUtf8(key))));
     for (const std::string& sub : store.subKeys(key)) output << escaped(sub) << "\\\n";
     for (const std::string& name : store.valueNames(key)) {
         const std::optional<registry::Value> value = store.value(key, name);
@@ -80,7 +81,7 @@ int get(registry::RegistryStore& store, const std::string& key, const std::strin
     const std::optional<registry::Value> value = store.value(key, name);
     if (!value)
         failWith(RegistryCommand::failure,
-                 QStringLiteral("no value \"%1\" in \"%2\"").arg(fromUtf8(name), fromUtf8(key)));
+                 QStringLiteral("no value \"%1\" in \"%2\"").arg(excerpt(fromUtf8(name)), excerpt(fromUtf8(key))));
     output << valueText(*value) << '\n';
     return RegistryCommand::success;
 }
@@ -90,12 +91,12 @@ int remove(registry::RegistryStore& store, const std::string& key, const std::op
     if (name) {
         if (!store.deleteValue(key, *name))
             failWith(RegistryCommand::failure,
-                     QStringLiteral("no value \"%1\" in \"%2\"").arg(fromUtf8(*name), fromUtf8(key)));
+                     QStringLiteral("no value \"%1\" in \"%2\"").arg(excerpt(fromUtf8(*name)), excerpt(fromUtf8(key))));
         return RegistryCommand::success;
     }
     if (registry::KeyPath::parse(key).isRoot())
-        failWith(RegistryCommand::failure, QStringLiteral("the root \"%1\" cannot be deleted").arg(fromUtf8(key)));
-    if (!store.deleteKey(key)) failWith(RegistryCommand::failure, QStringLiteral("no key \"%1\"").arg(fromUtf8(key)));
+        failWith(RegistryCommand::failure, QStringLiteral("the root \"%1\" cannot be deleted").arg(excerpt(fromUtf8(key))));
+    if (!store.deleteKey(key)) failWith(RegistryCommand::failure, QStringLiteral("no key \"%1\"").arg(excerpt(fromUtf8(key))));
     return RegistryCommand::success;
 }
 
@@ -109,6 +110,8 @@ int dispatch(const QStringList& arguments, QTextStream& output)
     if (!wellFormed) failWith(RegistryCommand::usage, RegistryCommand::usageText());
 
     const std::string key = checkedKey(arguments[1]);
+    if (count >= 3) storableText(arguments[2], QStringLiteral("the value name"), RegistryCommand::usage);
+    if (command == u"set" && arguments[3] == u"--text") storableText(arguments[4], QStringLiteral("the text"), RegistryCommand::usage);
     const std::optional<registry::Value> newValue =
         command != u"set"            ? std::nullopt
         : arguments[3] == u"--text" ? std::optional<registry::Value>(utf8(arguments[4]))

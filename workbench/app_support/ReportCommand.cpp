@@ -1,31 +1,12 @@
 #include "workbench/app_support/ReportCommand.h"
 
+#include "workbench/services/DurableFile.h"
 #include "workbench/services/ReportDocument.h"
 #include "workbench/services/ReportRenderer.h"
 
 #include <QGuiApplication>
-#include <QSaveFile>
 
 namespace workbench {
-
-namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes, QString& problem)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        problem = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    file.write(bytes);
-    if (!file.commit()) {
-        problem = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 QString ReportCommand::usageText()
 {
@@ -58,7 +39,7 @@ int ReportCommand::run(const QStringList& arguments, QTextStream& output, QTextS
     }
     const QByteArray bytes =
         arguments[2] == u"--pdf" ? ReportRenderer::toPdf(*report) : ReportRenderer::toHtml(*report).toUtf8();
-    if (!writeFile(arguments[3], bytes, problem)) {
+    if (!DurableFile::write(arguments[3], bytes, problem)) {
         error << "velmo report: " << problem << Qt::endl;
         return failure;
     }

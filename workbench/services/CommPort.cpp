@@ -8,6 +8,9 @@
 
 #include <QMetaObject>
 
+#include <functional>
+#include <utility>
+
 #include <unistd.h>
 
 namespace workbench {
@@ -98,6 +101,14 @@ LineFramer::Message messageContents(ICommMessage* message)
 
 QByteArray withoutLineEnd(const QByteArray& frame) { return frame.chopped(2); }
 
+// A received message as it stood on the line.
+QByteArray lineText(CommMessage& message)
+{
+    QStringList parts{message.command()};
+    parts.append(message.parameters());
+    return parts.join(u',').toLatin1();
+}
+
 } // namespace
 
 ComPtr<CommPort> CommPort::open(const QString& path, const LineSettings& settings)
@@ -123,17 +134,24 @@ void CommPort::openLine(const LineSettings& settings)
     m_serial = std::make_unique<QSerialPort>();
     m_serial->setPortName(m_path);
     if (!m_serial->open(QIODevice::ReadWrite)) fail(E_FAIL, cannotOpen + m_serial->errorString());
-    if (!::isatty(static_cast<int>(m_serial->handle()))) {
+    if (const std::optional<QString> problem = PortAssignments::descriptorProblem(static_cast<int>(m_serial->handle()))) {
         releaseSerialPort();
-        fail(E_FAIL, cannotOpen + QStringLiteral("not a terminal device"));
+        fail(E_FAIL, cannotOpen + *problem);
     }
-    const bool applied = m_serial->setBaudRate(settings.baudRate) && m_serial->setParity(settings.parity) &&
-                         m_serial->setDataBits(settings.dataBits) && m_serial->setStopBits(settings.stopBits) &&
-                         m_serial->setFlowControl(QSerialPort::NoFlowControl);
-    if (!applied) {
+    // Each setting on its own, so that a refusal names the one the line does not take.
+    const QStringList parts = settings.toString().split(u',');
+    const std::pair<QString, std::function<bool()>> steps[] = {
+        {QStringLiteral("the baud rate %1").arg(parts.value(0)), [&] { return m_serial->setBaudRate(settings.baudRate); }},
+        {QStringLiteral("the parity %1").arg(parts.value(1)), [&] { return m_serial->setParity(settings.parity); }},
+        {QStringLiteral("the data bits %1").arg(parts.value(2)), [&] { return m_serial->setDataBits(settings.dataBits); }},
+        {QStringLiteral("the stop bits %1").arg(parts.value(3)), [&] { return m_serial->setStopBits(settings.stopBits); }},
+        {QStringLiteral("no flow control"), [&] { return m_serial->setFlowControl(QSerialPort::NoFlowControl); }},
+    };
+    for (const auto& [setting, apply] : steps) {
+        if (apply()) continue;
         const QString reason = m_serial->errorString();
         releaseSerialPort();
-        fail(E_FAIL, cannotOpen + QStringLiteral("the settings \"%1\" are refused: %2").arg(settings.toString(), reason));
+        fail(E_FAIL, cannotOpen + QStringLiteral("%1 of \"%2\" is refused: %3").arg(setting, settings.toString(), reason));
     }
     // Replies the peer sent while nobody listened belong to somebody else's exchange.
     m_serial->clear(QSerialPort::Input);
@@ -157,10 +175,30 @@ void CommPort::readLine()
                          ' ' + CommsTrace::escaped(line.text));
             continue;
         }
+        if (m_messages.size() >= maxQueuedMessages) {
+            ++m_overflowDrops;
+            continue;
+        }
+        noteOverflow();
         m_trace.received(line.text);
         LineFramer::Message message = LineFramer::split(line.text);
         m_messages.push_back(make<CommMessage>(std::move(message.command), std::move(message.parameters)));
     }
+}
+
+void CommPort::discardWaiting()
+{
+    noteOverflow();
+    for (const ComPtr<CommMessage>& message : m_messages) m_trace.note("DISCARD " + CommsTrace::escaped(lineText(*message)));
+    m_messages.clear();
+    m_framer.discardPartialLine();
+}
+
+void CommPort::noteOverflow()
+{
+    if (m_overflowDrops == 0) return;
+    m_trace.note("DROP full " + QByteArray::number(m_overflowDrops));
+    m_overflowDrops = 0;
 }
 
 void CommPort::lineFailed(QSerialPort::SerialPortError error)
@@ -174,6 +212,7 @@ void CommPort::closeLine(QByteArrayView reason)
     if (!m_serial) return;
     if (m_open) {
         m_open = false;
+        noteOverflow();
         if (m_framer.hasPartialLine()) m_trace.note("CUT");
         m_framer.reset();
         m_trace.note(QByteArray("CLOSE ") + m_path.toUtf8() + ' ' + reason.toByteArray());
@@ -242,6 +281,10 @@ HRESULT CommPort::Send(ICommMessage* pMessage)
         const LineFramer::Message contents = messageContents(pMessage);
         const QByteArray frame = framed(contents.command, contents.parameters);
         if (!m_open) fail(E_FAIL, QStringLiteral("cannot send on %1: the port is closed").arg(m_path));
+        const bool retransmission = frame == m_lastFrame && !m_tookSinceSend;
+        if (!retransmission) discardWaiting();
+        m_lastFrame = frame;
+        m_tookSinceSend = false;
         if (m_serial->write(frame) != frame.size())
             fail(E_FAIL, QStringLiteral("cannot send on %1: %2").arg(m_path, m_serial->errorString()));
         m_trace.sent(withoutLineEnd(frame));
@@ -257,6 +300,7 @@ HRESULT CommPort::Receive(ICommMessage** pVal)
     if (m_messages.empty()) return S_FALSE;
     *pVal = m_messages.front().detach();
     m_messages.pop_front();
+    m_tookSinceSend = true;
     return S_OK;
 }
 

@@ -1,8 +1,11 @@
 #include "workbench/services/CommPortList.h"
 
+#include "platform/automation/Bstr.h"
 #include "platform/automation/Errors.h"
 #include "workbench/services/CommPort.h"
 #include "workbench/services/CommsText.h"
+#include "workbench/services/ErrorService.h"
+#include "workbench/services/HostServiceInstances.h"
 #include "workbench/services/LineSettings.h"
 #include "workbench/services/PortAssignments.h"
 
@@ -33,12 +36,32 @@ auto withStore(F&& body)
     }
 }
 
+// A caller may well go on without the port (the tester session does, and then waits for a tester
+// that cannot answer): the error log and the console hear the cause, and the caller still gets
+// the error information.
+HRESULT reportOpenFailure(HRESULT hr)
+{
+    const std::optional<automation::ErrorText> info = automation::takeErrorInfo();
+    const std::u16string description = info ? info->description : std::u16string(u"cannot open the port");
+    const ComPtr<ErrorService> errors = HostServiceInstances::instance<ErrorService>();
+    IGNORE_FAILURE(errors->ReportError(hr, Bstr(std::u16string_view(errorSource)).get(), Bstr(description).get(),
+                                       Bstr(u"CommPortList").get()));
+    IGNORE_FAILURE(automation::setErrorInfo(info ? info->source : std::u16string(errorSource), description));
+    return hr;
+}
+
 } // namespace
 
 HRESULT CommPortList::Open(LONG lPort, BSTR sSettings, IDispatch** pVal)
 {
     if (!pVal) return E_POINTER;
     *pVal = nullptr;
+    const HRESULT hr = openPort(lPort, sSettings, pVal);
+    return FAILED(hr) ? reportOpenFailure(hr) : hr;
+}
+
+HRESULT CommPortList::openPort(LONG lPort, BSTR sSettings, IDispatch** pVal)
+{
     return guarded([&] {
         const std::optional<std::string> path =
             withStore([&](PortAssignments& assignments) { return assignments.pathOf(lPort); });

@@ -27,13 +27,17 @@ public:
     // (ICommPort). Failures, each with error information whose description names the device path
     // ("cannot open <path>: ..."): E_INVALIDARG for malformed settings; E_FAIL when the device
     // does not exist, is not a terminal or cannot be opened. E_FAIL naming the port number when
-    // the number has no device path; the store's own failures.
+    // the number has no device path; the store's own failures. Every failure is also reported to
+    // the host's error service (the error log and the console).
     HRESULT STDMETHODCALLTYPE Open(LONG lPort, BSTR sSettings, IDispatch** pVal) override;
     // The port number assigned to sDeviceID, 0 when none. sReserved is not used.
     HRESULT STDMETHODCALLTYPE FindPort(BSTR sDeviceID, BSTR sReserved, LONG* pVal) override;
 
 protected:
     ~CommPortList() override = default;
+
+private:
+    HRESULT openPort(LONG lPort, BSTR sSettings, IDispatch** pVal);
 };
 
 } // namespace workbench

@@ -5,7 +5,9 @@
 // The frame is shown without its CR LF; bytes outside printable ASCII as \r, \n or \xNN and a
 // backslash as \\. Besides the frames the trace notes what happened to the line:
 //     <time> OPEN <path> <settings>      <time> CLOSE <path> <reason>
-//     <time> DROP <overlong|control|empty> <length> <first bytes>
+//     <time> DROP <overlong|control|empty|stale> <length> <first bytes>
+//     <time> DROP full <count>           (lines dropped because the received queue was full)
+//     <time> DISCARD <frame>             (a waiting message discarded when a new command was sent)
 //     <time> CUT                         (a partial line lost when the line closed)
 // The time is the monotonic clock of the machine (CLOCK_MONOTONIC), the clock of vorn-sim's log.
 #pragma once

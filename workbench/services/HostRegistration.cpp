@@ -16,6 +16,8 @@
 #include "workbench/framework/Standard.h"
 #include "workbench/framework/StandardCollection.h"
 #include "workbench/framework/TestElementBase.h"
+#include "workbench/controls/LimitView.h"
+#include "workbench/controls/TgProgressBar.h"
 
 #include "platform/automation/Errors.h"
 #include "platform/automation/Runtime.h"
@@ -47,6 +49,9 @@ constexpr HostClassEntry host_class_table[] = {
     {CLSID_Standard, PROGID_Standard, &newObjects<Standard>},
     {CLSID_Limit, PROGID_Limit, &newObjects<Limit>},
     {CLSID_ServiceRecord, PROGID_ServiceRecord, &newObjects<ServiceRecord>},
+    // Host controls.
+    {CLSID_XLimitView, PROGID_XLimitView, &newObjects<LimitView>},
+    {CLSID_XTgProgressBar, PROGID_XTgProgressBar, &newObjects<TgProgressBar>},
 };
 
 struct Registration {

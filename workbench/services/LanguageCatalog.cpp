@@ -1,6 +1,7 @@
 #include "workbench/services/LanguageCatalog.h"
 
 #include "platform/registry/RegistryStore.h"
+#include "workbench/services/InputFile.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -298,14 +299,14 @@ LanguageCatalog LanguageCatalog::fromFolder(const QString& folder, const QString
 LanguageCatalog LanguageCatalog::fromFile(const QString& path, const QString& code)
 {
     LanguageCatalog catalog;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        catalog.report(QStringLiteral("%1: cannot read the language file (%2); using English")
-                           .arg(path, file.errorString()));
+    QString problem;
+    const std::optional<QByteArray> bytes = InputFile::read(path, problem);
+    if (!bytes) {
+        catalog.report(QStringLiteral("cannot read the language file %1; using English").arg(problem));
         return catalog;
     }
     catalog.code_ = code;
-    catalog.parse(file.readAll(), path);
+    catalog.parse(*bytes, path);
     return catalog;
 }
 

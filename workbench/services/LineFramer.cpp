@@ -48,6 +48,12 @@ void LineFramer::reset()
     m_length = 0;
     m_pendingCr = false;
     m_control = false;
+    m_stale = false;
+}
+
+void LineFramer::discardPartialLine()
+{
+    if (hasPartialLine()) m_stale = true;
 }
 
 void LineFramer::take(char byte)
@@ -61,7 +67,8 @@ LineFramer::Line LineFramer::endLine()
 {
     Line line;
     line.length = m_length;
-    if (m_length > maxLineLength) line.drop = Drop::Overlong;
+    if (m_stale) line.drop = Drop::Stale;
+    else if (m_length > maxLineLength) line.drop = Drop::Overlong;
     else if (m_control) line.drop = Drop::Control;
     else if (m_length == 0) line.drop = Drop::Empty;
     line.text = line.accepted() ? m_line : m_line.left(dropHeadLength);
@@ -104,6 +111,7 @@ const char* LineFramer::dropReason(Drop drop)
     case Drop::Overlong: return "overlong";
     case Drop::Control: return "control";
     case Drop::Empty: return "empty";
+    case Drop::Stale: return "stale";
     case Drop::None: break;
     }
     return "none";

@@ -31,7 +31,7 @@ public:
     // Bytes of a dropped line kept to describe it.
     static constexpr qsizetype dropHeadLength = 32;
 
-    enum class Drop { None, Overlong, Control, Empty };
+    enum class Drop { None, Overlong, Control, Empty, Stale };
 
     struct Line {
         // The line without CR LF; for a dropped line, its first dropHeadLength bytes.
@@ -53,6 +53,9 @@ public:
     std::vector<Line> feed(QByteArrayView bytes);
     // Forgets a partial line (the port was opened anew or the line was cut off).
     void reset();
+    // The line being received, if any, is dropped whole when it ends (Drop::Stale): it began
+    // before a new command was sent, so it cannot be that command's reply.
+    void discardPartialLine();
     bool hasPartialLine() const { return m_length > 0 || m_pendingCr; }
 
     // "WORD,p1,p2\r\n". Throws FramingError when the command word is empty, or when a text holds
@@ -72,6 +75,7 @@ private:
     qsizetype m_length = 0;
     bool m_pendingCr = false;
     bool m_control = false;
+    bool m_stale = false;
 };
 
 } // namespace workbench

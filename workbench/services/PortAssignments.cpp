@@ -2,7 +2,10 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -79,6 +82,25 @@ std::optional<QString> PortAssignments::pathProblem(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &status) != 0) return QString::fromLocal8Bit(std::strerror(errno));
     if (!S_ISCHR(status.st_mode)) return QStringLiteral("not a terminal device");
     return std::nullopt;
+}
+
+std::optional<QString> PortAssignments::descriptorProblem(int fd)
+{
+    if (!::isatty(fd)) return QStringLiteral("not a terminal device");
+    // Only a pseudo-terminal's master side has a slave number.
+    unsigned int slave = 0;
+    if (::ioctl(fd, TIOCGPTN, &slave) == 0) return QStringLiteral("not a terminal device (a pseudo-terminal master)");
+    return std::nullopt;
+}
+
+std::optional<QString> PortAssignments::terminalProblem(const QString& path)
+{
+    if (std::optional<QString> problem = pathProblem(path)) return problem;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    std::optional<QString> problem = descriptorProblem(fd);
+    [[maybe_unused]] const int closed = ::close(fd); // a descriptor that was only looked at
+    return problem;
 }
 
 } // namespace workbench

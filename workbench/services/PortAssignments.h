@@ -50,6 +50,14 @@ public:
     // What makes path unusable as a port's device: "No such file or directory", "not a terminal
     // device", ...; nullopt when it is a character device.
     static std::optional<QString> pathProblem(const QString& path);
+    // What makes an open descriptor unusable as a port: "not a terminal device" for one that is
+    // no terminal (/dev/null) or is the master side of a pseudo-terminal (/dev/ptmx); nullopt
+    // for a terminal.
+    static std::optional<QString> descriptorProblem(int fd);
+    // pathProblem, and then what opening the device shows (descriptorProblem, or why it cannot be
+    // opened). Opens without waiting for a modem line and without becoming its controlling
+    // terminal.
+    static std::optional<QString> terminalProblem(const QString& path);
 
 private:
     registry::RegistryStore& m_store;

@@ -1,7 +1,9 @@
 #include "workbench/services/ReportDocument.h"
 
+#include "workbench/services/DurableFile.h"
+#include "workbench/services/InputFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <pugixml.hpp>
@@ -145,28 +147,15 @@ std::optional<ReportDocument> ReportDocument::fromXml(const QByteArray& xml, QSt
 
 bool ReportDocument::save(const QString& path, QString& error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    file.write(toXml());
-    if (!file.commit()) {
-        error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return DurableFile::write(path, toXml(), error);
 }
 
 std::optional<ReportDocument> ReportDocument::load(const QString& path, QString& error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
+    const std::optional<QByteArray> bytes = InputFile::read(path, error);
+    if (!bytes) return std::nullopt;
     QString problem;
-    auto document = fromXml(file.readAll(), problem);
+    auto document = fromXml(*bytes, problem);
     if (!document) error = QStringLiteral("%1: %2").arg(path, problem);
     return document;
 }

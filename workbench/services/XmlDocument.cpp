@@ -1,5 +1,7 @@
 #include "workbench/services/XmlDocument.h"
 
+#include "workbench/services/DurableFile.h"
+#include "workbench/services/InputFile.h"
 #include "workbench/services/ServiceText.h"
 #include "workbench/services/XmlElement.h"
 #include "workbench/services/XmlTree.h"
@@ -7,7 +9,6 @@
 #include "platform/automation/Errors.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace workbench {
 
@@ -66,12 +67,13 @@ HRESULT XmlDocument::loadUtf8(std::string_view xml)
 HRESULT XmlDocument::loadFile(const QString& path)
 {
     return guarded([&] {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        QString problem;
+        const std::optional<QByteArray> read = InputFile::read(path, problem);
+        if (!read) {
             tree_ = std::make_shared<XmlTree>();
-            fail(XMLDOC_E_FILE, (path + QStringLiteral(": ") + file.errorString()).toStdString());
+            fail(XMLDOC_E_FILE, problem.toStdString());
         }
-        const QByteArray bytes = file.readAll();
+        const QByteArray& bytes = *read;
         try {
             replaceContent(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         } catch (const HResultError& e) {
@@ -84,11 +86,9 @@ HRESULT XmlDocument::saveFile(const QString& path) const
 {
     return guarded([&] {
         const std::string bytes = xml();
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-            !file.commit())
-            fail(XMLDOC_E_FILE, (path + QStringLiteral(": ") + file.errorString()).toStdString());
+        QString problem;
+        if (!DurableFile::write(path, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), problem))
+            fail(XMLDOC_E_FILE, problem.toStdString());
     });
 }
 

@@ -1,0 +1,15 @@
+#include "velmoVORN/views/PlugInControl.h"
+
+#include "platform/automation/Bstr.h"
+#include "platform/automation/Errors.h"
+#include "platform/windowing/WindowHandles.h"
+#include "velmoVORN/host/HostClasses.h"
+#include "velmoVORN/testdata/RecordSupport.h"
+
+void translateCaptions(QWidget* widget)
+{
+    if (!widget) return;
+    ComPtr<ILanguage> language = testdata::createHostObject<ILanguage>(CLSID_Language);
+    if (!language) return;
+    IGNORE_FAILURE(language->TranslateControls(Bstr(testdata::LanguageSection).get(), windowing::handleOf(widget)));
+}

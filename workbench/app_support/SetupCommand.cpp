@@ -1,0 +1,158 @@
+#include "workbench/app_support/SetupCommand.h"
+
+#include "platform/automation/Bstr.h"
+#include "platform/automation/Errors.h"
+#include "workbench/app_support/CommandFailure.h"
+#include "workbench/app_support/SetupWindow.h"
+#include "workbench/framework/ElementLoader.h"
+#include "workbench/framework/StandardCollection.h"
+#include "workbench/services/HostServiceInstances.h"
+#include "workbench/services/LoadLog.h"
+#include "workbench/services/StandardsChoice.h"
+#include "workbench/services/XmlDocument.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+
+namespace workbench {
+
+namespace {
+
+struct Arguments {
+    QString file;
+    QString pictureFolder; // empty: wait for the user
+    QString standardsFile; // empty: none chosen
+};
+
+Arguments parse(const QStringList& arguments)
+{
+    Arguments parsed;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == u"--offscreen-png" && i + 1 < arguments.size() && parsed.pictureFolder.isEmpty()) {
+            parsed.pictureFolder = arguments[++i];
+            if (parsed.pictureFolder.isEmpty()) failWith(SetupCommand::usage, SetupCommand::usageText());
+        } else if (arguments[i] == u"--standards" && i + 1 < arguments.size() && parsed.standardsFile.isEmpty()) {
+            parsed.standardsFile = arguments[++i];
+            if (parsed.standardsFile.isEmpty()) failWith(SetupCommand::usage, SetupCommand::usageText());
+        } else if (!arguments[i].startsWith(u'-') && parsed.file.isEmpty()) {
+            parsed.file = arguments[i];
+        } else {
+            failWith(SetupCommand::usage, SetupCommand::usageText());
+        }
+    }
+    if (parsed.file.isEmpty()) failWith(SetupCommand::usage, SetupCommand::usageText());
+    return parsed;
+}
+
+// Whether a library's "TestIDs" text ("410 420", "910-965") names the test identifier.
+bool namesTest(const QString& testIds, LONG testId)
+{
+    for (const QString& part : testIds.split(u' ', Qt::SkipEmptyParts)) {
+        const QStringList bounds = part.split(u'-');
+        bool firstOk = false;
+        bool lastOk = false;
+        const long first = bounds.value(0).toLong(&firstOk);
+        const long last = bounds.size() == 2 ? bounds[1].toLong(&lastOk) : first;
+        if (firstOk && (bounds.size() == 1 || lastOk) && first <= testId && testId <= last) return true;
+    }
+    return false;
+}
+
+// The standards to offer for a test: a stored standard collection, or from a standards library the
+// collection of the family whose "TestIDs" name the test (none when no family does).
+ComPtr<StandardCollection> chosenStandards(const QString& path, LONG testId, ILog* log)
+{
+    const ComPtr<XmlDocument> document = make<XmlDocument>();
+    HRESULT hr = document->loadFile(path);
+    if (FAILED(hr)) failWith(SetupCommand::failure, QStringLiteral("cannot read %1: %2").arg(path, failureText(hr)));
+    ComPtr<IXmlElement> top;
+    hr = document->get_DocumentElement(top.put());
+    if (FAILED(hr) || !top) failWith(SetupCommand::failure, QStringLiteral("%1 holds no standards").arg(path));
+    Bstr name;
+    IGNORE_FAILURE(top->get_Name(name.put()));
+    ComPtr<IXmlElement> chosen = top;
+    if (name.view() == u"StandardsLibrary") {
+        chosen.reset();
+        for (LONG index = 0;; ++index) {
+            ComPtr<IXmlElement> family;
+            if (FAILED(top->SelectChild(Bstr(u"Standards").get(), index, family.put())) || !family) break;
+            Bstr testIds;
+            IGNORE_FAILURE(family->get_Attribute(Bstr(u"TestIDs").get(), testIds.put()));
+            if (namesTest(QString::fromStdU16String(testIds.str()), testId)) {
+                chosen = family;
+                break;
+            }
+        }
+    }
+    const ComPtr<StandardCollection> standards = make<StandardCollection>();
+    if (chosen) standards->load(chosen.get(), log);
+    return standards;
+}
+
+bool holdsResult(IXmlElement* stored)
+{
+    ComPtr<IXmlElement> result;
+    return SUCCEEDED(stored->SelectChild(Bstr(u"ResultItem").get(), 0, result.put())) && result;
+}
+
+void writePicture(QWidget* widget, const QDir& folder, const char* name, QTextStream& output)
+{
+    if (!widget) return;
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    if (!widget->grab().save(path, "PNG"))
+        failWith(SetupCommand::failure, QStringLiteral("cannot write the picture %1").arg(path));
+    output << path << '\n';
+}
+
+int setup(const QStringList& arguments, QTextStream& output, QTextStream& error)
+{
+    const Arguments parsed = parse(arguments);
+    const ComPtr<XmlDocument> document = make<XmlDocument>();
+    HRESULT hr = document->loadFile(parsed.file);
+    if (FAILED(hr)) failWith(SetupCommand::failure, QStringLiteral("cannot read %1: %2").arg(parsed.file, failureText(hr)));
+    ComPtr<IXmlElement> stored;
+    hr = document->get_DocumentElement(stored.put());
+    if (FAILED(hr) || !stored) failWith(SetupCommand::failure, QStringLiteral("%1 holds no stored element").arg(parsed.file));
+
+    const ComPtr<LoadLog> log = make<LoadLog>();
+    const ComPtr<ITestElement> element = ElementLoader::create(stored.get(), log.get());
+    for (const std::u16string& message : log->messages())
+        error << "velmo setup: " << QString::fromStdU16String(message) << Qt::endl;
+    if (!element) failWith(SetupCommand::failure, QStringLiteral("no plug-in makes the element stored in %1").arg(parsed.file));
+
+    if (!parsed.standardsFile.isEmpty()) {
+        LONG testId = 0;
+        IGNORE_FAILURE(element->get_TestID(&testId));
+        const ComPtr<StandardCollection> offered = chosenStandards(parsed.standardsFile, testId, log.get());
+        HostServiceInstances::instance<StandardsChoice>()->choose(offered.get());
+    }
+    SetupWindow window(element.get(), parsed.file, holdsResult(stored.get()));
+    window.show();
+    if (parsed.pictureFolder.isEmpty()) {
+        QApplication::exec();
+        return SetupCommand::success;
+    }
+    QDir folder(parsed.pictureFolder);
+    if (!folder.mkpath(QStringLiteral(".")))
+        failWith(SetupCommand::failure, QStringLiteral("cannot make the folder %1").arg(parsed.pictureFolder));
+    // Lay the window out as it is shown before it is photographed.
+    QApplication::processEvents();
+    writePicture(window.paneBox(SetupWindow::ConfigurationPane), folder, "configuration.png", output);
+    writePicture(window.paneBox(SetupWindow::LimitsPane), folder, "limits.png", output);
+    writePicture(window.paneBox(SetupWindow::ResultPane), folder, "result.png", output);
+    writePicture(&window, folder, "setup.png", output);
+    return SetupCommand::success;
+}
+
+} // namespace
+
+QString SetupCommand::usageText() { return QStringLiteral("usage: velmo setup FILE [--standards FILE] [--offscreen-png DIR]"); }
+
+int SetupCommand::run(const QStringList& arguments, QTextStream& output, QTextStream& error)
+{
+    return guardedCommand<SetupCommand>("setup", usageText(), output, error,
+                                       [&] { return setup(arguments, output, error); });
+}
+
+} // namespace workbench
