@@ -86,7 +86,7 @@ Edit unsolicitedEdit(const std::string& value)
     const auto [word, line] = splitAssignment(value);
     if (!line)
         throw std::invalid_argument("expected WORD=LINE");
-    return [word, line = *line](Scenario& s) { s.setUnsolicited(word, line); };
+    return [word = word, line = *line](Scenario& s) { s.setUnsolicited(word, line); };
 }
 
 // Options that take a value and change the scenario.
