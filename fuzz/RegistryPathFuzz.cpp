@@ -75,8 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     if (!listed) broken("the value is not listed under its key", key, name);
     if (!registry.deleteValue(key, name) || registry.value(key, name)) broken("the value does not delete", key, name);
-    // Keys below a root are removed again, so that the store stays small; a root is never deleted.
-    if (!registry::KeyPath::parse(key).isRoot() && (!registry.deleteKey(key) || registry.keyExists(key)))
-        broken("the key does not delete", key, name);
+    // The key goes again with the parents the write made, so that the store stays small; a root is
+    // never deleted.
+    const registry::KeyPath path = registry::KeyPath::parse(key);
+    if (!path.isRoot()) {
+        if (!registry.deleteKey(key) || registry.keyExists(key)) broken("the key does not delete", key, name);
+        const std::string top = path.component(0) + "\\" + path.component(1);
+        if (registry.keyExists(top) && (!registry.deleteKey(top) || registry.keyExists(top)))
+            broken("the key's top does not delete", key, name);
+    }
     return 0;
 }
