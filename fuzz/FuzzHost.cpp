@@ -52,9 +52,7 @@ void start()
 {
     Host& h = host();
     if (h.application) return;
-    const QString memory = QStringLiteral("/dev/shm");
-    h.scratch = std::make_unique<QTemporaryDir>(QDir(memory).exists() ? memory + QStringLiteral("/velmo-fuzz-XXXXXX")
-                                                                      : QDir::tempPath() + QStringLiteral("/velmo-fuzz-XXXXXX"));
+    h.scratch = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/velmo-fuzz-XXXXXX"));
     if (!h.scratch->isValid()) fail("no scratch folder");
     const QByteArray folder = h.scratch->path().toLocal8Bit();
     setenv("VELMO_REGISTRY", (folder + "/registry.sqlite3").constData(), 1);

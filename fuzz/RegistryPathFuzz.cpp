@@ -19,9 +19,7 @@ namespace {
 
 std::filesystem::path scratchFile()
 {
-    const std::filesystem::path memory("/dev/shm");
-    const std::filesystem::path base = std::filesystem::exists(memory) ? memory : std::filesystem::temp_directory_path();
-    return base / ("velmo-fuzz-registry-" + std::to_string(getpid()) + ".sqlite3");
+    return std::filesystem::temp_directory_path() / ("velmo-fuzz-registry-" + std::to_string(getpid()) + ".sqlite3");
 }
 
 registry::RegistryStore& store()
