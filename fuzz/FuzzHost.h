@@ -1,8 +1,8 @@
 // The host that the fuzz targets share: an offscreen application, a registry store of its own in a
 // scratch folder below the temporary folder (scripts/fuzz puts that in memory, since every write of
-// the store is synced), the workbench's
-// classes registered, the example template data installed, the plug-in made and initialised once
-// and known to the host's plug-in directory. Tester clock intervals are scaled to their least.
+// the store is synced), the workbench's classes registered, the example template data installed,
+// the plug-in made and initialised once and known to the host's plug-in directory. Tester clock
+// intervals are scaled to their least.
 #pragma once
 
 #include "platform/automation/ComPtr.h"
