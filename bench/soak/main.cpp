@@ -206,7 +206,7 @@ RunOutcome runOnce(const QString& folder, int index, const Faults& faults)
         outcome.cpu = processCpuSeconds() - cpuStart;
         outcome.wall = monotonicSeconds() - wallStart;
         sequence->SetStandalone(false);
-        IGNORE_FAILURE(sequence->ResetAutoRun());
+        ignore_failure(sequence->ResetAutoRun());
 
         const auto sent = sentReadings(log);
         ITestContainer* children = sequence->interface<ITestContainer>();
