@@ -111,6 +111,7 @@ TEST_F(LimitEditor, ShowsOneRowAStandardWithTheDefinedKeyCaptionAndUnits)
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(names[row]);
         EXPECT_EQ(cellText(row, LimitView::StandardColumn), QString::fromLatin1(names[row]));
+        EXPECT_FALSE(m_table->item(row, LimitView::StandardColumn)->toolTip().isEmpty()) << "the complete name";
         EXPECT_EQ(cellText(row, LimitView::KeyColumn), QStringLiteral("NO LIMIT KEY"));
         EXPECT_EQ(cellText(row, LimitView::CaptionColumn), QStringLiteral("VORN test"));
         ASSERT_NE(unitsOfRow(row), nullptr);

@@ -154,6 +154,8 @@ TEST_F(SetupWindowTest, SaveWritesAnEditedLimitBackToTheFile)
 
     typeIntoCell(table, 0, workbench::LimitView::HighColumn, QStringLiteral("300"));
     EXPECT_TRUE(fileText(file).empty()) << "nothing is written before Save";
+    auto* status = window.findChild<QLabel*>(QStringLiteral("lblStatus"));
+    EXPECT_EQ(status->text(), QStringLiteral("Changed; not saved yet.")) << "the limit editor told the window";
 
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
     const std::string saved = fileText(file);
@@ -162,7 +164,28 @@ TEST_F(SetupWindowTest, SaveWritesAnEditedLimitBackToTheFile)
     EXPECT_NE(saved.find("High=\"300\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("Unit=\"mOhm\""), std::string::npos) << saved;
     EXPECT_EQ(saved.find("<ResultItem"), std::string::npos) << "a template file stays a template";
-    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblStatus"))->text(), QStringLiteral("Saved to pe.xml."));
+    EXPECT_EQ(status->text(), QStringLiteral("Saved to pe.xml."));
+}
+
+TEST_F(SetupWindowTest, AChangedOptionIsToldAndSaved)
+{
+    const ComPtr<ITestElement> test = createTest(410);
+    const QString file = path("pe.xml");
+    SetupWindow window(test.get(), file, false);
+    showActive(window);
+    auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("tvwSettings"));
+    ASSERT_NE(tree, nullptr);
+    QTreeWidgetItem* skip = tree->topLevelItem(1);
+    ASSERT_NE(skip, nullptr);
+    ASSERT_EQ(skip->checkState(0), Qt::Checked);
+    // A person selects the option and toggles its check box with the space bar.
+    tree->setFocus();
+    tree->setCurrentItem(skip);
+    QTest::keyClick(tree, Qt::Key_Space);
+    EXPECT_EQ(skip->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblStatus"))->text(), QStringLiteral("Changed; not saved yet."));
+    ASSERT_TRUE(window.save());
+    EXPECT_NE(fileText(file).find("Options=\"1\""), std::string::npos) << fileText(file) << " keeps only the NA bit";
 }
 
 TEST_F(SetupWindowTest, AFileThatCannotBeWrittenIsToldAndNothingElseChanges)

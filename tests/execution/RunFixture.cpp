@@ -44,6 +44,12 @@ void RecordingGuide::RefreshMtiData()
     if (hook) hook(QStringLiteral("RefreshMtiData"));
 }
 
+void RecordingGuide::Hide()
+{
+    calls.append(QStringLiteral("Hide"));
+    if (hook) hook(QStringLiteral("Hide"));
+}
+
 RunFixture::RunFixture() : setup(make<workbench::TestSetup>()), link(make<CVORNGuideLink>(&guide)) {}
 
 void RunFixture::SetUp()

@@ -31,6 +31,8 @@ class RecordingGuide : public IVORNGuide {
 public:
     void ShowResult(ITestElement* iteTest) override;
     void RefreshMtiData() override;
+    void Hide() override;
+    QWidget* Window() override { return nullptr; }
 
     QStringList calls;
     std::function<void(const QString& call)> hook;

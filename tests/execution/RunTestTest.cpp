@@ -368,17 +368,25 @@ TEST_F(TestRunTest, AGuideThatWentAwayIsNoLongerCalled)
     EXPECT_EQ(recorded(test->interface<ITestElement>()).status, CVORNResultData::Passed);
 }
 
-TEST(NavigationTest, ComesWithTheGuidedPerformance)
+class NavigationTest : public RunFixture {};
+
+TEST_F(NavigationTest, WithoutAGuideOrASetupTheNavigationOnlyChangesTheResult)
 {
+    // A child of a sequence holds neither once its run is over: what needs them is skipped.
     ComPtr<CVORNTestElement> test = execution_test::newTest(610);
     ComPtr<CVORNSequence> sequence = execution_test::newSequence(600);
     for (IVORNTest* object : {test->interface<IVORNTest>(), sequence->interface<IVORNTest>()}) {
-        EXPECT_EQ(object->AbortTest(), E_NOTIMPL);
-        EXPECT_EQ(object->NATest(), E_NOTIMPL);
-        EXPECT_EQ(object->NextTest(), E_NOTIMPL);
-        EXPECT_EQ(object->PrevTest(), E_NOTIMPL);
-        EXPECT_EQ(object->SkipTest(), E_NOTIMPL);
+        EXPECT_EQ(object->NextTest(), S_OK);
+        EXPECT_EQ(object->PrevTest(), S_OK);
+        EXPECT_EQ(object->NATest(), S_OK);
     }
+    EXPECT_EQ(recorded(test->interface<ITestElement>()).status, CVORNResultData::NotApplicable);
+    EXPECT_EQ(recorded(sequence->interface<ITestElement>()).status, CVORNResultData::NotApplicable);
+    for (IVORNTest* object : {test->interface<IVORNTest>(), sequence->interface<IVORNTest>()})
+        EXPECT_EQ(object->SkipTest(), S_OK);
+    ComPtr<IResultData> result;
+    EXPECT_EQ(test->get_Result(result.put()), S_OK);
+    EXPECT_FALSE(result) << "skip removes the result";
 }
 
 } // namespace

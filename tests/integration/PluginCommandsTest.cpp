@@ -101,7 +101,8 @@ TEST_F(PluginCommandsTest, RegisterRefusesWhatIsNoServer)
     } cases[] = {
         {{"plugin", "register", "no-such-library.so"}, 1, "no library"},
         {{"plugin", "register", QStringLiteral(VELMO_APP_PATH)}, 1, "cannot load"},
-        {{"plugin", "register"}, 2, "usage: velmo plugin"},
+        {{"plugin", "register", "one.so", "two.so"}, 2, "usage: velmo plugin"},
+        {{"template", "install", "one.xml", "two.xml"}, 2, "usage: velmo template"},
         {{"plugin", "install", "x"}, 2, "usage: velmo plugin"},
         {{"template", "install", "no-such-file.xml"}, 1, "cannot read"},
         {{"template", "remove"}, 2, "usage: velmo template"},

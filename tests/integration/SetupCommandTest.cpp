@@ -115,7 +115,8 @@ TEST_F(SetupCommandTest, TellsWhatIsWrong)
         {{"setup", "a.xml", "b.xml"}, 2, "usage: velmo setup FILE"},
         {{"setup", "a.xml", "--offscreen-png"}, 2, "usage: velmo setup FILE"},
         {{"setup", "a.xml", "--colour"}, 2, "usage: velmo setup FILE"},
-        {{"setup", "no-such-file.xml"}, 1, "cannot read no-such-file.xml"},
+        {{"setup", "no-such-file.xml", "--offscreen-png", path("pictures")}, 1, "cannot read no-such-file.xml"},
+        {{"setup", path("foreign.xml")}, 1, "there is no display to show the window on"},
         {{"setup", path("foreign.xml"), "--offscreen-png", path("pictures")}, 1, "no plug-in makes the element"},
     };
     for (const auto& c : cases) {

@@ -33,6 +33,9 @@ constexpr HostClassCase host_class_cases[] = {
     {"registry key", CLSID_RegistryKey, PROGID_RegistryKey, IRegistryKey::iid, false},
     {"XML document", CLSID_XmlDocument, PROGID_XmlDocument, IXmlDocument::iid, false},
     {"XML parser", CLSID_XmlDocument, PROGID_XmlDocument, IXmlParser::iid, false},
+    {"toolbar", CLSID_XTgToolbar, PROGID_XTgToolbar, XTgToolbar::iid, false},
+    {"content pane", CLSID_XTgContentPane, PROGID_XTgContentPane, XTgContentPane::iid, false},
+    {"page descriptor", CLSID_TgPage, PROGID_TgPage, ITgPage::iid, false},
 };
 
 ComPtr<IUnknown> create(const CLSID& clsid, const IID& iid, HRESULT& hr)

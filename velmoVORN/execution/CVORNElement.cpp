@@ -2,6 +2,7 @@
 
 #include "velmoVORN/execution/CVORNSequence.h"
 #include "velmoVORN/execution/CVORNTestElement.h"
+#include "velmoVORN/execution/GuidedPerformance.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/testdata/CVORNLimitData.h"
 #include "velmoVORN/testdata/CVORNResultData.h"
@@ -104,9 +105,9 @@ HRESULT CVORNElement<Derived, BaseInterface, Extra...>::get_Configuration(IConfi
 }
 
 template <class Derived, class BaseInterface, class... Extra>
-HRESULT CVORNElement<Derived, BaseInterface, Extra...>::Perform(ITestSetup*)
+HRESULT CVORNElement<Derived, BaseInterface, Extra...>::Perform(ITestSetup* itsSetup)
 {
-    return E_NOTIMPL;
+    return GuidedPerformance::Perform(static_cast<Derived&>(*this), itsSetup);
 }
 
 template <class Derived, class BaseInterface, class... Extra>
@@ -138,31 +139,31 @@ HRESULT CVORNElement<Derived, BaseInterface, Extra...>::get_Stopped(VARIANT_BOOL
 template <class Derived, class BaseInterface, class... Extra>
 HRESULT CVORNElement<Derived, BaseInterface, Extra...>::AbortTest()
 {
-    return E_NOTIMPL;
+    return GuidedPerformance::AbortTest(static_cast<Derived&>(*this));
 }
 
 template <class Derived, class BaseInterface, class... Extra>
 HRESULT CVORNElement<Derived, BaseInterface, Extra...>::NATest()
 {
-    return E_NOTIMPL;
+    return GuidedPerformance::NATest(static_cast<Derived&>(*this));
 }
 
 template <class Derived, class BaseInterface, class... Extra>
 HRESULT CVORNElement<Derived, BaseInterface, Extra...>::NextTest()
 {
-    return E_NOTIMPL;
+    return GuidedPerformance::NextTest(static_cast<Derived&>(*this));
 }
 
 template <class Derived, class BaseInterface, class... Extra>
 HRESULT CVORNElement<Derived, BaseInterface, Extra...>::PrevTest()
 {
-    return E_NOTIMPL;
+    return GuidedPerformance::PrevTest(static_cast<Derived&>(*this));
 }
 
 template <class Derived, class BaseInterface, class... Extra>
 HRESULT CVORNElement<Derived, BaseInterface, Extra...>::SkipTest()
 {
-    return E_NOTIMPL;
+    return GuidedPerformance::SkipTest(static_cast<Derived&>(*this));
 }
 
 template <class Derived, class BaseInterface, class... Extra>

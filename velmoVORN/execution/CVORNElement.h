@@ -49,7 +49,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_Result(IResultData** pVal) override;
     HRESULT STDMETHODCALLTYPE get_Limits(ILimitData** pVal) override;
     HRESULT STDMETHODCALLTYPE get_Configuration(IConfigData** pVal) override;
-    // The guided performance comes with the test guide window.
+    // The guided performance in the element's own test guide window (GuidedPerformance).
     HRESULT STDMETHODCALLTYPE Perform(ITestSetup* itsSetup) override;
     // Any parent is accepted.
     HRESULT STDMETHODCALLTYPE QuerySetParent(ITestElement* iteParent, VARIANT_BOOL* pVal) override;
@@ -59,7 +59,7 @@ public:
     HRESULT STDMETHODCALLTYPE put_ExpectedUnits(BSTR sExpectedUnits) override;
     // True while no tester session is held.
     HRESULT STDMETHODCALLTYPE get_Stopped(VARIANT_BOOL* pVal) override;
-    // The navigation comes with the guided performance: E_NOTIMPL until then.
+    // The navigation of the guided performance (GuidedPerformance).
     HRESULT STDMETHODCALLTYPE AbortTest() override;
     HRESULT STDMETHODCALLTYPE NATest() override;
     HRESULT STDMETHODCALLTYPE NextTest() override;
@@ -102,6 +102,8 @@ public:
     void SetPromptForm(FYesNoPrompt* prompt) noexcept { m_promptForm = prompt; }
 
 protected:
+    friend class GuidedPerformance;
+
     // Creates the base (Derived::BaseClassID) and gives it a new configuration and limit data
     // whose owner links point here. Throws HResultError when the host cannot make the base or
     // refuses the records.

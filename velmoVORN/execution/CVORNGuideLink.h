@@ -20,6 +20,9 @@ public:
     // The window's operations; nothing happens once disconnected. They may re-enter the caller.
     void ShowResult(ITestElement* iteTest);
     void RefreshMtiData();
+    void Hide();
+    // The window, null once disconnected.
+    QWidget* Window() const;
 
 protected:
     ~CVORNGuideLink() override = default;

@@ -14,12 +14,18 @@
 
 #include "velmoVORN/host/HostContract.h"
 
+class QWidget;
+
 class IVORNGuide {
 public:
     // The window's result list adds or updates the row of iteTest.
     virtual void ShowResult(ITestElement* iteTest) = 0;
     // The tester data panel shows the current shared tester data.
     virtual void RefreshMtiData() = 0;
+    // Makes the window invisible, which ends its modal display.
+    virtual void Hide() = 0;
+    // The window itself, as the owner of a prompt shown over it.
+    virtual QWidget* Window() = 0;
 
 protected:
     ~IVORNGuide() = default;

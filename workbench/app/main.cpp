@@ -11,12 +11,16 @@
 // Groups that need the graphical application (widgets, pictures, PDF) get a QApplication; without a
 // display (no DISPLAY or WAYLAND_DISPLAY) it runs on Qt's offscreen platform, unless
 // QT_QPA_PLATFORM says otherwise. The others run in a plain QCoreApplication.
+// The toolkit's own diagnostics are kept from the user (ToolkitMessages).
 #include "workbench/app_support/CatalogueCommand.h"
+#include "workbench/app_support/DoctorCommand.h"
 #include "workbench/app_support/PluginCommand.h"
 #include "workbench/app_support/PortsCommand.h"
 #include "workbench/app_support/RegistryCommand.h"
 #include "workbench/app_support/ReportCommand.h"
+#include "workbench/app_support/RunCommand.h"
 #include "workbench/app_support/SetupCommand.h"
+#include "workbench/app_support/ToolkitMessages.h"
 #include "workbench/services/HostRegistration.h"
 #include "workbench/services/NativePath.h"
 
@@ -46,6 +50,8 @@ constexpr CommandGroup command_groups[] = {
      &workbench::CatalogueCommand::usageText, true},
     {"create", "store a new test or sequence from the catalogue", &workbench::CatalogueCommand::runCreate,
      &workbench::CatalogueCommand::createUsageText, true},
+    {"doctor", "tell what is set up for a run and what is not", &workbench::DoctorCommand::run,
+     &workbench::DoctorCommand::usageText, false},
     {"plugin", "register plug-in libraries and list them", &workbench::PluginCommand::run,
      &workbench::PluginCommand::usageText, false},
     {"ports", "list serial ports and assign them to devices", &workbench::PortsCommand::run,
@@ -54,6 +60,8 @@ constexpr CommandGroup command_groups[] = {
      &workbench::RegistryCommand::usageText, false},
     {"report", "render a saved report as HTML, PDF or text", &workbench::ReportCommand::run,
      &workbench::ReportCommand::usageText, true},
+    {"run", "perform a test procedure, store its results and report them", &workbench::RunCommand::run,
+     &workbench::RunCommand::usageText, true},
     {"template", "install the template data of the VORN plug-in", &workbench::PluginCommand::runTemplate,
      &workbench::PluginCommand::templateUsageText, false},
     {"setup", "edit a stored test or sequence in the element setup window", &workbench::SetupCommand::run,
@@ -128,6 +136,12 @@ int run(const QStringList& allArguments, const CommandGroup* group)
     return exit_usage;
 }
 
+// A group's help needs no window.
+bool asksForHelp(int argc, char** argv)
+{
+    return argc == 3 && (qstrcmp(argv[2], "--help") == 0 || qstrcmp(argv[2], "-h") == 0);
+}
+
 // The arguments keep their bytes: a file name that is not UTF-8 reaches the file system as given
 // (NativePath); where an argument becomes stored text, the command refuses it.
 QStringList nativeArguments(int argc, char** argv)
@@ -141,8 +155,9 @@ QStringList nativeArguments(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    const workbench::ToolkitMessages toolkitMessages;
     const CommandGroup* group = argc > 1 ? groupNamed(QString::fromLocal8Bit(argv[1])) : nullptr;
-    if (group && group->graphical) {
+    if (group && group->graphical && !asksForHelp(argc, argv)) {
         chooseDisplay();
         QApplication application(argc, argv);
         return run(nativeArguments(argc, argv), group);

@@ -6,6 +6,7 @@
 #include "platform/registry/RegistryStore.h"
 #include "workbench/app_support/CommandFailure.h"
 #include "workbench/services/InputFile.h"
+#include "workbench/services/InstallLayout.h"
 #include "workbench/services/NativePath.h"
 #include "workbench/services/XmlTree.h"
 
@@ -175,17 +176,19 @@ int install(const QString& fileName)
 int dispatch(const QStringList& arguments, QTextStream& output)
 {
     const QString command = arguments.value(0);
-    if (command == u"register" && arguments.size() == 2)
-        return callServer(arguments[1], "DllRegisterServer", "registered", output);
-    if (command == u"unregister" && arguments.size() == 2)
-        return callServer(arguments[1], "DllUnregisterServer", "unregistered", output);
+    const QString library = arguments.size() == 2 ? arguments[1] : InstallLayout::plugInLibrary();
+    if (command == u"register" && arguments.size() <= 2)
+        return callServer(library, "DllRegisterServer", "registered", output);
+    if (command == u"unregister" && arguments.size() <= 2)
+        return callServer(library, "DllUnregisterServer", "unregistered", output);
     if (command == u"list" && arguments.size() == 1) return list(output);
     failWith(PluginCommand::usage, PluginCommand::usageText());
 }
 
 int dispatchTemplate(const QStringList& arguments)
 {
-    if (arguments.size() == 2 && arguments[0] == u"install") return install(arguments[1]);
+    if (arguments.value(0) == u"install" && arguments.size() <= 2)
+        return install(arguments.size() == 2 ? arguments[1] : InstallLayout::dataPath(u"template-data.xml"));
     failWith(PluginCommand::usage, PluginCommand::templateUsageText());
 }
 
@@ -193,12 +196,17 @@ int dispatchTemplate(const QStringList& arguments)
 
 QString PluginCommand::usageText()
 {
-    return QStringLiteral("usage: velmo plugin register LIBRARY\n"
-                          "       velmo plugin unregister LIBRARY\n"
-                          "       velmo plugin list");
+    return QStringLiteral("usage: velmo plugin register [LIBRARY]\n"
+                          "       velmo plugin unregister [LIBRARY]\n"
+                          "       velmo plugin list\n"
+                          "LIBRARY: the installed VORN plug-in (lib/velmo/libvelmoVORN.so) when left out");
 }
 
-QString PluginCommand::templateUsageText() { return QStringLiteral("usage: velmo template install FILE"); }
+QString PluginCommand::templateUsageText()
+{
+    return QStringLiteral("usage: velmo template install [FILE]\n"
+                          "FILE: the shipped template data (share/velmo/template-data.xml) when left out");
+}
 
 int PluginCommand::run(const QStringList& arguments, QTextStream& output, QTextStream& error)
 {

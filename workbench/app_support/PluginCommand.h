@@ -1,9 +1,11 @@
 // The "plugin" and "template" commands of the velmo application: installing a plug-in library as
 // the real host's installation does, in the registry store ($VELMO_REGISTRY or the user's own):
-//     velmo plugin register LIBRARY     loads the library and lets it register itself
+//     velmo plugin register [LIBRARY]   loads the library and lets it register itself
 //                                       (DllRegisterServer): its classes, programmatic identifiers
-//                                       and type library, with the library's absolute path
-//     velmo plugin unregister LIBRARY   the same with DllUnregisterServer
+//                                       and type library, with the library's absolute path;
+//                                       without LIBRARY the VORN plug-in beside velmo
+//                                       (InstallLayout::plugInLibrary)
+//     velmo plugin unregister [LIBRARY] the same with DllUnregisterServer
 //     velmo plugin list                 the in-process servers the store knows, one a line,
 //                                       tab-separated: programmatic identifier ("-" when none),
 //                                       class identity, library path ("(missing)" after it when
@@ -14,7 +16,8 @@
 //                                       HKEY_LOCAL_MACHINE\Software\Tarvo\velmo\VORN(IN), where
 //                                       its catalogue reads it; a file that is not well-formed XML
 //                                       or has no TemplateData with entries is refused, and the
-//                                       installed data stays
+//                                       installed data stays; without FILE the shipped
+//                                       template-data.xml of the data folder
 #pragma once
 
 #include <QString>

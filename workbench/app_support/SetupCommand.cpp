@@ -12,6 +12,7 @@
 #include "workbench/services/XmlDocument.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QPixmap>
 
@@ -108,6 +109,10 @@ void writePicture(QWidget* widget, const QDir& folder, const char* name, QTextSt
 int setup(const QStringList& arguments, QTextStream& output, QTextStream& error)
 {
     const Arguments parsed = parse(arguments);
+    // A window on the offscreen platform would wait for a user who cannot see it.
+    if (parsed.pictureFolder.isEmpty() && QGuiApplication::platformName() == u"offscreen")
+        failWith(SetupCommand::failure,
+                 QStringLiteral("there is no display to show the window on (--offscreen-png DIR writes its pictures)"));
     const ComPtr<XmlDocument> document = make<XmlDocument>();
     HRESULT hr = document->loadFile(parsed.file);
     if (FAILED(hr)) failWith(SetupCommand::failure, QStringLiteral("cannot read %1: %2").arg(parsed.file, failureText(hr)));

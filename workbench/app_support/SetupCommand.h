@@ -8,7 +8,8 @@
 // element's test identifier is taken. With --offscreen-png it waits for no one:
 // it writes a picture of each docked dialog's pane (configuration.png, limits.png, result.png)
 // and of the whole window (setup.png) into DIR, creating DIR, and names each file on standard
-// output. Messages of the load log go to standard error.
+// output. Without a display (the offscreen platform) the window is not opened without
+// --offscreen-png: no one could close it. Messages of the load log go to standard error.
 #pragma once
 
 #include <QString>

@@ -4,6 +4,7 @@
 #include "platform/automation/Errors.h"
 #include "workbench/app_support/CommandFailure.h"
 #include "workbench/app_support/DockArea.h"
+#include "workbench/app_support/SetupCallBack.h"
 #include "workbench/framework/ElementCore.h"
 #include "workbench/services/HostServiceInstances.h"
 #include "workbench/services/Language.h"
@@ -52,6 +53,9 @@ SetupWindow::SetupWindow(ITestElement* element, QString path, bool storesResult)
     : m_element(element), m_path(std::move(path)), m_storesResult(storesResult), m_areas(std::size(pane_texts), nullptr)
 {
     setObjectName(QStringLiteral("SetupWindow"));
+    m_callBack = make<SetupCallBack>([this](std::u16string_view event) {
+        if (event == u"Change" && m_status) m_status->setText(text("30118::Changed; not saved yet."));
+    });
     setWindowTitle(text("30110::Element setup: %%1", {QFileInfo(m_path).fileName()}));
 
     auto* layout = new QVBoxLayout(this);
@@ -90,6 +94,7 @@ SetupWindow::SetupWindow(ITestElement* element, QString path, bool storesResult)
 
 SetupWindow::~SetupWindow()
 {
+    m_callBack->disconnect();
     // The dialogs take their controls back out of this window before it goes.
     for (DockArea* area : m_areas)
         if (area && area->dialog()) IGNORE_FAILURE(area->dialog()->Unload());
@@ -109,6 +114,7 @@ void SetupWindow::addPane(QWidget* row, Pane pane, ComPtr<IDialog> dialog)
     auto* box = new QGroupBox(text(texts.caption), row);
     box->setObjectName(QStringLiteral("fra%1").arg(QString::fromLatin1(texts.objectName + 3)));
     auto* boxLayout = new QVBoxLayout(box);
+    IGNORE_FAILURE(dialog->putref_CallBack(m_callBack.get()));
     m_areas[pane] = area.get();
     boxLayout->addWidget(area.release()); // the box owns the area from here
     row->layout()->addWidget(box);

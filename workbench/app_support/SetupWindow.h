@@ -1,8 +1,9 @@
 // The host's element setup window for a stored test or sequence (velmo setup): the dialogs of
 // its configuration, its limits and (when it has one) its result, docked side by side, each in a
 // titled pane, and Save and Close buttons. Every change the dialogs make goes straight into the
-// element; Save writes the element back to its file (its template part, and its result when the
-// file held one). Closing the window unloads the dialogs.
+// element; a change they tell the window's callback ("Change") is shown in the status line until
+// Save writes the element back to its file (its template part, and its result when the file held
+// one). Closing the window unloads the dialogs.
 #pragma once
 
 #include "platform/automation/ComPtr.h"
@@ -18,6 +19,7 @@ class QLabel;
 namespace workbench {
 
 class DockArea;
+class SetupCallBack;
 
 class SetupWindow : public QWidget {
 public:
@@ -44,6 +46,7 @@ private:
     bool m_storesResult;
     std::vector<DockArea*> m_areas;
     QLabel* m_status = nullptr;
+    ComPtr<SetupCallBack> m_callBack;
 };
 
 } // namespace workbench

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace workbench {
 
@@ -26,6 +27,10 @@ namespace {
 // Design size of the editor, twips.
 constexpr int kWidth = 9600;
 constexpr int kHeight = 2400;
+
+// How a person starts editing a limit cell.
+constexpr QAbstractItemView::EditTriggers kEditTriggers =
+    QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
 
 // The host's own texts.
 constexpr char16_t kSection[] = u"Velmo";
@@ -110,7 +115,7 @@ LimitView::LimitView() { build(); }
 LimitView::~LimitView()
 {
     // The window is the object's own unless a host window it was docked into took it first.
-    if (m_widget) delete m_widget.data();
+    const std::unique_ptr<QWidget> owned(m_widget.data());
 }
 
 std::span<const DispatchEntry<LimitView>> LimitView::dispatch_table()
@@ -134,8 +139,7 @@ void LimitView::build()
     table->verticalHeader()->hide();
     table->horizontalHeader()->setStretchLastSection(true);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed);
+    table->setEditTriggers(kEditTriggers);
     auto* layout = new QVBoxLayout(widget.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(table);
@@ -203,6 +207,9 @@ void LimitView::fillRow(int index)
         item->setText(text);
     };
     setCell(StandardColumn, standardName(row.offered.get()), false);
+    Bstr completeName;
+    IGNORE_FAILURE(row.offered->get_CompleteName(completeName.put()));
+    m_table->item(index, StandardColumn)->setToolTip(toQString(completeName.view()));
     setCell(KeyColumn, toQString(m_limitKey), false);
     setCell(CaptionColumn, toQString(m_caption), false);
     setCell(HighColumn, limitCell(row.limit.get(), Limit::highIndex), true);
@@ -334,9 +341,7 @@ HRESULT LimitView::put_Locked(VARIANT_BOOL fLock)
 {
     m_locked = fLock != VARIANT_FALSE;
     if (m_table) {
-        m_table->setEditTriggers(m_locked ? QAbstractItemView::NoEditTriggers
-                                          : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                                QAbstractItemView::AnyKeyPressed);
+        m_table->setEditTriggers(m_locked ? QAbstractItemView::NoEditTriggers : kEditTriggers);
         for (int row = 0; row < m_table->rowCount(); ++row)
             if (QWidget* units = m_table->cellWidget(row, UnitColumn)) units->setEnabled(!m_locked);
     }

@@ -1,7 +1,7 @@
 // The host's limit editor (velmoView.XLimitView): a table with one row for each standard the user
 // has chosen in the host (StandardsChoice) and then for each other standard of a test's limit
-// data, showing the standard, the limit key and caption that DefineLimit names, the unit chosen
-// from the units offered, and the high and low limit. Every change is written straight back to
+// data, showing the standard (its complete name as the tip), the limit key and caption that
+// DefineLimit names, the unit chosen from the units offered, and the high and low limit. Every change is written straight back to
 // the test's standard of those names and its limit entry of that key: a chosen standard that the
 // test does not have yet is made by the limit data (ILimitData CreateStandard) when a limit is
 // first entered for it, and an entry of the key is added to a standard that has none. A text that

@@ -17,7 +17,10 @@
 #include "workbench/framework/StandardCollection.h"
 #include "workbench/framework/TestElementBase.h"
 #include "workbench/controls/LimitView.h"
+#include "workbench/controls/TgContentPane.h"
+#include "workbench/controls/TgPage.h"
 #include "workbench/controls/TgProgressBar.h"
+#include "workbench/controls/TgToolbar.h"
 
 #include "platform/automation/Errors.h"
 #include "platform/automation/Runtime.h"
@@ -52,6 +55,10 @@ constexpr HostClassEntry host_class_table[] = {
     // Host controls.
     {CLSID_XLimitView, PROGID_XLimitView, &newObjects<LimitView>},
     {CLSID_XTgProgressBar, PROGID_XTgProgressBar, &newObjects<TgProgressBar>},
+    // The test guide's host controls.
+    {CLSID_XTgToolbar, PROGID_XTgToolbar, &newObjects<TgToolbar>},
+    {CLSID_XTgContentPane, PROGID_XTgContentPane, &newObjects<TgContentPane>},
+    {CLSID_TgPage, PROGID_TgPage, &newObjects<TgPage>},
 };
 
 struct Registration {

@@ -2,11 +2,11 @@
 
 #include "platform/registry/RegistryStore.h"
 #include "workbench/services/InputFile.h"
+#include "workbench/services/InstallLayout.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,9 +24,7 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <variant>
 
 namespace workbench {
@@ -64,20 +62,6 @@ std::optional<QString> registryLanguage()
         qWarning("language choice not read: %s", error.what());
     }
     return std::nullopt;
-}
-
-QString executableFolder()
-{
-    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    return QString::fromStdString(exe.parent_path().string());
-}
-
-bool isFolder(const QString& path)
-{
-    return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
 // Applies `translate` to one text property and writes it back only when it changed, so that
@@ -264,12 +248,7 @@ QString LanguageCatalog::languageFolder()
 {
     const QString fromEnvironment = environmentText("VELMO_LANG_DIR");
     if (!fromEnvironment.isEmpty()) return fromEnvironment;
-    const QString besideExecutable = executableFolder();
-    if (!besideExecutable.isEmpty()) {
-        const QString installed = QDir(besideExecutable).filePath(QStringLiteral("../share/velmo/lang"));
-        if (isFolder(installed)) return QDir::cleanPath(installed);
-    }
-    return QStringLiteral(VELMO_SOURCE_LANG_DIR);
+    return InstallLayout::dataPath(u"lang");
 }
 
 LanguageCatalog LanguageCatalog::current()

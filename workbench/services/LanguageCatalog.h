@@ -41,8 +41,7 @@ public:
     // One language file, parsed as described above.
     static LanguageCatalog fromFile(const QString& path, const QString& code);
 
-    // $VELMO_LANG_DIR, else ../share/velmo/lang beside the executable, else the source tree's
-    // examples/lang; the first that exists (the source tree's when none does).
+    // $VELMO_LANG_DIR, else lang/ of the data folder (InstallLayout).
     static QString languageFolder();
     // $VELMO_LANGUAGE, else the text of the registry value "Language" under
     // HKEY_CURRENT_USER\Software\Tarvo\velmo, else "en".

@@ -210,8 +210,15 @@ QString ReportRenderer::toHtml(const ReportDocument& report)
         "<style>\ntable { border-collapse: collapse; }\n"
         "td { white-space: pre-wrap; vertical-align: top; }\n"
         "</style>\n</head>\n<body>\n");
-    for (const ReportDocument::Table& table : report.tables()) html += tableHtml(table, report.pageWidth());
+    html += tablesHtml(report);
     html += QStringLiteral("</body>\n</html>\n");
+    return html;
+}
+
+QString ReportRenderer::tablesHtml(const ReportDocument& report)
+{
+    QString html;
+    for (const ReportDocument::Table& table : report.tables()) html += tableHtml(table, report.pageWidth());
     return html;
 }
 

@@ -27,6 +27,8 @@ public:
     static constexpr int pageHeight = 16838; // twips, A4
 
     static QString toHtml(const ReportDocument& report);
+    // The report's tables as an HTML fragment, for a page that carries more than the report.
+    static QString tablesHtml(const ReportDocument& report);
     static QString toText(const ReportDocument& report);
     static QByteArray toPdf(const ReportDocument& report);
 };

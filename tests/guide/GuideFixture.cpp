@@ -1,0 +1,130 @@
+#include "GuideFixture.h"
+
+#include "TesterHost.h"
+
+#include "platform/automation/Bstr.h"
+#include "workbench/controls/CommandBar.h"
+#include "workbench/framework/FrameworkXml.h"
+#include "workbench/services/XmlDocument.h"
+
+namespace {
+
+HRESULT initialize(ITestElement* element, LONG testId)
+{
+    Bstr plugInId(u"VORN(IN)");
+    BSTR text = plugInId.get();
+    return element->Initialize(&text, testId, testId);
+}
+
+void rename(ITestElement* element, const char16_t* name)
+{
+    if (!name) return;
+    ComPtr<IElementInfo> info;
+    ASSERT_EQ(element->get_Info(info.put()), S_OK);
+    ASSERT_TRUE(info);
+    const Bstr text(name);
+    ASSERT_EQ(info->put_Name(text.get()), S_OK);
+}
+
+} // namespace
+
+void GuideFixture::SetUp() { ASSERT_TRUE(m_folder.isValid()); }
+
+void GuideFixture::TearDown()
+{
+    m_setup->clearElementsDone();
+    tester_host::unassignTesterPort();
+    m_tester.reset();
+}
+
+void GuideFixture::newSetup()
+{
+    m_setup->clearElementsDone();
+    m_setup = make<workbench::TestSetup>();
+}
+
+void GuideFixture::startTester(const QStringList& options)
+{
+    m_tester.emplace(m_folder.filePath(QStringLiteral("sim.log")), options);
+    tester_host::assignTesterPort(m_tester->slavePath());
+}
+
+QStringList GuideFixture::received() const
+{
+    if (!m_tester) return {};
+    return SimulatorLog::texts(SimulatorLog::ofKind(SimulatorLog::read(m_tester->logFile()), QStringLiteral("RX")));
+}
+
+ComPtr<CVORNTestElement> GuideFixture::newTest(LONG testId, const char16_t* name)
+{
+    ComPtr<CVORNTestElement> test;
+    EXPECT_EQ(CVORNTestElement::Create(test), S_OK);
+    if (!test) return test;
+    EXPECT_EQ(initialize(element(test.get()), testId), S_OK);
+    rename(element(test.get()), name);
+    return test;
+}
+
+ComPtr<CVORNSequence> GuideFixture::newSequence(LONG testId, const char16_t* name)
+{
+    ComPtr<CVORNSequence> sequence;
+    EXPECT_EQ(CVORNSequence::Create(sequence), S_OK);
+    if (!sequence) return sequence;
+    EXPECT_EQ(initialize(element(sequence.get()), testId), S_OK);
+    rename(element(sequence.get()), name);
+    return sequence;
+}
+
+void GuideFixture::add(CVORNSequence* sequence, ITestElement* child)
+{
+    ASSERT_EQ(sequence->Add(child, nullptr, 1), S_OK);
+}
+
+std::optional<LONG> GuideFixture::statusOf(ITestElement* element)
+{
+    ComPtr<IResultData> result;
+    if (FAILED(element->get_Result(result.put())) || !result) return std::nullopt;
+    LONG status = -1;
+    EXPECT_EQ(result->get_Status(&status), S_OK);
+    return status;
+}
+
+void GuideFixture::chooseExampleStandard()
+{
+    ComPtr<workbench::StandardCollection> chosen;
+    ASSERT_EQ(workbench::TestSetup::loadStandards(QStringLiteral(VELMO_SOURCE_DIR "/examples/standards.xml"),
+                                                  {u"EN 62353"}, chosen),
+              S_OK);
+    m_setup->selectStandards(chosen);
+}
+
+void GuideFixture::giveFamilyLimits(ITestElement* element, std::u16string_view family)
+{
+    const ComPtr<workbench::XmlDocument> document = make<workbench::XmlDocument>();
+    ASSERT_EQ(document->loadFile(QStringLiteral(VELMO_SOURCE_DIR "/examples/standards.xml")), S_OK);
+    ComPtr<IXmlElement> root;
+    ASSERT_EQ(document->get_DocumentElement(root.put()), S_OK);
+    ComPtr<ILimitData> limits;
+    ASSERT_EQ(element->get_Limits(limits.put()), S_OK);
+    ASSERT_TRUE(limits);
+    for (const ComPtr<IXmlElement>& standards : workbench::fwxml::childElements(root.get())) {
+        if (workbench::fwxml::attribute(standards.get(), u"Family").value_or(u"") != family) continue;
+        ASSERT_EQ(limits->Load(standards.get(), nullptr), S_OK);
+        return;
+    }
+    ADD_FAILURE() << "no example standards of that family";
+}
+
+bool GuideFixture::idleAfterRun(QWidget* window)
+{
+    FTestGuide* g = guide(window);
+    if (!g || g->Busy()) return false;
+    auto* bar = g->findChild<workbench::CommandBar*>(QStringLiteral("xtbToolbar"));
+    return bar && bar->runState() != 1;
+}
+
+void GuideFixture::perform(ITestElement* element)
+{
+    EXPECT_EQ(element->Perform(m_setup.get()), S_OK);
+    EXPECT_EQ(m_script.pending(), 0u) << "steps left: the window closed early or never showed what they wait for";
+}

@@ -1,0 +1,419 @@
+// `velmo run` end to end: the velmo application with the VORN plug-in loaded through its
+// registration, performing the example procedures in the test guide windows against vorn-sim on a
+// pseudo-terminal, driven by the operator (auto and scripts), then the stored results loaded back
+// through the host's loader. Also every setup error, refused before anything runs.
+#include "VelmoRun.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <csignal>
+
+namespace {
+
+using Outcomes = std::map<int, QString>;
+
+const char* const standard = "EN 62353";
+
+Outcomes allOf(const char* outcome, int count = 7)
+{
+    Outcomes all;
+    for (int number = 1; number <= count; ++number) all[number] = QString::fromLatin1(outcome);
+    return all;
+}
+
+class RunCommandTest : public VelmoRunTest {
+protected:
+    QStringList runArguments(const QString& procedureFile, const QString& operatorMode, const QString& scenarioFile) const
+    {
+        return {"run",       procedureFile,          "--standard", standard,    "--operator", operatorMode,
+                "--simulate", scenarioFile,           "--sim-log",  path("sim.log")};
+    }
+};
+
+struct JUnitCounts {
+    int tests = 0;
+    int failures = 0;
+    int skipped = 0;
+    int errors = 0;
+    int cases = 0;
+    int failureElements = 0;
+    QString firstFailure;
+};
+
+JUnitCounts readJUnit(const QString& text)
+{
+    JUnitCounts counts;
+    QXmlStreamReader xml(text);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == u"testsuite") {
+            counts.tests = xml.attributes().value(QLatin1String("tests")).toInt();
+            counts.failures = xml.attributes().value(QLatin1String("failures")).toInt();
+            counts.skipped = xml.attributes().value(QLatin1String("skipped")).toInt();
+            counts.errors = xml.attributes().value(QLatin1String("errors")).toInt();
+        } else if (xml.name() == u"testcase") {
+            ++counts.cases;
+        } else if (xml.name() == u"failure") {
+            if (counts.failureElements++ == 0) counts.firstFailure = xml.attributes().value(QLatin1String("message")).toString();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return counts;
+}
+
+TEST_F(RunCommandTest, APassingProcedureIsJudgedStoredAndReported)
+{
+    const QString file = procedure(QStringLiteral("class1-bf.xml"));
+    QStringList arguments = runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn")));
+    arguments << "--dut" << "Infusion pump IP-7" << "--report" << path("report.pdf") << "--report" << path("report.html")
+              << "--junit" << path("junit.xml");
+    // The tester's own port, which the simulated tester takes for this run only.
+    ASSERT_EQ(velmo({"ports", "assign", "VORN(IN)", "/dev/ttyUSB9", "--force"}).code, 0);
+    const CommandRun run = velmo(arguments);
+    ASSERT_EQ(run.code, 0) << run.output.toStdString() << run.error.toStdString();
+    const QString ports = velmo({"ports", "list"}).output;
+    EXPECT_TRUE(ports.contains(QRegularExpression(QStringLiteral("\n/dev/ttyUSB9\t[^\n]*\tVORN\\(IN\\)=1\n"))))
+        << "the assignment found before the run is back: " << ports.toStdString();
+
+    const QString results = path("class1-bf.results.xml");
+    const std::vector<workbench::ResultRow> rows = loadResults(results);
+    EXPECT_EQ(outcomes(rows), allOf("passed"));
+    EXPECT_EQ(storedState(results), u"complete");
+    // The values as the tester gave them, recorded and loaded back.
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[3].value, u"0.312");
+    EXPECT_EQ(rows[3].unit, u"mA");
+    EXPECT_EQ(rows[1].value, u"250");
+    for (const workbench::ResultRow& row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        EXPECT_FALSE(row.value.isEmpty());
+        EXPECT_TRUE(run.output.contains(row.name)) << "a progress line for every test";
+    }
+    EXPECT_TRUE(run.output.contains(QStringLiteral("[4/7] Earth leakage - normal condition")));
+    EXPECT_TRUE(run.output.contains(QStringLiteral("EN 62353: <= 0.5 mA")));
+    EXPECT_TRUE(run.output.contains(QStringLiteral("Summary: passed 7, failed 0, not applicable 0, skipped 0, aborted 0, not run 0")));
+    EXPECT_FALSE(run.output.contains(u'\033')) << "no colours when the output is no terminal";
+
+    EXPECT_TRUE(readFile(path("report.pdf")).startsWith(QStringLiteral("%PDF")));
+    const QString html = readFile(path("report.html"));
+    for (const char* part : {"Infusion pump IP-7", "SIM00042", "2.10", "unattended (auto)", "EN 62353", "0.312", "#c8e6c9"})
+        EXPECT_TRUE(html.contains(QLatin1String(part))) << part;
+    EXPECT_FALSE(html.contains(QStringLiteral("src=\""))) << "the HTML report needs no other file";
+
+    const JUnitCounts junit = readJUnit(readFile(path("junit.xml")));
+    EXPECT_EQ(junit.tests, 7);
+    EXPECT_EQ(junit.cases, 7);
+    EXPECT_EQ(junit.failures + junit.skipped + junit.errors, 0);
+
+    // One remote-mode session per test, each ended.
+    EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX IREM")), 7);
+    EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX EREM")), 7);
+}
+
+TEST_F(RunCommandTest, AFailingAndAnUnsupportedTestAreReportedAsSuch)
+{
+    const QString file = procedure(QStringLiteral("class1-bf.xml"));
+    QStringList arguments = runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-fail.scn")));
+    arguments << "--report" << path("report.html") << "--junit" << path("junit.xml");
+    const CommandRun run = velmo(arguments);
+    EXPECT_EQ(run.code, 1) << run.output.toStdString() << run.error.toStdString();
+
+    Outcomes expected = allOf("passed");
+    expected[4] = QStringLiteral("failed");
+    expected[7] = QStringLiteral("na");
+    EXPECT_EQ(outcomes(loadResults(path("class1-bf.results.xml"))), expected);
+    EXPECT_TRUE(run.output.contains(QStringLiteral("Summary: passed 5, failed 1, not applicable 1")));
+
+    const QString html = readFile(path("report.html"));
+    EXPECT_TRUE(html.contains(QStringLiteral("0.624")));
+    EXPECT_TRUE(html.contains(QStringLiteral("#ef9a9a"))) << "the failed test's colour";
+
+    const JUnitCounts junit = readJUnit(readFile(path("junit.xml")));
+    EXPECT_EQ(junit.failures, 1);
+    EXPECT_EQ(junit.skipped, 1);
+    EXPECT_EQ(junit.failureElements, 1);
+    EXPECT_TRUE(junit.firstFailure.contains(QStringLiteral("value 0.624 mA"))) << junit.firstFailure.toStdString();
+    EXPECT_TRUE(junit.firstFailure.contains(QStringLiteral("EN 62353: <= 0.5 mA"))) << junit.firstFailure.toStdString();
+}
+
+struct ScriptCase {
+    const char* name;
+    const char* script;
+    int code;
+    // The outcome of each test that is not "passed".
+    std::map<int, const char*> otherwise;
+    const char* state;
+    // How often the protective-earth test ran on the wire.
+    int earthRuns;
+    const char* message;
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ScriptedRunTest : public RunCommandTest, public testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(ScriptedRunTest, TheOperatorFollowsItsScript)
+{
+    const ScriptCase& c = GetParam();
+    const QString script = writeFile(QStringLiteral("operator.txt"), QByteArray(c.script));
+    const CommandRun run =
+        velmo(runArguments(procedure(QStringLiteral("class1-bf.xml")), script, scenario(QStringLiteral("class1-pass.scn"))));
+    EXPECT_EQ(run.code, c.code) << run.output.toStdString() << run.error.toStdString();
+    Outcomes expected = allOf("passed");
+    for (const auto& [number, outcome] : c.otherwise) expected[number] = QString::fromLatin1(outcome);
+    const QString results = path("class1-bf.results.xml");
+    std::map<int, QString> found = outcomes(loadResults(results));
+    // A skipped test has no result left: it loads back as not run.
+    for (auto& [number, outcome] : expected)
+        if (outcome == u"skipped") outcome = QStringLiteral("notrun");
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(storedState(results), QString::fromLatin1(c.state));
+    EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX STST,410,")), c.earthRuns);
+    if (*c.message) {
+        EXPECT_TRUE(run.error.contains(QString::fromLatin1(c.message))) << run.error.toStdString();
+    }
+}
+
+const ScriptCase scriptCases[] = {
+    {"NotApplicableAndSkip", "na\nskip\n", 0, {{1, "na"}, {2, "skipped"}}, "complete", 0, ""},
+    {"RunExpectAndNext", "# the first by hand\nrun\nexpect passed\nnext\n", 0, {}, "complete", 1, ""},
+    {"AbortDeclinedThenConfirmed", "abort no\nrun\nexpect 1\nnext\nabort yes\n", 1,
+     {{2, "aborted"}, {3, "notrun"}, {4, "notrun"}, {5, "notrun"}, {6, "notrun"}, {7, "notrun"}}, "aborted", 1, ""},
+    {"PreviousPerformsTheTestAgain", "run\nnext\nprev\nrun\nexpect passed\nnext\n", 0, {}, "complete", 2, ""},
+    {"AFailedExpectationFailsTheRun", "run\nexpect failed\n", 1, {}, "complete", 1,
+     "operator script line 2: expected failed, the element is passed"},
+    {"WaitThenGoOn", "wait 50\nrun\nwait 10\nnext\n", 0, {}, "complete", 1, ""},
+    // The calibration window offers Save & Close before its session has left remote mode; the
+    // wait lets the session end before the test needs the port.
+    {"CalibrateThenRun", "calibrate SIM00042\nwait 500\nrun\nexpect passed\nnext\n", 0, {}, "complete", 2, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptedRunTest, testing::ValuesIn(scriptCases),
+                         [](const testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunCommandTest, ATesterThatStopsAnsweringLeavesItsTestsNotRunAndTheRunGoesOn)
+{
+    // Every test ends with the tester's message in the pretest prompt, which the operator
+    // acknowledges; the procedure goes on to its end.
+    const QString silent = writeFile(QStringLiteral("silent.scn"),
+                                     QByteArray("identity VORN(IN) SIM00043 2.10\nreading 210 231.4 0 V\nsilent-word GRES\n"));
+    const CommandRun run = velmo(runArguments(procedure(QStringLiteral("class2-b.xml")), QStringLiteral("auto"), silent));
+    EXPECT_EQ(run.code, 1) << run.output.toStdString() << run.error.toStdString();
+    EXPECT_EQ(outcomes(loadResults(path("class2-b.results.xml"))), allOf("notrun", 5));
+    EXPECT_TRUE(run.output.contains(QStringLiteral("not run 5")));
+    EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX IREM")), 5) << "every test was tried";
+}
+
+TEST_F(RunCommandTest, ATesterThatHangsUpLeavesTheRestNotRunAndTheRunGoesOn)
+{
+    // Each test is five commands (IREM, STST, GRES, STST 210, EREM): the line dies in the second.
+    const QString hangup =
+        writeFile(QStringLiteral("hangup.scn"), QByteArray("identity VORN(IN) SIM00045 2.10\nhangup-after 7\n"));
+    QStringList arguments = runArguments(procedure(QStringLiteral("class1-bf.xml")), QStringLiteral("auto"), hangup);
+    arguments << "--report" << path("report.html");
+    const CommandRun run = velmo(arguments);
+    EXPECT_EQ(run.code, 1) << run.output.toStdString() << run.error.toStdString();
+    const std::map<int, QString> found = outcomes(loadResults(path("class1-bf.results.xml")));
+    ASSERT_EQ(found.size(), 7u);
+    EXPECT_EQ(found.at(1), u"passed");
+    for (int number = 2; number <= 7; ++number) EXPECT_EQ(found.at(number), u"notrun") << number;
+    EXPECT_TRUE(run.output.contains(QStringLiteral("not run 6")));
+    EXPECT_TRUE(readFile(path("report.html")).contains(QStringLiteral("6 test(s) were not run")));
+}
+
+struct InterruptCase {
+    const char* name;
+    // The operator's script; empty: auto.
+    const char* script;
+    // The signal goes once the simulator's log holds this (the output, after "out:").
+    const char* after;
+    int signal;
+    // Tests passed before the interruption; the others stay not run.
+    int passed;
+    // Whether a session was open (and must have left remote mode).
+    bool inSession;
+};
+
+void PrintTo(const InterruptCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class InterruptTest : public RunCommandTest, public testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(InterruptTest, StopsTheRunningTestAndStoresWhatWasRecorded)
+{
+    const InterruptCase& c = GetParam();
+    const QString operatorMode = *c.script ? writeFile(QStringLiteral("operator.txt"), QByteArray(c.script)) : QStringLiteral("auto");
+    const std::unique_ptr<QProcess> process = startVelmo(
+        runArguments(procedure(QStringLiteral("class1-bf.xml")), operatorMode, scenario(QStringLiteral("class1-pass.scn"))));
+    const QString after = QString::fromLatin1(c.after);
+    QString output;
+    const auto reached = [&] {
+        output += QString::fromUtf8(process->readAllStandardOutput());
+        return after.startsWith(QStringLiteral("out:")) ? output.contains(after.mid(4)) : logCount(path("sim.log"), after) > 0;
+    };
+    while (process->state() == QProcess::Running && !reached()) process->waitForReadyRead(10);
+    ASSERT_EQ(process->state(), QProcess::Running);
+    const int eremBefore = logCount(path("sim.log"), QStringLiteral("RX EREM"));
+    ::kill(static_cast<pid_t>(process->processId()), c.signal);
+    CommandRun run = finish(*process);
+    run.output.prepend(output);
+    EXPECT_EQ(run.code, 130) << run.output.toStdString() << run.error.toStdString();
+    EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX EREM")), eremBefore + (c.inSession ? 1 : 0))
+        << "a session that was open left remote mode";
+
+    const QString results = path("class1-bf.results.xml");
+    EXPECT_EQ(storedState(results), u"interrupted");
+    const std::map<int, QString> found = outcomes(loadResults(results));
+    ASSERT_EQ(found.size(), 7u);
+    for (int number = 1; number <= 7; ++number)
+        EXPECT_EQ(found.at(number), number <= c.passed ? u"passed" : u"notrun") << number;
+    EXPECT_TRUE(run.output.contains(QStringLiteral("The run was interrupted.")));
+}
+
+const InterruptCase interruptCases[] = {
+    {"SigintWhileTheThirdTestMeasures", "", "RX STST,1020,", SIGINT, 2, true},
+    {"SigtermWhileTheThirdTestMeasures", "", "RX STST,1020,", SIGTERM, 2, true},
+    {"SigintDuringTheOperatorsPause", "wait 60000\n", "out:judged by", SIGINT, 0, false},
+    {"SigintWhileTheGuideWaitsAfterARun", "run\nwait 60000\n", "RX EREM", SIGINT, 1, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Interrupt, InterruptTest, testing::ValuesIn(interruptCases),
+                         [](const testing::TestParamInfo<InterruptCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunCommandTest, SigkillAtAnyMomentLeavesAResultsFileThatLoads)
+{
+    const QString file = procedure(QStringLiteral("class1-bf.xml"));
+    const QString results = path("class1-bf.results.xml");
+    constexpr int kills = 50;
+    int stored = 0;
+    for (int round = 0; round < kills; ++round) {
+        SCOPED_TRACE(round);
+        const std::unique_ptr<QProcess> process =
+            startVelmo(runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn"))));
+        // Spread the kills over the start and the first tests: 0 to 1.5 s.
+        process->waitForFinished(30 * ((round * 7) % 50));
+        process->kill();
+        process->waitForFinished();
+        if (!QFileInfo::exists(results)) continue;
+        ++stored;
+        QString problem;
+        const QString state = storedState(results);
+        EXPECT_TRUE(state == u"running" || state == u"complete") << state.toStdString();
+        loadResults(results);
+    }
+    EXPECT_GT(stored, kills / 2) << "most runs got as far as storing";
+}
+
+struct SetupCase {
+    const char* name;
+    QStringList extra;
+    // Written to the procedure file; null: the example procedure.
+    const char* procedureText;
+    const char* message;
+};
+
+void PrintTo(const SetupCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SetupErrorTest : public RunCommandTest, public testing::WithParamInterface<SetupCase> {};
+
+TEST_P(SetupErrorTest, IsRefusedBeforeTheRunWithOneLine)
+{
+    const SetupCase& c = GetParam();
+    QString file = path(QStringLiteral("missing.xml"));
+    if (!c.procedureText) file = procedure(QStringLiteral("class1-bf.xml"));
+    else if (QByteArray(c.procedureText) != "@missing") file = writeFile(QStringLiteral("p.xml"), QByteArray(c.procedureText));
+    QStringList arguments = {"run", file};
+    arguments += c.extra;
+    for (QString& argument : arguments) argument.replace(QStringLiteral("@"), m_folder.path() + u'/');
+    const CommandRun run = velmo(arguments);
+    EXPECT_EQ(run.code, 2) << run.output.toStdString();
+    const QString message = QString::fromLatin1(c.message).replace(QStringLiteral("@"), m_folder.path() + u'/');
+    EXPECT_TRUE(run.error.contains(QStringLiteral("velmo run: ") + message)) << run.error.toStdString();
+    // One line, followed by the usage for wrong usage.
+    EXPECT_EQ(run.error.section(u'\n', 1, 1).startsWith(QStringLiteral("usage:")) ? 1 : run.error.count(u'\n'), 1)
+        << run.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("p.results.xml")));
+    EXPECT_FALSE(QFileInfo::exists(path("class1-bf.results.xml")));
+}
+
+const SetupCase setupCases[] = {
+    {"NoDisplayForAPerson", {}, nullptr, "no display to show the test guide window on: use --operator auto"},
+    {"UnknownStandard", {"--operator", "auto", "--standard", "EN 99999"}, nullptr, "unknown standard \"EN 99999\" in the standards file"},
+    {"StandardsFileMissing", {"--operator", "auto", "--standards", "@none.xml"}, nullptr, "the standards file @none.xml cannot be read as XML"},
+    {"ProcedureMissing", {"--operator", "auto"}, "@missing", "the procedure @missing.xml does not exist"},
+    {"ProcedureNotXml", {"--operator", "auto"}, "this is no XML", "the procedure @p.xml is not XML"},
+    {"ProcedureEmpty", {"--operator", "auto"}, "", "the procedure @p.xml is empty"},
+    {"ProcedureWithoutTests", {"--operator", "auto"}, "<Procedure Name=\"x\"/>", "the procedure @p.xml holds no test"},
+    {"OnlyUnknownPlugIns", {"--operator", "auto"},
+     "<Procedure><TestElement PlugInID=\"OTHER(X)\" TestID=\"5\" ID=\"1\"/></Procedure>",
+     "the procedure @p.xml: no test could be loaded (the stored element 5 of plug-in \"OTHER(X)\" was left out"},
+    {"ResultsFolderMissing", {"--operator", "auto", "--results", "@no/such/r.xml"}, nullptr,
+     "the results file @no/such/r.xml cannot be written: its folder does not exist"},
+    {"ResultsIsAFolder", {"--operator", "auto", "--results", "@"}, nullptr,
+     "the results file @ cannot be written: it is not a regular file"},
+    {"ReportFolderMissing", {"--operator", "auto", "--report", "@no/r.pdf"}, nullptr,
+     "the report @no/r.pdf cannot be written: its folder does not exist"},
+    {"ScriptMissing", {"--operator", "@script.txt"}, nullptr, "the operator script @script.txt cannot be read"},
+    {"ScenarioMissing", {"--operator", "auto", "--simulate", "@none.scn"}, nullptr, "the scenario @none.scn does not exist"},
+    {"WrongUsage", {"--operator"}, nullptr, "--operator needs a value"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Setup, SetupErrorTest, testing::ValuesIn(setupCases),
+                         [](const testing::TestParamInfo<SetupCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunCommandTest, AnElementOfAnUnknownPlugInIsLeftOutAndTheOthersRun)
+{
+    QString text = readFile(procedure(QStringLiteral("class2-b.xml")));
+    text.replace(QStringLiteral("<Procedure Name=\"Class II equipment, type B: recurrent test to EN 62353\">"),
+                 QStringLiteral("<Procedure Name=\"mixed\">\n  <TestElement PlugInID=\"OTHER(X)\" TestID=\"5\" ID=\"9\"/>"));
+    const QString file = writeFile(QStringLiteral("mixed.xml"), text.toUtf8());
+    const CommandRun run = velmo(runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class2-pass.scn"))));
+    EXPECT_EQ(run.code, 0) << run.output.toStdString() << run.error.toStdString();
+    EXPECT_TRUE(run.error.contains(QStringLiteral("velmo run: the stored element 5 of plug-in \"OTHER(X)\" was left out")))
+        << run.error.toStdString();
+    EXPECT_EQ(outcomes(loadResults(path("mixed.results.xml"))), allOf("passed", 5));
+}
+
+TEST_F(RunCommandTest, ASequenceIsOneTopLevelElementWithItsTestsInside)
+{
+    // A group made from the catalogue, stored before the run without a result, after two tests.
+    ASSERT_EQ(velmo({"create", "2200", "--out", path("group.xml")}).code, 0);
+    QString group = readFile(path("group.xml"));
+    group = group.mid(group.indexOf(QStringLiteral("<Sequence")));
+    QString text = readFile(procedure(QStringLiteral("class2-b.xml")));
+    text.replace(QStringLiteral("</Procedure>"), group + QStringLiteral("</Procedure>"));
+    const QString file = writeFile(QStringLiteral("grouped.xml"), text.toUtf8());
+    const CommandRun run = velmo(runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn"))));
+    EXPECT_EQ(run.code, 0) << run.output.toStdString() << run.error.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("[8/8]   Patient leakage - normal condition"))) << run.output.toStdString();
+
+    const std::vector<workbench::ResultRow> rows = loadResults(path("grouped.results.xml"));
+    ASSERT_EQ(rows.size(), 9u);
+    EXPECT_TRUE(rows[5].sequence);
+    EXPECT_EQ(rows[5].name, u"Leakage currents");
+    EXPECT_EQ(rows[5].outcome, workbench::Outcome::Passed);
+    EXPECT_EQ(outcomes(rows), allOf("passed", 8));
+    // One session for the whole group.
+    EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX IREM")), 6);
+}
+
+TEST_F(RunCommandTest, HelpNamesEveryOption)
+{
+    const CommandRun run = velmo({"run", "--help"});
+    EXPECT_EQ(run.code, 0);
+    for (const char* option : {"--standard NAME", "--standards FILE", "--dut TEXT", "--operator auto", "--operator SCRIPT",
+                               "--simulate", "--results FILE", "--report FILE.pdf|FILE.html", "--junit FILE"})
+        EXPECT_TRUE(run.output.contains(QLatin1String(option))) << option;
+}
+
+} // namespace

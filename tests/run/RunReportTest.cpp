@@ -1,0 +1,183 @@
+// The run's report, its JUnit file and its summary, from result rows: what each shows for every
+// outcome, the pages of the PDF, and the pictures of the pages (saved for a person to look at).
+#include "workbench/run/JUnitReport.h"
+#include "workbench/run/ProgressPrinter.h"
+#include "workbench/run/RunReport.h"
+#include "workbench/run/RunSummary.h"
+
+#include <QDir>
+#include <QTextStream>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using workbench::Outcome;
+using workbench::ResultRow;
+using workbench::RunSummary;
+
+ResultRow row(int number, const char* name, const char* value, const char* unit, Outcome outcome, int depth = 0)
+{
+    ResultRow made;
+    made.number = number;
+    made.depth = depth;
+    made.name = QString::fromUtf8(name);
+    made.value = QString::fromUtf8(value);
+    made.unit = QString::fromUtf8(unit);
+    if (number > 0) made.limits = {QStringLiteral("EN 62353: <= 0.5 mA")};
+    made.sequence = number == 0;
+    made.outcome = outcome;
+    return made;
+}
+
+std::vector<ResultRow> everyOutcome()
+{
+    return {row(1, "Earth leakage - normal condition", "0.312", "mA", Outcome::Passed),
+            row(2, "Earth leakage - reversed mains", "0.624", "mA", Outcome::Failed),
+            row(0, "Leakage currents", "", "", Outcome::NotRun),
+            row(3, "Patient leakage - normal condition", "", "", Outcome::NotApplicable, 1),
+            row(4, "Enclosure leakage <open earth> & \"more\"", "", "", Outcome::Skipped, 1),
+            row(5, "Insulation - 500 V", "", "", Outcome::Aborted),
+            row(6, "Mains voltage", "", "", Outcome::NotRun)};
+}
+
+workbench::RunInfo info()
+{
+    workbench::RunInfo made;
+    made.procedure = QStringLiteral("Class I equipment, type BF");
+    made.device = QStringLiteral("Pump <7>");
+    made.standards = {QStringLiteral("EN 62353")};
+    made.operatorMode = QStringLiteral("auto");
+    made.started = QDateTime(QDate(2026, 12, 18), QTime(21, 4, 5), Qt::UTC);
+    made.testerType = QStringLiteral("VORN(IN)");
+    made.serialNumber = QStringLiteral("SIM00042");
+    made.firmware = QStringLiteral("2.10");
+    made.calibration = QStringLiteral("120");
+    return made;
+}
+
+TEST(RunSummaryTest, SucceedsOnlyWhenNothingFailedWasAbortedOrLeftNotRun)
+{
+    struct Case {
+        Outcome outcome;
+        bool succeeded;
+    };
+    constexpr Case cases[] = {{Outcome::Passed, true},   {Outcome::NotApplicable, true}, {Outcome::Skipped, true},
+                              {Outcome::Failed, false},  {Outcome::Aborted, false},      {Outcome::NotRun, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(workbench::outcomeName(c.outcome).toStdString());
+        const RunSummary summary = RunSummary::of({row(1, "a", "1", "V", Outcome::Passed), row(2, "b", "", "", c.outcome),
+                                                   row(0, "a sequence counts for nothing", "", "", Outcome::NotRun)});
+        EXPECT_EQ(summary.tests(), 2);
+        EXPECT_EQ(summary.succeeded(), c.succeeded);
+    }
+    RunSummary interrupted = RunSummary::of({row(1, "a", "1", "V", Outcome::Passed)});
+    interrupted.interrupted = true;
+    EXPECT_FALSE(interrupted.succeeded());
+    EXPECT_EQ(RunSummary::durationText(12.44), u"12.4 s");
+    EXPECT_EQ(RunSummary::durationText(185), u"3 min 05 s");
+}
+
+TEST(ResultRowTest, ValuesAreShownWithoutTrailingZeros)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    constexpr Case cases[] = {{0.312, "0.312"}, {250.0, "250"}, {0.1, "0.1"}, {1e-5, "0"}, {-2.5, "-2.5"}, {199.99995, "200"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ResultRow::valueText(c.value).toStdString(), c.text);
+    }
+}
+
+TEST(ProgressPrinterTest, ColoursTheStatusWordOnlyWhenAsked)
+{
+    const ResultRow failed = row(2, "Earth leakage - reversed mains", "0.624", "mA", Outcome::Failed);
+    QString plain;
+    QTextStream plainStream(&plain);
+    const workbench::ProgressPrinter piped(plainStream, 12, false);
+    EXPECT_EQ(piped.line(failed).left(7), u"[ 2/12]");
+    EXPECT_TRUE(piped.line(failed).endsWith(QStringLiteral("EN 62353: <= 0.5 mA        failed")));
+    EXPECT_FALSE(piped.line(failed).contains(u'\033'));
+
+    const workbench::ProgressPrinter terminal(plainStream, 12, true);
+    EXPECT_TRUE(terminal.line(failed).endsWith(QStringLiteral("\033[1;31mfailed\033[0m")));
+    EXPECT_TRUE(terminal.line(row(1, "a", "1", "V", Outcome::Passed)).endsWith(QStringLiteral("\033[32mpassed\033[0m")));
+}
+
+TEST(RunReportTest, HtmlShowsTheHeaderEveryStatusInItsColourAndEscapesTexts)
+{
+    const std::vector<ResultRow> rows = everyOutcome();
+    const workbench::RunReport report(info(), rows, RunSummary::of(rows), workbench::ReportDocument());
+    const QString html = report.toHtml();
+    for (const char* part : {"Class I equipment, type BF", "Pump &lt;7&gt;", "2026-12-18", "unattended (auto)", "EN 62353",
+                             "SIM00042", "2.10", "120 mOhm", "0.624", "Enclosure leakage &lt;open earth&gt; &amp; &quot;more&quot;",
+                             "1 test(s) were not run"})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(part))) << part;
+    for (const Outcome outcome : {Outcome::Passed, Outcome::Failed, Outcome::NotApplicable, Outcome::Skipped,
+                                  Outcome::Aborted, Outcome::NotRun})
+        EXPECT_TRUE(html.contains(QStringLiteral("bgcolor=\"%1\" class=\"status\">%2<")
+                                      .arg(workbench::RunReport::statusColour(outcome), workbench::outcomeWord(outcome))))
+            << workbench::outcomeName(outcome).toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("src=")));
+    EXPECT_FALSE(html.contains(QStringLiteral("href=")));
+}
+
+TEST(RunReportTest, PdfPagesMatchThePicturesOfThePages)
+{
+    std::vector<ResultRow> rows;
+    for (int number = 1; number <= 80; ++number)
+        rows.push_back(row(number, "Earth leakage - normal condition", "0.312", "mA", number % 7 ? Outcome::Passed : Outcome::Failed));
+    const workbench::RunReport report(info(), rows, RunSummary::of(rows), workbench::ReportDocument());
+    const QByteArray pdf = report.toPdf();
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    const std::vector<QImage> pages = report.pageImages(96);
+    ASSERT_GE(pages.size(), 2u) << "80 rows take more than one A4 page";
+    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page "), static_cast<qsizetype>(pages.size()));
+    // A4 at 96 dpi.
+    EXPECT_EQ(pages[0].size(), QSize(794, 1123));
+    const QString folder = QDir::temp().filePath(QStringLiteral("velmo-run-report"));
+    QDir().mkpath(folder);
+    for (std::size_t index = 0; index < pages.size(); ++index)
+        EXPECT_TRUE(pages[index].save(QDir(folder).filePath(QStringLiteral("page-%1.png").arg(index + 1))));
+}
+
+TEST(JUnitReportTest, OneCasePerTestWithFailuresSkipsAndErrors)
+{
+    const std::vector<ResultRow> rows = everyOutcome();
+    RunSummary summary = RunSummary::of(rows);
+    summary.seconds = 1.5;
+    QXmlStreamReader xml(workbench::JUnitReport::toXml(QStringLiteral("proc"), rows, summary));
+    QStringList seen;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const QXmlStreamAttributes attributes = xml.attributes();
+        if (xml.name() == u"testsuite")
+            seen << QStringLiteral("suite %1 %2 %3 %4 %5")
+                        .arg(attributes.value(QLatin1String("tests")), attributes.value(QLatin1String("failures")),
+                             attributes.value(QLatin1String("skipped")), attributes.value(QLatin1String("errors")),
+                             attributes.value(QLatin1String("time")));
+        else if (xml.name() == u"testcase")
+            seen << QStringLiteral("case ") + attributes.value(QLatin1String("name")).toString();
+        else if (xml.name() != u"testsuites" && xml.name() != u"system-out")
+            seen << xml.name().toString() + u' ' + attributes.value(QLatin1String("message")).toString();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(seen, QStringList({"suite 6 1 2 2 1.500",
+                                 "case 1 Earth leakage - normal condition",
+                                 "case 2 Earth leakage - reversed mains",
+                                 "failure failed: value 0.624 mA, limits EN 62353: <= 0.5 mA",
+                                 "case Leakage currents / 3 Patient leakage - normal condition",
+                                 "skipped not applicable",
+                                 "case Leakage currents / 4 Enclosure leakage <open earth> & \"more\"",
+                                 "skipped skipped",
+                                 "case 5 Insulation - 500 V",
+                                 "error aborted",
+                                 "case 6 Mains voltage",
+                                 "error not run"}))
+        << seen.join(u'\n').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+#include "VelmoRun.h"
+
+#include "platform/automation/ComObject.h"
+#include "workbench/framework/FrameworkXml.h"
+#include "workbench/run/Procedure.h"
+#include "workbench/run/RunStandards.h"
+#include "workbench/services/HostRegistration.h"
+#include "workbench/services/XmlDocument.h"
+
+#include <QFile>
+#include <QProcessEnvironment>
+
+namespace {
+
+QProcessEnvironment runEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("VORN_TIME_SCALE"), QString::fromLatin1(VelmoRunTest::timeScale));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return environment;
+}
+
+} // namespace
+
+void VelmoRunTest::SetUp()
+{
+    ASSERT_TRUE(m_folder.isValid());
+    ASSERT_EQ(velmo({"plugin", "register", QStringLiteral(VELMOVORN_LIBRARY)}).code, 0);
+    ASSERT_EQ(velmo({"template", "install", QStringLiteral(VELMO_EXAMPLES_DIR "/template-data.xml")}).code, 0);
+    ASSERT_EQ(workbench::registerHostClasses(), S_OK);
+}
+
+void VelmoRunTest::TearDown()
+{
+    workbench::revokeHostClasses();
+}
+
+CommandRun VelmoRunTest::finish(QProcess& process, int limit)
+{
+    CommandRun run;
+    if (!process.waitForFinished(limit)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "velmo " << process.arguments().join(u' ').toStdString() << " did not finish";
+    }
+    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.output = QString::fromUtf8(process.readAllStandardOutput());
+    run.error = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+std::unique_ptr<QProcess> VelmoRunTest::startVelmo(const QStringList& arguments) const
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = runEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.path());
+    process->setProcessEnvironment(environment);
+    process->setWorkingDirectory(m_folder.path());
+    process->start(QStringLiteral(VELMO_APP_PATH), arguments);
+    EXPECT_TRUE(process->waitForStarted());
+    return process;
+}
+
+CommandRun VelmoRunTest::velmo(const QStringList& arguments, int limit) const
+{
+    const std::unique_ptr<QProcess> process = startVelmo(arguments);
+    return finish(*process, limit);
+}
+
+QString VelmoRunTest::writeFile(const QString& name, const QByteArray& content) const
+{
+    QFile file(path(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    return file.fileName();
+}
+
+QString VelmoRunTest::readFile(const QString& name) const
+{
+    QFile file(name.startsWith(u'/') ? name : path(name));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QString VelmoRunTest::procedure(const QString& name) const
+{
+    QFile source(QStringLiteral(VELMO_EXAMPLES_DIR "/procedures/") + name);
+    EXPECT_TRUE(source.open(QIODevice::ReadOnly)) << name.toStdString();
+    return writeFile(name, source.readAll());
+}
+
+QString VelmoRunTest::scenario(const QString& name)
+{
+    return QStringLiteral(VELMO_EXAMPLES_DIR "/procedures/") + name;
+}
+
+std::vector<workbench::ResultRow> VelmoRunTest::loadResults(const QString& file) const
+{
+    QString problem;
+    const auto loaded = workbench::Procedure::load(file, problem);
+    EXPECT_TRUE(loaded) << problem.toStdString();
+    std::vector<workbench::ResultRow> rows;
+    if (!loaded) return rows;
+    EXPECT_TRUE(loaded->problems().isEmpty()) << loaded->problems().join(u'\n').toStdString();
+    const auto selected = workbench::RunStandards::collection({{QStringLiteral("EN 62353"),
+        QStringLiteral("Medical electrical equipment - Recurrent test and test after repair of medical electrical equipment")}});
+    int number = 1;
+    for (const ComPtr<ITestElement>& element : loaded->elements())
+        for (workbench::ResultRow& row : workbench::ResultRow::rowsOf(element.get(), selected.get(), false, false, number))
+            rows.push_back(std::move(row));
+    return rows;
+}
+
+std::map<int, QString> VelmoRunTest::outcomes(const std::vector<workbench::ResultRow>& rows)
+{
+    std::map<int, QString> found;
+    for (const workbench::ResultRow& row : rows)
+        if (!row.sequence) found[row.number] = workbench::outcomeName(row.outcome);
+    return found;
+}
+
+QString VelmoRunTest::storedState(const QString& file) const
+{
+    const ComPtr<workbench::XmlDocument> document = make<workbench::XmlDocument>();
+    if (FAILED(document->loadFile(file))) return QStringLiteral("(not XML)");
+    ComPtr<IXmlElement> root;
+    if (FAILED(document->get_DocumentElement(root.put())) || !root) return QStringLiteral("(empty)");
+    for (const ComPtr<IXmlElement>& child : workbench::fwxml::childElements(root.get()))
+        if (workbench::fwxml::nameOf(child.get()) == u"Run")
+            return QString::fromStdU16String(workbench::fwxml::attribute(child.get(), u"State").value_or(u""));
+    return QStringLiteral("(no run)");
+}
+
+int VelmoRunTest::logCount(const QString& log, const QString& text) const
+{
+    int count = 0;
+    for (const QString& line : readFile(log).split(u'\n'))
+        if (line.contains(text)) ++count;
+    return count;
+}

@@ -1,0 +1,57 @@
+// `velmo run` as a user runs it, for the end-to-end tests: a scratch folder with the example
+// procedures, the plug-in registered and the example template installed in the test's registry
+// store, tester pauses scaled down, and the results read back through the host's loader.
+#pragma once
+
+#include "workbench/run/ResultRow.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+struct CommandRun {
+    int code = -1;
+    QString output;
+    QString error;
+};
+
+class VelmoRunTest : public testing::Test {
+public:
+    static constexpr const char* timeScale = "0.02";
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // velmo with `arguments`, to its end (at most `limit` ms).
+    CommandRun velmo(const QStringList& arguments, int limit = 120000) const;
+    // velmo started and left running.
+    std::unique_ptr<QProcess> startVelmo(const QStringList& arguments) const;
+    static CommandRun finish(QProcess& process, int limit = 60000);
+
+    QString path(const QString& name) const { return m_folder.filePath(name); }
+    QString writeFile(const QString& name, const QByteArray& content) const;
+    QString readFile(const QString& name) const;
+    // A copy of examples/procedures/NAME in the scratch folder.
+    QString procedure(const QString& name) const;
+    static QString scenario(const QString& name);
+
+    // The rows of a results file loaded back through the host's loader; fails the test when it
+    // does not load.
+    std::vector<workbench::ResultRow> loadResults(const QString& file) const;
+    // outcome name per test number
+    static std::map<int, QString> outcomes(const std::vector<workbench::ResultRow>& rows);
+    // The "State" of the run stored in a results file.
+    QString storedState(const QString& file) const;
+    // How often the simulator's log holds a line containing `text`.
+    int logCount(const QString& log, const QString& text) const;
+
+    QTemporaryDir m_folder;
+};

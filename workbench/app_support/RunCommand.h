@@ -1,0 +1,19 @@
+// The "run" command of the velmo application: performs a test procedure and reports its results
+// (workbench/run/RunJob.h; the options in workbench/run/RunOptions.h).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace workbench {
+
+class RunCommand {
+public:
+    static constexpr int usage = 2;
+
+    static int run(const QStringList& arguments, QTextStream& output, QTextStream& error);
+    static QString usageText();
+};
+
+} // namespace workbench

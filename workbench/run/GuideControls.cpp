@@ -1,0 +1,42 @@
+#include "workbench/run/GuideControls.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+namespace workbench {
+
+namespace {
+
+bool offered(const QAbstractButton* button)
+{
+    return button && button->isVisibleTo(button->window()) && button->isEnabled();
+}
+
+} // namespace
+
+QAbstractButton* GuideControls::command(QWidget* window, int id)
+{
+    return window ? window->findChild<QAbstractButton*>(QStringLiteral("cmd%1").arg(id)) : nullptr;
+}
+
+bool GuideControls::commandReady(QWidget* window, int id)
+{
+    return offered(command(window, id));
+}
+
+QAbstractButton* GuideControls::button(QWidget* window, const QString& name)
+{
+    return window ? window->findChild<QAbstractButton*>(name) : nullptr;
+}
+
+bool GuideControls::buttonReady(QWidget* window, const QString& name)
+{
+    return offered(button(window, name));
+}
+
+bool GuideControls::running(QWidget* guide)
+{
+    return commandReady(guide, commandStop) && !commandReady(guide, commandRun);
+}
+
+} // namespace workbench

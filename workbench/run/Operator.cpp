@@ -1,0 +1,230 @@
+#include "workbench/run/Operator.h"
+
+#include "workbench/run/GuideControls.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QWidget>
+
+namespace workbench {
+
+namespace {
+
+using Kind = OperatorAction::Kind;
+
+bool startsOrEndsSomething(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::EnabledChange:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+Operator::Operator(OperatorScript script, StatusReader status, QObject* parent)
+    : QObject(parent), m_script(std::move(script)), m_status(std::move(status))
+{
+    m_wait.setSingleShot(true);
+    m_wait.setTimerType(Qt::PreciseTimer);
+    connect(&m_wait, &QTimer::timeout, this, [this] {
+        m_waiting = false;
+        advance();
+    });
+}
+
+Operator::~Operator()
+{
+    stop();
+}
+
+void Operator::start()
+{
+    if (m_watching) return;
+    m_watching = true;
+    qApp->installEventFilter(this);
+    schedule();
+}
+
+void Operator::stop()
+{
+    if (!m_watching) return;
+    m_watching = false;
+    qApp->removeEventFilter(this);
+    m_wait.stop();
+}
+
+bool Operator::eventFilter(QObject* watched, QEvent* event)
+{
+    if (startsOrEndsSomething(event->type())) schedule();
+    return QObject::eventFilter(watched, event);
+}
+
+void Operator::schedule()
+{
+    if (!m_watching || m_checkScheduled) return;
+    m_checkScheduled = true;
+    QTimer::singleShot(0, this, &Operator::check);
+}
+
+const OperatorAction* Operator::currentAction() const
+{
+    const auto& actions = m_script.actions();
+    return m_index < actions.size() ? &actions[m_index] : nullptr;
+}
+
+void Operator::advance()
+{
+    ++m_index;
+    m_phase = 0;
+    // The next action may be due at once (after an expectation, nothing else would call for a look).
+    schedule();
+}
+
+bool Operator::press(QAbstractButton* button)
+{
+    if (m_pressPending || !button || !button->isVisibleTo(button->window()) || !button->isEnabled()) return false;
+    m_pressPending = true;
+    const QPointer<QAbstractButton> target(button);
+    QMetaObject::invokeMethod(
+        this,
+        [this, target] {
+            m_pressPending = false;
+            if (target) target->click();
+            schedule();
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void Operator::check()
+{
+    m_checkScheduled = false;
+    if (!m_watching || m_pressPending) return;
+    const OperatorAction* action = currentAction();
+    if (action && action->kind == Kind::Wait) {
+        if (!m_waiting) {
+            m_waiting = true;
+            m_wait.start(action->milliseconds);
+        }
+        return;
+    }
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window || !window->isVisible()) return;
+    const QString name = window->objectName();
+    if (name == u"FPretestPrompt") press(GuideControls::button(window, QStringLiteral("cmdOK")));
+    else if (name == u"FYesNoPrompt") answerQuestion(window);
+    else if (name == u"FCalibrateLeads") calibrate(window);
+    else if (name == u"FTestGuide") actOnGuide(window);
+}
+
+void Operator::answerQuestion(QWidget* prompt)
+{
+    const OperatorAction* action = currentAction();
+    const bool asked = action && action->kind == Kind::Abort && m_phase == 1;
+    const bool yes = asked && action->yes;
+    if (press(GuideControls::button(prompt, yes ? QStringLiteral("cmdAccept") : QStringLiteral("cmdDecline"))) && asked)
+        advance();
+}
+
+void Operator::calibrate(QWidget* window)
+{
+    const OperatorAction* action = currentAction();
+    if (!action || action->kind != Kind::Calibrate || m_phase == 0) {
+        press(GuideControls::button(window, QStringLiteral("cmdCancel")));
+        return;
+    }
+    if (m_phase == 1) {
+        if (press(GuideControls::button(window, QStringLiteral("cmdCalibrate")))) m_phase = 2;
+        return;
+    }
+    // Phase 2: the calibration is over once Calibrate is offered again.
+    if (!GuideControls::buttonReady(window, QStringLiteral("cmdCalibrate"))) return;
+    if (QLineEdit* serial = window->findChild<QLineEdit*>(QStringLiteral("txtSerial")))
+        if (serial->isEnabled() && !serial->isReadOnly() && serial->text() != action->text) serial->setText(action->text);
+    const bool saved = press(GuideControls::button(window, QStringLiteral("cmdSave")));
+    if (!saved) {
+        m_problems.append(QStringLiteral("operator script line %1: the calibration could not be saved").arg(action->line));
+        press(GuideControls::button(window, QStringLiteral("cmdCancel")));
+    }
+    advance();
+}
+
+void Operator::takePicture(QWidget* guide)
+{
+    if (m_pictures.isEmpty() || m_ranIn != guide || m_pictured == guide || GuideControls::running(guide)) return;
+    m_pictured = guide;
+    const QString path = QDir(m_pictures).filePath(QStringLiteral("guide-%1.png").arg(++m_pictureCount));
+    if (!guide->grab().save(path)) m_problems.append(QStringLiteral("the picture %1 could not be saved").arg(path));
+}
+
+void Operator::actOnGuide(QWidget* guide)
+{
+    takePicture(guide);
+    const OperatorAction* action = currentAction();
+    if (!action) {
+        actAutomatically(guide);
+        return;
+    }
+    if (actOnScript(guide, *action) && m_phase == 0) advance();
+}
+
+void Operator::actAutomatically(QWidget* guide)
+{
+    if (GuideControls::running(guide)) return;
+    if (m_ranIn != guide) {
+        if (press(GuideControls::command(guide, GuideControls::commandRun))) m_ranIn = guide;
+        return;
+    }
+    press(GuideControls::command(guide, GuideControls::commandNext));
+}
+
+bool Operator::actOnScript(QWidget* guide, const OperatorAction& action)
+{
+    const bool idle = !GuideControls::running(guide);
+    const auto pressCommand = [&](int id) { return press(GuideControls::command(guide, id)); };
+    switch (action.kind) {
+    case Kind::Run:
+        if (!idle || !pressCommand(GuideControls::commandRun)) return false;
+        m_ranIn = guide;
+        return true;
+    case Kind::Stop: return pressCommand(GuideControls::commandStop);
+    case Kind::Next: return idle && pressCommand(GuideControls::commandNext);
+    case Kind::Previous: return idle && pressCommand(GuideControls::commandPrevious);
+    case Kind::Skip: return idle && pressCommand(GuideControls::commandSkip);
+    case Kind::NotApplicable: return idle && pressCommand(GuideControls::commandNotApplicable);
+    case Kind::Abort:
+        if (m_phase != 0 || !pressCommand(GuideControls::commandAbort)) return false;
+        m_phase = 1;
+        return true;
+    case Kind::Calibrate:
+        if (m_phase != 0 || !idle || !pressCommand(GuideControls::commandCalibrate)) return false;
+        m_phase = 1;
+        return true;
+    case Kind::Expect: {
+        if (!idle) return false;
+        const std::optional<Outcome> shown = m_status ? m_status() : std::nullopt;
+        if (shown != action.expected)
+            m_problems.append(QStringLiteral("operator script line %1: expected %2, the element is %3")
+                                  .arg(action.line)
+                                  .arg(outcomeName(action.expected), shown ? outcomeName(*shown) : QStringLiteral("(none)")));
+        return true;
+    }
+    case Kind::Wait: break;
+    }
+    return false;
+}
+
+} // namespace workbench

@@ -1,0 +1,139 @@
+#include "workbench/run/OperatorScript.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace workbench {
+
+namespace {
+
+using Kind = OperatorAction::Kind;
+
+struct Word {
+    const char* name;
+    Kind kind;
+};
+
+constexpr Word plainWords[] = {
+    {"run", Kind::Run},   {"stop", Kind::Stop}, {"next", Kind::Next},
+    {"prev", Kind::Previous}, {"skip", Kind::Skip}, {"na", Kind::NotApplicable},
+};
+
+constexpr int longestWait = 600000;
+
+std::optional<OperatorAction> parseLine(const QStringList& words, QString& problem)
+{
+    OperatorAction action;
+    const QString& word = words[0];
+    for (const Word& plain : plainWords) {
+        if (word != QLatin1String(plain.name)) continue;
+        if (words.size() != 1) {
+            problem = QStringLiteral("\"%1\" takes nothing after it").arg(word);
+            return std::nullopt;
+        }
+        action.kind = plain.kind;
+        return action;
+    }
+    if (words.size() != 2) {
+        problem = word == u"abort" || word == u"calibrate" || word == u"wait" || word == u"expect"
+                      ? QStringLiteral("\"%1\" takes one word after it").arg(word)
+                      : QStringLiteral("unknown action \"%1\"").arg(word);
+        return std::nullopt;
+    }
+    const QString& argument = words[1];
+    if (word == u"abort") {
+        if (argument != u"yes" && argument != u"no") {
+            problem = QStringLiteral("abort is answered \"yes\" or \"no\", not \"%1\"").arg(argument);
+            return std::nullopt;
+        }
+        action.kind = Kind::Abort;
+        action.yes = argument == u"yes";
+        return action;
+    }
+    if (word == u"calibrate") {
+        action.kind = Kind::Calibrate;
+        action.text = argument;
+        return action;
+    }
+    if (word == u"wait") {
+        bool number = false;
+        const int milliseconds = argument.toInt(&number, 10);
+        if (!number || milliseconds < 0 || milliseconds > longestWait) {
+            problem = QStringLiteral("wait takes milliseconds from 0 to %1, not \"%2\"").arg(longestWait).arg(argument);
+            return std::nullopt;
+        }
+        action.kind = Kind::Wait;
+        action.milliseconds = milliseconds;
+        return action;
+    }
+    if (word == u"expect") {
+        const std::optional<Outcome> outcome = OperatorScript::outcomeNamed(argument);
+        if (!outcome || *outcome == Outcome::Skipped) {
+            problem = QStringLiteral("expect takes passed, failed, na, aborted or notrun, not \"%1\"").arg(argument);
+            return std::nullopt;
+        }
+        action.kind = Kind::Expect;
+        action.expected = *outcome;
+        return action;
+    }
+    problem = QStringLiteral("unknown action \"%1\"").arg(word);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Outcome> OperatorScript::outcomeNamed(const QString& word)
+{
+    struct Name {
+        const char* text;
+        const char* number;
+        Outcome outcome;
+    };
+    static constexpr Name names[] = {
+        {"notrun", "0", Outcome::NotRun},      {"passed", "1", Outcome::Passed}, {"failed", "2", Outcome::Failed},
+        {"na", "3", Outcome::NotApplicable}, {"aborted", "4", Outcome::Aborted}, {"skipped", "", Outcome::Skipped},
+    };
+    for (const Name& name : names)
+        if (word == QLatin1String(name.text) || (*name.number && word == QLatin1String(name.number))) return name.outcome;
+    return std::nullopt;
+}
+
+std::optional<OperatorScript> OperatorScript::parse(const QString& text, const QString& source, QString& problem)
+{
+    static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
+    OperatorScript script;
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        QString line = lines[index];
+        if (line.endsWith(u'\r')) line.chop(1);
+        const QStringList words = line.split(blanks, Qt::SkipEmptyParts);
+        if (words.isEmpty() || words[0].startsWith(u'#')) continue;
+        QString message;
+        std::optional<OperatorAction> action = parseLine(words, message);
+        if (!action) {
+            problem = QStringLiteral("%1:%2: %3").arg(source).arg(index + 1).arg(message);
+            return std::nullopt;
+        }
+        action->line = static_cast<int>(index + 1);
+        script.m_actions.push_back(*action);
+    }
+    return script;
+}
+
+std::optional<OperatorScript> OperatorScript::load(const QString& path, QString& problem)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        problem = QStringLiteral("the operator script %1 cannot be read (use --operator auto for an unattended run)").arg(path);
+        return std::nullopt;
+    }
+    constexpr qint64 largest = 1024 * 1024;
+    if (file.size() > largest) {
+        problem = QStringLiteral("the operator script %1 is larger than 1 MB").arg(path);
+        return std::nullopt;
+    }
+    return parse(QString::fromUtf8(file.readAll()), path, problem);
+}
+
+} // namespace workbench

@@ -1,0 +1,39 @@
+// The run's progress in the terminal: one line per test as its element is done, then a summary.
+//
+//     [ 3/7] Earth leakage - normal condition     0.312 mA   EN 62353: <= 0.5 mA   passed
+// Tests inside a sequence are indented below the sequence's own line (which has no number). The
+// status word is coloured (passed green, failed red, not applicable and skipped yellow, aborted
+// magenta, not run grey) only when the output is a terminal and NO_COLOR is not set.
+#pragma once
+
+#include "workbench/run/ResultRow.h"
+#include "workbench/run/RunSummary.h"
+
+#include <QTextStream>
+
+#include <vector>
+
+namespace workbench {
+
+class ProgressPrinter {
+public:
+    ProgressPrinter(QTextStream& output, int totalTests, bool colour);
+
+    void printRows(const std::vector<ResultRow>& rows);
+    void printSummary(const RunSummary& summary);
+    // One line of its own: a message of the run (an element left out, a failing Perform).
+    void printNote(const QString& note);
+
+    // Whether the standard output is a terminal that should get colours.
+    static bool colourWanted();
+    QString line(const ResultRow& row) const;
+
+private:
+    QString coloured(const QString& text, Outcome outcome) const;
+
+    QTextStream& m_output;
+    int m_total;
+    bool m_colour;
+};
+
+} // namespace workbench

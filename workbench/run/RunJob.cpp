@@ -1,0 +1,407 @@
+#include "workbench/run/RunJob.h"
+
+#include "platform/automation/Bstr.h"
+#include "platform/automation/ComObject.h"
+#include "platform/automation/Errors.h"
+#include "platform/automation/Variant.h"
+#include "velmoVORN/host/VORNTest.h"
+#include "workbench/framework/TestSetup.h"
+#include "workbench/services/DurableFile.h"
+#include "workbench/run/InterruptWatch.h"
+#include "workbench/run/JUnitReport.h"
+#include "workbench/run/Operator.h"
+#include "workbench/run/Procedure.h"
+#include "workbench/run/ProgressPrinter.h"
+#include "workbench/run/ResultRow.h"
+#include "workbench/run/ResultsStore.h"
+#include "workbench/run/RunEngine.h"
+#include "workbench/run/RunInfo.h"
+#include "workbench/run/RunReport.h"
+#include "workbench/run/RunSetup.h"
+#include "workbench/run/SimulatedTester.h"
+#include "workbench/run/RunStandards.h"
+#include "workbench/services/Report.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace workbench {
+
+namespace {
+
+constexpr std::u16string_view vornPlugIn = u"VORN(IN)";
+
+struct SetupError {
+    QString message;
+};
+
+[[noreturn]] void refuse(const QString& message)
+{
+    throw SetupError{message};
+}
+
+bool hasDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) && platform != u"offscreen" &&
+           platform != u"minimal";
+}
+
+void checkOutput(const QString& path, const char* what)
+{
+    if (path.isEmpty()) return;
+    QString problem;
+    if (!ResultsStore(path).check(problem))
+        refuse(problem.replace(QStringLiteral("results file"), QString::fromLatin1(what)));
+}
+
+std::optional<Outcome> statusOf(ITestElement* element)
+{
+    if (!element) return std::nullopt;
+    ComPtr<IResultData> result;
+    if (FAILED(element->get_Result(result.put())) || !result) return Outcome::NotRun;
+    LONG status = 0;
+    if (FAILED(result->get_Status(&status))) return Outcome::NotRun;
+    switch (status) {
+    case 1: return Outcome::Passed;
+    case 2: return Outcome::Failed;
+    case 3: return Outcome::NotApplicable;
+    case 4: return Outcome::Aborted;
+    default: return Outcome::NotRun;
+    }
+}
+
+QString textOf(HRESULT (STDMETHODCALLTYPE IMtiRecord::*read)(BSTR*), IMtiRecord* record)
+{
+    Bstr text;
+    if (FAILED((record->*read)(text.put()))) return {};
+    return QString::fromStdU16String(text.str());
+}
+
+QString calibrationOf(IMtiRecord* record)
+{
+    ComPtr<IMtiProperties> properties;
+    ComPtr<IMtiProperty> property;
+    Bstr value;
+    if (FAILED(record->get_Properties(properties.put())) || !properties ||
+        FAILED(properties->get_Item(Bstr(u"calib").get(), property.put())) || !property ||
+        FAILED(property->get_Value(value.put())))
+        return {};
+    return QString::fromStdU16String(value.str());
+}
+
+// The tester of the run as the plug-in entered it in the run's instrument list.
+void readTester(ITestSetup* setup, RunInfo& info)
+{
+    ComPtr<IMtiList> list;
+    ComPtr<IUnknown> enumerator;
+    if (FAILED(setup->get_Instruments(list.put())) || !list || FAILED(list->get__NewEnum(enumerator.put())) || !enumerator)
+        return;
+    const ComPtr<IEnumVARIANT> items = enumerator.as<IEnumVARIANT>();
+    if (!items) return;
+    for (;;) {
+        Variant item;
+        ULONG fetched = 0;
+        if (items->Next(1, item.put(), &fetched) != S_OK || fetched != 1) return;
+        const ComPtr<IMtiRecord> record = item.dispatch() ? ComPtr<IDispatch>(item.dispatch()).as<IMtiRecord>() : nullptr;
+        if (!record || textOf(&IMtiRecord::get_PlugInID, record.get()).toStdU16String() != vornPlugIn) continue;
+        info.testerType = textOf(&IMtiRecord::get_Type, record.get());
+        info.serialNumber = textOf(&IMtiRecord::get_SerialNumber, record.get());
+        info.firmware = textOf(&IMtiRecord::get_FirmwareVersion, record.get());
+        info.calibration = calibrationOf(record.get());
+    }
+}
+
+// Ends what is on the screen once a signal asked the run to end: prompts first, then the guide,
+// each closed as by its title bar.
+void closeModalWindows()
+{
+    // More windows than a prompt over a calibration window over the guide never stand open.
+    constexpr int mostWindows = 8;
+    for (int guard = 0; guard < mostWindows; ++guard) {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window || !window->isVisible()) return;
+        window->close();
+        if (window->isVisible()) window->hide();
+    }
+}
+
+class Job {
+public:
+    Job(const RunOptions& options, QTextStream& output, QTextStream& error)
+        : m_options(options), m_output(output), m_error(error)
+    {
+    }
+
+    int run();
+
+private:
+    void prepare();
+    std::vector<ResultRow> rows() const;
+    void store();
+    void writeOutputs(const std::vector<ResultRow>& rows, const RunSummary& summary);
+    void writeFile(const QString& path, const QByteArray& bytes);
+    void onInterrupt();
+    void savePages(const RunReport& document);
+    void printHeading(IReport* report, ITestElement* element, int number);
+
+    const RunOptions& m_options;
+    QTextStream& m_output;
+    QTextStream& m_error;
+    std::optional<OperatorScript> m_script;
+    QList<RunStandards::Named> m_standards;
+    std::optional<Procedure> m_procedure;
+    std::unique_ptr<SimulatedTester> m_tester;
+    ComPtr<TestSetup> m_hostSetup;
+    ComPtr<RunSetup> m_setup;
+    std::unique_ptr<RunEngine> m_engine;
+    std::unique_ptr<Operator> m_operator;
+    RunInfo m_info;
+    bool m_storeFailed = false;
+    bool m_doneDuringElement = false;
+    // The time spent on each top-level element, every performance of it together.
+    std::vector<double> m_seconds;
+    QElapsedTimer m_elementClock;
+    bool m_writeFailed = false;
+};
+
+void Job::prepare()
+{
+    QString problem;
+    if (m_options.operatorMode.isEmpty() && !hasDisplay())
+        refuse(QStringLiteral("no display to show the test guide window on: use --operator auto for an unattended run"));
+    if (!m_options.operatorMode.isEmpty() && !m_options.unattended()) {
+        m_script = OperatorScript::load(m_options.operatorMode, problem);
+        if (!m_script) refuse(problem);
+    }
+    const QString standardsFile = m_options.standardsFile.isEmpty() ? RunStandards::defaultFile() : m_options.standardsFile;
+    const auto available = RunStandards::readFile(standardsFile, problem);
+    if (!available) refuse(problem);
+    const auto chosen = RunStandards::choose(*available, m_options.standards, problem);
+    if (!chosen) refuse(problem + QStringLiteral(" in the standards file ") + standardsFile);
+    m_standards = *chosen;
+
+    m_procedure = Procedure::load(m_options.procedure, problem);
+    if (!m_procedure) refuse(problem);
+    for (const QString& message : m_procedure->problems()) m_error << "velmo run: " << message << Qt::endl;
+
+    checkOutput(m_options.results, "results file");
+    checkOutput(m_options.pdfReport, "report");
+    checkOutput(m_options.htmlReport, "report");
+    checkOutput(m_options.junit, "JUnit file");
+    if (!m_options.pictures.isEmpty() && !QFileInfo(m_options.pictures).isDir())
+        refuse(QStringLiteral("the picture folder %1 does not exist").arg(m_options.pictures));
+
+    if (m_options.simulate) {
+        m_tester = std::make_unique<SimulatedTester>();
+        const QString scenario = m_options.scenario.isEmpty() ? SimulatedTester::defaultScenario() : m_options.scenario;
+        if (!m_tester->start(scenario, m_options.simulatorLog, problem)) refuse(problem);
+        m_output << "simulated tester on " << m_tester->line() << " (" << QFileInfo(scenario).fileName() << ")\n";
+    }
+
+    m_info.procedure = m_procedure->name();
+    m_info.device = m_options.device;
+    for (const RunStandards::Named& standard : m_standards) m_info.standards.append(standard.alphaName);
+    m_info.operatorMode = m_options.operatorMode;
+    m_info.started = QDateTime::currentDateTimeUtc();
+}
+
+std::vector<ResultRow> Job::rows() const
+{
+    std::vector<ResultRow> all;
+    int number = 1;
+    const auto& elements = m_procedure->elements();
+    for (std::size_t index = 0; index < elements.size(); ++index) {
+        const RunEngine::Disposition disposition = m_engine ? m_engine->disposition(index) : RunEngine::Disposition::NotRun;
+        std::vector<ResultRow> own = ResultRow::rowsOf(elements[index].get(), m_setup->selected(),
+                                                       disposition == RunEngine::Disposition::Skipped,
+                                                       disposition == RunEngine::Disposition::Aborted, number);
+        if (!own.empty() && !own.front().sequence && index < m_seconds.size()) own.front().seconds = m_seconds[index];
+        for (ResultRow& row : own) all.push_back(std::move(row));
+    }
+    return all;
+}
+
+void Job::store()
+{
+    readTester(m_setup.get(), m_info);
+    QString problem;
+    if (ResultsStore(m_options.results).write(m_procedure->resultsXml(m_info), problem)) return;
+    m_storeFailed = true;
+    m_error << "velmo run: the results could not be stored: " << problem << Qt::endl;
+}
+
+void Job::writeFile(const QString& path, const QByteArray& bytes)
+{
+    if (path.isEmpty()) return;
+    QString problem;
+    if (DurableFile::write(path, bytes, problem)) return;
+    m_writeFailed = true;
+    m_error << "velmo run: " << problem << Qt::endl;
+}
+
+void Job::writeOutputs(const std::vector<ResultRow>& rows, const RunSummary& summary)
+{
+    if (!m_options.pdfReport.isEmpty() || !m_options.htmlReport.isEmpty()) {
+        const ComPtr<Report> report = make<Report>();
+        int number = 1;
+        for (const ComPtr<ITestElement>& element : m_procedure->elements()) {
+            printHeading(report.get(), element.get(), number);
+            number += ResultRow::testCount(element.get());
+            ignore_failure(element->PrintReport(report.get(), m_setup.get()));
+        }
+        const RunReport document(m_info, rows, summary, report->document());
+        if (!m_options.htmlReport.isEmpty()) writeFile(m_options.htmlReport, document.toHtml().toUtf8());
+        if (!m_options.pdfReport.isEmpty()) writeFile(m_options.pdfReport, document.toPdf());
+        if (!m_options.pictures.isEmpty()) savePages(document);
+    }
+    writeFile(m_options.junit, JUnitReport::toXml(m_info.procedure, rows, summary));
+}
+
+// A heading before an element's own tables, so that the reader knows whose they are: the test's
+// number and name, or the sequence's name.
+void Job::printHeading(IReport* report, ITestElement* element, int number)
+{
+    LONG width = ReportDocument::standardPageWidth;
+    if (FAILED(report->get_Width(ReportDocument::pageWidthQuery, &width))) width = ReportDocument::standardPageWidth;
+    int next = number;
+    const std::vector<ResultRow> own = ResultRow::rowsOf(element, m_setup->selected(), false, false, next);
+    if (own.empty()) return;
+    const ResultRow& row = own.front();
+    const QString title = row.sequence ? row.name : QStringLiteral("%1  %2").arg(row.number).arg(row.name);
+    const Bstr columns(QStringLiteral("<%1;").arg(width).toStdU16String());
+    const Bstr header((QStringLiteral("{\\b ") + title + QStringLiteral("};")).toStdU16String());
+    const Bstr rows(u"");
+    BSTR texts[] = {columns.get(), header.get(), rows.get()};
+    ignore_failure(report->AddTable(&texts[0], &texts[1], &texts[2], 0, 0, 0));
+}
+
+void Job::savePages(const RunReport& document)
+{
+    constexpr int dpi = 110;
+    const std::vector<QImage> pages = document.pageImages(dpi);
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        const QString path = QDir(m_options.pictures).filePath(QStringLiteral("report-%1.png").arg(index + 1));
+        if (pages[index].save(path)) continue;
+        m_writeFailed = true;
+        m_error << "velmo run: the picture " << path << " could not be saved" << Qt::endl;
+    }
+}
+
+void Job::onInterrupt()
+{
+    if (!m_engine || m_engine->interrupted()) return;
+    m_output << "\nvelmo run: interrupted: stopping the running test" << Qt::endl;
+    m_engine->interrupt();
+    if (m_operator) m_operator->stop();
+    if (ITestElement* current = m_engine->current())
+        if (const ComPtr<IVORNTest> test = ComPtr<ITestElement>(current).as<IVORNTest>()) ignore_failure(test->StopTest());
+    QTimer::singleShot(0, [] { closeModalWindows(); });
+}
+
+int Job::run()
+{
+    prepare();
+    const ComPtr<StandardCollection> selected = RunStandards::collection(m_standards);
+    m_hostSetup = make<TestSetup>();
+    m_hostSetup->selectStandards(selected);
+    m_setup = make<RunSetup>(m_hostSetup, selected);
+    store();
+    if (m_storeFailed) return RunJob::exitSetup;
+
+    InterruptWatch interrupts;
+    QObject::connect(&interrupts, &InterruptWatch::interrupted, [this] { onInterrupt(); });
+
+    int total = 0;
+    for (const ComPtr<ITestElement>& element : m_procedure->elements()) total += ResultRow::testCount(element.get());
+    ProgressPrinter printer(m_output, total, ProgressPrinter::colourWanted());
+    m_output << m_info.procedure << ": " << total << " tests, judged by " << m_info.standards.join(QStringLiteral(", "))
+             << Qt::endl;
+
+    RunEngine::Listener listener;
+    m_seconds.assign(m_procedure->elements().size(), 0.0);
+    listener.finished = [&](std::size_t index, RunEngine::Disposition disposition) {
+        m_seconds[index] += static_cast<double>(m_elementClock.elapsed()) / 1000.0;
+        int number = 1;
+        for (std::size_t before = 0; before < index; ++before)
+            number += ResultRow::testCount(m_procedure->elements()[before].get());
+        printer.printRows(ResultRow::rowsOf(m_procedure->elements()[index].get(), m_setup->selected(),
+                                            disposition == RunEngine::Disposition::Skipped,
+                                            disposition == RunEngine::Disposition::Aborted, number));
+        // An element that said it was done is stored already, unless it then went back or was
+        // aborted, which changes what the results say.
+        if (!m_doneDuringElement || disposition != RunEngine::Disposition::Done) store();
+    };
+    listener.starting = [&](std::size_t) {
+        m_doneDuringElement = false;
+        m_elementClock.start();
+    };
+    listener.failed = [&](std::size_t index, HRESULT code) {
+        printer.printNote(QStringLiteral("velmo run: element %1 could not be performed (0x%2)")
+                              .arg(index + 1)
+                              .arg(static_cast<quint32>(code), 8, 16, QLatin1Char('0')));
+    };
+    m_engine = std::make_unique<RunEngine>(m_procedure->elements(), m_setup, listener);
+    m_setup->onElementDone([this](ITestElement*) {
+        store();
+        m_doneDuringElement = true;
+    });
+    if (!m_options.operatorMode.isEmpty()) {
+        m_operator = std::make_unique<Operator>(m_script.value_or(OperatorScript()),
+                                                [this] { return statusOf(m_engine ? m_engine->current() : nullptr); });
+        m_operator->setPictureFolder(m_options.pictures);
+        m_operator->start();
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    const RunEngine::Ending ending = m_engine->run();
+    if (m_operator) m_operator->stop();
+    m_setup->onElementDone({});
+    // The elements done hold the setup themselves: let go of them so that neither outlives the run.
+    m_hostSetup->clearElementsDone();
+
+    m_info.finished = QDateTime::currentDateTimeUtc();
+    m_info.state = ending == RunEngine::Ending::Complete  ? QStringLiteral("complete")
+                   : ending == RunEngine::Ending::Aborted ? QStringLiteral("aborted")
+                                                          : QStringLiteral("interrupted");
+    const std::vector<ResultRow> all = rows();
+    RunSummary summary = RunSummary::of(all);
+    summary.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    summary.aborted = ending == RunEngine::Ending::Aborted;
+    summary.interrupted = ending == RunEngine::Ending::Interrupted;
+    store();
+    printer.printSummary(summary);
+    writeOutputs(all, summary);
+    if (m_operator)
+        for (const QString& problem : m_operator->problems()) m_error << "velmo run: " << problem << Qt::endl;
+
+    if (ending == RunEngine::Ending::Interrupted) return RunJob::exitInterrupted;
+    const bool operatorFailed = m_operator && !m_operator->problems().isEmpty();
+    if (!summary.succeeded() || operatorFailed || m_storeFailed || m_writeFailed) return RunJob::exitFailed;
+    return RunJob::exitPassed;
+}
+
+} // namespace
+
+int RunJob::run(const RunOptions& options, QTextStream& output, QTextStream& error)
+{
+    try {
+        Job job(options, output, error);
+        return job.run();
+    } catch (const SetupError& failure) {
+        output.flush();
+        error << "velmo run: " << failure.message << Qt::endl;
+        return exitSetup;
+    }
+}
+
+} // namespace workbench

@@ -1,0 +1,32 @@
+// One `velmo run`: everything from the options to the exit status.
+//
+// Before anything runs it checks what can be checked (the operator's script, the display a person
+// needs, the standards, the procedure, every output path) and refuses with one line naming the
+// file or the name (exit 2). Then it starts the simulated tester if asked, stores the results once
+// (state "running"), performs the procedure (RunEngine) with the operator if one was asked for,
+// prints a line for every element that is done and stores the results again after each, and at
+// the end prints the summary and writes the results, the reports and the JUnit file.
+//
+// SIGINT or SIGTERM during the run: the operator stops acting, the running test is stopped
+// (IVORNTest StopTest, so the session leaves remote mode at the tester's next reply), the open
+// windows are closed, the results recorded so far are stored (state "interrupted") with the
+// reports, and the exit status is 130.
+#pragma once
+
+#include "workbench/run/RunOptions.h"
+
+#include <QTextStream>
+
+namespace workbench {
+
+class RunJob {
+public:
+    static constexpr int exitPassed = 0;
+    static constexpr int exitFailed = 1;
+    static constexpr int exitSetup = 2;
+    static constexpr int exitInterrupted = 130;
+
+    static int run(const RunOptions& options, QTextStream& output, QTextStream& error);
+};
+
+} // namespace workbench

@@ -1,0 +1,158 @@
+#include "workbench/run/RunOptions.h"
+
+#include <QFileInfo>
+
+namespace workbench {
+
+namespace {
+
+bool takesValue(const QString& name)
+{
+    static const QStringList valued = {QStringLiteral("--standard"), QStringLiteral("--standards"), QStringLiteral("--dut"),    QStringLiteral("--operator"),
+                                       QStringLiteral("--results"),  QStringLiteral("--report"),    QStringLiteral("--junit"), QStringLiteral("--sim-log"),
+                                       QStringLiteral("--pictures")};
+    return valued.contains(name);
+}
+
+bool setReport(RunOptions& options, const QString& path, QString& problem)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    QString* target = nullptr;
+    if (suffix == u"pdf") target = &options.pdfReport;
+    else if (suffix == u"html" || suffix == u"htm") target = &options.htmlReport;
+    if (!target) {
+        problem = QStringLiteral("the report \"%1\" must end in .pdf or .html").arg(path);
+        return false;
+    }
+    if (!target->isEmpty()) {
+        problem = QStringLiteral("--report %1 given twice").arg(suffix);
+        return false;
+    }
+    *target = path;
+    return true;
+}
+
+bool setOnce(QString& target, const QString& name, const QString& value, QString& problem)
+{
+    if (!target.isEmpty()) {
+        problem = QStringLiteral("%1 given twice").arg(name);
+        return false;
+    }
+    if (value.isEmpty()) {
+        problem = QStringLiteral("%1 needs a value").arg(name);
+        return false;
+    }
+    target = value;
+    return true;
+}
+
+bool apply(RunOptions& options, const QString& name, const QString& value, QString& problem)
+{
+    if (name == u"--standard") {
+        if (value.isEmpty()) {
+            problem = QStringLiteral("--standard needs a name");
+            return false;
+        }
+        options.standards.append(value);
+        return true;
+    }
+    if (name == u"--report") return setReport(options, value, problem);
+    if (name == u"--standards") return setOnce(options.standardsFile, name, value, problem);
+    if (name == u"--dut") return setOnce(options.device, name, value, problem);
+    if (name == u"--operator") return setOnce(options.operatorMode, name, value, problem);
+    if (name == u"--results") return setOnce(options.results, name, value, problem);
+    if (name == u"--junit") return setOnce(options.junit, name, value, problem);
+    if (name == u"--pictures") return setOnce(options.pictures, name, value, problem);
+    return setOnce(options.simulatorLog, name, value, problem);
+}
+
+} // namespace
+
+std::optional<RunOptions> RunOptions::parse(const QStringList& arguments, QString& problem)
+{
+    RunOptions options;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (!argument.startsWith(u"--")) {
+            if (!options.procedure.isEmpty()) {
+                problem = QStringLiteral("one procedure only (\"%1\" and \"%2\")").arg(options.procedure, argument);
+                return std::nullopt;
+            }
+            options.procedure = argument;
+            continue;
+        }
+        const qsizetype equals = argument.indexOf(u'=');
+        const QString name = equals < 0 ? argument : argument.left(equals);
+        if (name == u"--simulate") {
+            if (options.simulate) {
+                problem = QStringLiteral("--simulate given twice");
+                return std::nullopt;
+            }
+            options.simulate = true;
+            if (equals >= 0) options.scenario = argument.mid(equals + 1);
+            else if (i + 1 < arguments.size() && arguments[i + 1].endsWith(u".scn")) options.scenario = arguments[++i];
+            continue;
+        }
+        if (!takesValue(name)) {
+            problem = QStringLiteral("unknown option \"%1\"").arg(name);
+            return std::nullopt;
+        }
+        QString value;
+        if (equals >= 0) {
+            value = argument.mid(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            problem = QStringLiteral("%1 needs a value").arg(name);
+            return std::nullopt;
+        }
+        if (!apply(options, name, value, problem)) return std::nullopt;
+    }
+    if (options.procedure.isEmpty()) {
+        problem = QStringLiteral("no procedure file given");
+        return std::nullopt;
+    }
+    if (!options.simulatorLog.isEmpty() && !options.simulate) {
+        problem = QStringLiteral("--sim-log needs --simulate");
+        return std::nullopt;
+    }
+    if (options.results.isEmpty()) options.results = defaultResultsPath(options.procedure);
+    return options;
+}
+
+QString RunOptions::defaultResultsPath(const QString& procedure)
+{
+    QString base = procedure;
+    if (base.endsWith(u".xml", Qt::CaseInsensitive)) base.chop(4);
+    return base + QStringLiteral(".results.xml");
+}
+
+QString RunOptions::usageText()
+{
+    return QStringLiteral(
+        "usage: velmo run PROCEDURE.xml [options]\n"
+        "Performs the procedure's tests one after the other in the test guide window, judges them\n"
+        "against the chosen standards, stores the results after every test and writes the reports.\n"
+        "options:\n"
+        "  --standard NAME      judge against this standard (its short or full name; repeatable;\n"
+        "                       default: every standard of the standards file)\n"
+        "  --standards FILE     the standards file (default: the installed examples/standards.xml)\n"
+        "  --dut TEXT           the identification of the device under test\n"
+        "  --operator auto      unattended: run each test, go on with the next, acknowledge tester\n"
+        "                       messages, never confirm an abort\n"
+        "  --operator SCRIPT    operator actions from a file, one a line: run, stop, next, prev, skip,\n"
+        "                       na, abort yes|no, calibrate SERIAL, wait MS, expect STATUS\n"
+        "                       (without --operator a person operates the windows; needs a display)\n"
+        "  --simulate [FILE.scn] run against vorn-sim on a pseudo-terminal, assigned to \"VORN(IN)\"\n"
+        "                       for this run only (default scenario: a passing class I device)\n"
+        "  --sim-log FILE       with --simulate: the simulator's log of every frame\n"
+        "  --results FILE       the results (default: NAME.results.xml beside the procedure)\n"
+        "  --report FILE.pdf|FILE.html  the report, A4 PDF or one self-contained HTML file (both allowed)\n"
+        "  --junit FILE         one JUnit test case per test\n"
+        "  --pictures DIR       pictures of each test guide window after its run (guide-N.png) and\n"
+        "                       of the report's pages (report-N.png), for documentation\n"
+        "exit status: 0 everything passed (or was not applicable or skipped), 1 a test failed, was\n"
+        "aborted or could not be run, 2 wrong usage or a setup error, 130 interrupted (SIGINT, SIGTERM)");
+}
+
+} // namespace workbench

@@ -1,0 +1,256 @@
+#include "workbench/run/RunReport.h"
+
+#include "workbench/run/RunTexts.h"
+#include "workbench/services/ReportRenderer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+
+namespace workbench {
+
+namespace {
+
+QString escaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+QString orDash(const QString& text)
+{
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+QString operatorText(const QString& mode)
+{
+    if (mode.isEmpty()) return RunTexts::text("30033::a person at the window");
+    if (mode == u"auto") return RunTexts::text("30031::unattended (auto)");
+    return RunTexts::text("30032::script %%1", {mode});
+}
+
+QString headerRow(const char* key, const QString& value)
+{
+    return QStringLiteral("<tr><td class=\"caption\" width=\"28%\"><b>%1</b></td><td>%2</td></tr>\n")
+        .arg(escaped(RunTexts::text(key)), escaped(orDash(value)));
+}
+
+} // namespace
+
+RunReport::RunReport(RunInfo info, std::vector<ResultRow> rows, RunSummary summary, ReportDocument details)
+    : m_info(std::move(info)), m_rows(std::move(rows)), m_summary(std::move(summary)), m_details(std::move(details))
+{
+}
+
+QString RunReport::statusColour(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Passed: return QStringLiteral("#c8e6c9");
+    case Outcome::Failed: return QStringLiteral("#ef9a9a");
+    case Outcome::NotApplicable:
+    case Outcome::Skipped: return QStringLiteral("#fff59d");
+    case Outcome::Aborted: return QStringLiteral("#e1bee7");
+    case Outcome::NotRun: break;
+    }
+    return QStringLiteral("#e0e0e0");
+}
+
+QString RunReport::headerHtml() const
+{
+    const QString when = m_info.started.isValid() ? m_info.started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                                  : QString();
+    QString html = QStringLiteral("<h1>%1</h1>\n").arg(escaped(RunTexts::text("30010::Test report")));
+    html += QStringLiteral("<table class=\"header\" width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">\n");
+    html += headerRow("30011::Procedure", m_info.procedure);
+    html += headerRow("30012::Device under test", m_info.device);
+    html += headerRow("30013::Date and time", when);
+    html += headerRow("30014::Operator", operatorText(m_info.operatorMode));
+    html += headerRow("30015::Standards", m_info.standards.join(QStringLiteral(", ")));
+    html += headerRow("30016::Tester type", m_info.testerType);
+    html += headerRow("30017::Serial number", m_info.serialNumber);
+    html += headerRow("30018::Firmware", m_info.firmware);
+    html += headerRow("30019::Lead calibration",
+                      m_info.calibration.isEmpty() ? QString() : m_info.calibration + QStringLiteral(" mOhm"));
+    html += QStringLiteral("</table>\n");
+    return html;
+}
+
+QString RunReport::resultsHtml() const
+{
+    QString html = QStringLiteral("<p></p>\n<h3>%1</h3>\n").arg(escaped(RunTexts::text("30020::Results")));
+    html += QStringLiteral("<table class=\"results\" width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"1\">\n"
+                           "<thead><tr bgcolor=\"#eeeeee\">");
+    for (const char* key : {"30021::No.", "30022::Test", "30023::Value", "30024::Unit", "30025::Limits", "30026::Status"})
+        html += QStringLiteral("<th align=\"left\">%1</th>").arg(escaped(RunTexts::text(key)));
+    html += QStringLiteral("</tr></thead>\n<tbody>\n");
+    for (const ResultRow& row : m_rows) {
+        const QString indent = QString(4 * row.depth, u' ');
+        const QString name = row.sequence ? QStringLiteral("<b>%1</b>").arg(escaped(row.name)) : escaped(row.name);
+        html += QStringLiteral("<tr><td>%1</td><td style=\"white-space: pre-wrap\">%2%3</td><td align=\"right\">%4</td>"
+                               "<td>%5</td><td>%6</td><td bgcolor=\"%7\" class=\"status\">%8</td></tr>\n")
+                    .arg(row.sequence ? QString() : QString::number(row.number), indent, name, escaped(row.value),
+                         escaped(row.unit), escaped(row.limits.join(QStringLiteral(", "))), statusColour(row.outcome),
+                         escaped(outcomeWord(row.outcome)));
+    }
+    html += QStringLiteral("</tbody>\n</table>\n");
+    return html;
+}
+
+QString RunReport::summaryHtml() const
+{
+    const Outcome overall = m_summary.succeeded() ? Outcome::Passed : Outcome::Failed;
+    QString html = QStringLiteral("<p></p>\n<h3>%1</h3>\n<table class=\"summary\" cellspacing=\"0\" cellpadding=\"3\">\n")
+                       .arg(escaped(RunTexts::text("30027::Summary")));
+    html += QStringLiteral("<tr><td><b>%1</b></td><td bgcolor=\"%2\"><b>%3</b></td></tr>\n")
+                .arg(escaped(RunTexts::text("30037::Overall result")), statusColour(overall),
+                     escaped(outcomeWord(overall)));
+    for (const Outcome outcome : {Outcome::Passed, Outcome::Failed, Outcome::NotApplicable, Outcome::Skipped,
+                                  Outcome::Aborted, Outcome::NotRun})
+        html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>\n")
+                    .arg(escaped(outcomeWord(outcome)))
+                    .arg(m_summary.count(outcome));
+    html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>\n")
+                .arg(escaped(RunTexts::text("30028::Time taken")), escaped(RunSummary::durationText(m_summary.seconds)));
+    html += QStringLiteral("</table>\n");
+    if (m_summary.aborted) html += QStringLiteral("<p><b>%1</b></p>\n").arg(escaped(RunTexts::text("30034::The procedure was aborted.")));
+    if (m_summary.interrupted)
+        html += QStringLiteral("<p><b>%1</b></p>\n").arg(escaped(RunTexts::text("30035::The run was interrupted.")));
+    if (m_summary.count(Outcome::NotRun) > 0)
+        html += QStringLiteral("<p>%1</p>\n").arg(escaped(RunTexts::text(
+            "30036::%%1 test(s) were not run: the tester gave no result or the run ended before them.",
+            {QString::number(m_summary.count(Outcome::NotRun))})));
+    return html;
+}
+
+QString RunReport::toHtml() const
+{
+    QString html = QStringLiteral(
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
+        "<style>\nbody { font-family: Arial, 'Liberation Sans', sans-serif; font-size: 10pt; }\n"
+        "h1 { font-size: 16pt; margin-bottom: 0; } h2 { font-size: 12pt; font-weight: normal; }\n"
+        "h3 { font-size: 11pt; margin-top: 14pt; }\n"
+        "table { border-collapse: collapse; }\n"
+        "table.results td, table.results th { border: 1px solid #999999; }\n"
+        "td { vertical-align: top; }\n"
+        "</style>\n</head>\n<body>\n")
+                       .arg(escaped(RunTexts::text("30010::Test report") + QStringLiteral(": ") + m_info.procedure));
+    html += headerHtml();
+    html += resultsHtml();
+    html += summaryHtml();
+    if (!m_details.tables().empty()) {
+        html += QStringLiteral("<p></p>\n<h3>%1</h3>\n").arg(escaped(RunTexts::text("30029::Details")));
+        html += ReportRenderer::tablesHtml(m_details);
+    }
+    html += QStringLiteral("<p>&nbsp;</p>\n<table width=\"100%\" cellpadding=\"3\"><tr><td width=\"50%\">%1: ______________________</td>"
+                           "<td>%2: ______________________</td></tr></table>\n")
+                .arg(escaped(RunTexts::text("30038::Signature")), escaped(RunTexts::text("30039::Date")));
+    html += QStringLiteral("</body>\n</html>\n");
+    return html;
+}
+
+namespace {
+
+QMarginsF pageMargins()
+{
+    return QMarginsF(18, 15, 18, 15); // millimetres
+}
+
+} // namespace
+
+void RunReport::layOut(QTextDocument& document, QPaintDevice& device, const QSize& area) const
+{
+    document.documentLayout()->setPaintDevice(&device);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9.5);
+    document.setDefaultFont(font);
+    document.setHtml(toHtml());
+    document.setPageSize(QSizeF(area.width(), area.height() - footerHeight(device)));
+}
+
+double RunReport::footerHeight(const QPaintDevice& device)
+{
+    return device.logicalDpiY() * 0.35; // inch
+}
+
+void RunReport::paintPages(QPaintDevice& device, const QSize& area, const std::function<QPoint(int)>& beginPage) const
+{
+    QTextDocument document;
+    layOut(document, device, area);
+    const int pages = std::max(1, document.pageCount());
+    const double body = document.pageSize().height();
+    QPainter painter(&device);
+    QFont footerFont(QStringLiteral("Arial"));
+    footerFont.setPointSizeF(8);
+    for (int index = 0; index < pages; ++index) {
+        const QPoint origin = beginPage(index);
+        painter.save();
+        painter.translate(origin.x(), origin.y() - index * body);
+        document.drawContents(&painter, QRectF(0, index * body, area.width(), body));
+        painter.restore();
+        painter.setFont(footerFont);
+        const QRectF foot(origin.x(), origin.y() + area.height() - footerHeight(device), area.width(), footerHeight(device));
+        painter.drawText(foot, Qt::AlignLeft | Qt::AlignBottom, m_info.procedure);
+        painter.drawText(foot, Qt::AlignRight | Qt::AlignBottom,
+                         RunTexts::text("30030::Page %%1 of %%2", {QString::number(index + 1), QString::number(pages)}));
+    }
+}
+
+QByteArray RunReport::toPdf() const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setTitle(RunTexts::text("30010::Test report") + QStringLiteral(": ") + m_info.procedure);
+        writer.setCreator(QStringLiteral("velmo"));
+        writer.setResolution(300);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, pageMargins(),
+                                         QPageLayout::Millimeter));
+        // The painter's origin is the corner of the paintable area already.
+        const QSize area = writer.pageLayout().paintRectPixels(writer.resolution()).size();
+        paintPages(writer, area, [&](int index) {
+            if (index > 0) writer.newPage();
+            return QPoint(0, 0);
+        });
+    }
+    return bytes;
+}
+
+std::vector<QImage> RunReport::pageImages(int dpi) const
+{
+    const auto pixels = [dpi](double millimetres) { return static_cast<int>(std::lround(millimetres / 25.4 * dpi)); };
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+    const QSize page(pixels(a4.width()), pixels(a4.height()));
+    const QMarginsF margin = pageMargins();
+    const QPoint corner(pixels(margin.left()), pixels(margin.top()));
+    const QSize area(page.width() - pixels(margin.left() + margin.right()),
+                     page.height() - pixels(margin.top() + margin.bottom()));
+    const auto sheetOf = [&](int pages) {
+        QImage sheet(page.width(), page.height() * pages, QImage::Format_RGB32);
+        const int dotsPerMetre = static_cast<int>(std::lround(dpi / 0.0254));
+        sheet.setDotsPerMeterX(dotsPerMetre);
+        sheet.setDotsPerMeterY(dotsPerMetre);
+        sheet.fill(Qt::white);
+        return sheet;
+    };
+    // The layout depends on the resolution only: count the pages on one page, then draw them all
+    // on one sheet and cut it.
+    QImage probe = sheetOf(1);
+    QTextDocument document;
+    layOut(document, probe, area);
+    const int pages = std::max(1, document.pageCount());
+    QImage sheet = sheetOf(pages);
+    paintPages(sheet, area, [&](int index) { return corner + QPoint(0, index * page.height()); });
+    std::vector<QImage> images;
+    for (int index = 0; index < pages; ++index) images.push_back(sheet.copy(0, index * page.height(), page.width(), page.height()));
+    return images;
+}
+
+} // namespace workbench

@@ -1,0 +1,57 @@
+// The report of a run: the host's header (procedure, device, date and time, operator mode,
+// standards, tester type, serial number, firmware and lead calibration value), the results table
+// with status colours, the summary, then every element's own report tables as the elements printed
+// them into the host's report builder (PrintReport), and a line to sign.
+//
+// HTML: one self-contained file (styles inline, no external resource). PDF: A4 portrait, the same
+// content laid out on pages with "Page n of N" at the foot of each; needs a QGuiApplication.
+#pragma once
+
+#include "workbench/run/ResultRow.h"
+#include "workbench/run/RunInfo.h"
+#include "workbench/run/RunSummary.h"
+#include "workbench/services/ReportDocument.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QPaintDevice;
+class QTextDocument;
+
+namespace workbench {
+
+class RunReport {
+public:
+    RunReport(RunInfo info, std::vector<ResultRow> rows, RunSummary summary, ReportDocument details);
+
+    QString toHtml() const;
+    QByteArray toPdf() const;
+    // The A4 pages as the PDF shows them, as pictures of `dpi` dots an inch.
+    std::vector<QImage> pageImages(int dpi) const;
+
+    // The background colour of a status cell, #RRGGBB.
+    static QString statusColour(Outcome outcome);
+
+private:
+    // The report laid out on pages of `area` (device pixels) for `device`, the foot left free.
+    void layOut(QTextDocument& document, QPaintDevice& device, const QSize& area) const;
+    static double footerHeight(const QPaintDevice& device);
+    // Draws every page; beginPage(index) starts page `index` and answers the corner of its area.
+    void paintPages(QPaintDevice& device, const QSize& area, const std::function<QPoint(int)>& beginPage) const;
+    QString headerHtml() const;
+    QString resultsHtml() const;
+    QString summaryHtml() const;
+
+    RunInfo m_info;
+    std::vector<ResultRow> m_rows;
+    RunSummary m_summary;
+    ReportDocument m_details;
+};
+
+} // namespace workbench

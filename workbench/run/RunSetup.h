@@ -1,0 +1,51 @@
+// The setup that the run engine hands to each element's Perform: the host's run setup
+// (framework/TestSetup) with the run's selected standards, seen through what the engine must know
+// while the procedure runs. It notes the last next step an element told and every element that said
+// it is done, and tells the engine of each "done" at once, so that the results are stored before the
+// next test starts. Everything else is the wrapped setup's answer: the instrument list, and whether
+// an element may run (an element may run when the wrapped setup cannot say).
+#pragma once
+
+#include "platform/automation/ComObject.h"
+#include "velmoVORN/host/FrameworkObjects.h"
+
+#include <functional>
+
+namespace workbench {
+
+class RunSetup : public ComObject<RunSetup, ITestSetup> {
+public:
+    // Next steps, as elements tell them.
+    static constexpr LONG stepNext = 0;
+    static constexpr LONG stepPrevious = 1;
+    static constexpr LONG stepAbort = 2;
+    static constexpr LONG stepSkip = 3;
+    static constexpr LONG stepNotApplicable = 4;
+
+    RunSetup(ComPtr<ITestSetup> setup, ComPtr<IStandardCollection> selected);
+
+    HRESULT STDMETHODCALLTYPE SetNextStep(LONG lStep) override;
+    HRESULT STDMETHODCALLTYPE get_Instruments(IMtiList** pVal) override;
+    HRESULT STDMETHODCALLTYPE get_SelectedStandards(IStandardCollection** pVal) override;
+    HRESULT STDMETHODCALLTYPE CanRun(ITestElement* iteTest, VARIANT_BOOL* pVal) override;
+    HRESULT STDMETHODCALLTYPE ElementDone(ITestElement* iteTest) override;
+
+    // The next step told since the last reset; stepNext when none was.
+    LONG nextStep() const noexcept { return m_nextStep; }
+    void resetNextStep() noexcept { m_nextStep = stepNext; }
+    // Called with each element that tells it is done.
+    void onElementDone(std::function<void(ITestElement*)> handler) { m_elementDone = std::move(handler); }
+    IStandardCollection* selected() const noexcept { return m_selected.get(); }
+    ITestSetup* wrapped() const noexcept { return m_setup.get(); }
+
+protected:
+    ~RunSetup() override = default;
+
+private:
+    ComPtr<ITestSetup> m_setup;
+    ComPtr<IStandardCollection> m_selected;
+    LONG m_nextStep = stepNext;
+    std::function<void(ITestElement*)> m_elementDone;
+};
+
+} // namespace workbench

@@ -1,0 +1,121 @@
+#include "workbench/run/SimulatedTester.h"
+
+#include "platform/registry/RegistryStore.h"
+#include "workbench/run/EventWait.h"
+#include "workbench/services/InstallLayout.h"
+#include "workbench/services/PortAssignments.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <exception>
+#include <sys/prctl.h>
+
+namespace workbench {
+
+namespace {
+
+constexpr int startLimit = 5000;
+constexpr int stopLimit = 3000;
+
+} // namespace
+
+SimulatedTester::~SimulatedTester()
+{
+    stop();
+}
+
+QString SimulatedTester::simulatorPath()
+{
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vorn-sim"));
+    if (QFileInfo(beside).isExecutable()) return beside;
+    return QStandardPaths::findExecutable(QStringLiteral("vorn-sim"));
+}
+
+QString SimulatedTester::defaultScenario()
+{
+    return InstallLayout::dataPath(u"procedures/class1-pass.scn");
+}
+
+bool SimulatedTester::start(const QString& scenario, const QString& log, QString& problem)
+{
+    const QString program = simulatorPath();
+    if (program.isEmpty()) {
+        problem = QStringLiteral("vorn-sim was found neither beside velmo nor on the PATH");
+        return false;
+    }
+    if (!QFileInfo(scenario).isFile()) {
+        problem = QStringLiteral("the scenario %1 does not exist").arg(scenario);
+        return false;
+    }
+    QStringList arguments = {QStringLiteral("--pty"), QStringLiteral("--scenario"), scenario};
+    if (!log.isEmpty()) arguments << QStringLiteral("--log") << log;
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The simulator ends with velmo, even when velmo is killed.
+    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_process->start(program, arguments);
+    const bool started = EventWait::until(
+        [&] { return m_process->canReadLine() || m_process->state() == QProcess::NotRunning; }, startLimit);
+    if (!started || !m_process->canReadLine()) {
+        problem = QStringLiteral("vorn-sim did not start with the scenario %1").arg(scenario);
+        stop();
+        return false;
+    }
+    m_line = QString::fromLocal8Bit(m_process->readLine()).trimmed();
+    if (!assign(problem)) {
+        stop();
+        return false;
+    }
+    return true;
+}
+
+bool SimulatedTester::assign(QString& problem)
+{
+    try {
+        registry::RegistryStore store;
+        PortAssignments assignments(store);
+        const std::int32_t port = assignments.portOf(device);
+        if (port > 0) m_previous = assignments.pathOf(port);
+        assignments.assign(device, m_line.toStdString());
+        m_assigned = true;
+        return true;
+    } catch (const std::exception& e) {
+        problem = QStringLiteral("the simulated tester cannot be assigned to %1: %2")
+                      .arg(QString::fromLatin1(device), QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void SimulatedTester::restore()
+{
+    if (!m_assigned) return;
+    m_assigned = false;
+    try {
+        registry::RegistryStore store;
+        PortAssignments assignments(store);
+        if (m_previous) assignments.assign(device, *m_previous);
+        else assignments.unassign(device);
+    } catch (const std::exception& e) {
+        qWarning("velmo run: the assignment of %s could not be put back: %s", device, e.what());
+    }
+}
+
+void SimulatedTester::stop()
+{
+    restore();
+    if (!m_process) return;
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->terminate();
+        if (!EventWait::until([&] { return m_process->state() == QProcess::NotRunning; }, stopLimit)) {
+            m_process->kill();
+            EventWait::until([&] { return m_process->state() == QProcess::NotRunning; }, stopLimit);
+        }
+    }
+    m_process.reset();
+}
+
+} // namespace workbench
