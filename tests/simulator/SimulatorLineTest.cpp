@@ -83,6 +83,11 @@ struct LineCase {
     std::vector<Exchange> exchanges;
 };
 
+void PrintTo(const LineCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 std::string overlongOf(const std::string& reply)
 {
     std::string line = reply + ",";

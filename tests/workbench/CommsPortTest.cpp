@@ -326,6 +326,11 @@ struct Vanishing {
     bool stopSimulator;
 };
 
+void PrintTo(const Vanishing& v, std::ostream* out)
+{
+    *out << v.name;
+}
+
 class CommsHangUpTest : public CommsPortTest, public testing::WithParamInterface<Vanishing> {};
 
 TEST_P(CommsHangUpTest, VanishedPeerClosesThePortAndLeavesTheThreadIdle)

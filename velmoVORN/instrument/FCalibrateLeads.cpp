@@ -76,7 +76,7 @@ QString language(std::u16string_view key) { return toQString(testdata::languageT
 std::u16string itemText(const Variant& item)
 {
     std::u16string text;
-    IGNORE_FAILURE(automation::variantToText(*item.get(), text));
+    ignore_failure(automation::variantToText(*item.get(), text));
     return text;
 }
 
@@ -174,15 +174,15 @@ void FCalibrateLeads::build()
     // The host's progress bar, placed on this window through its window handle.
     xpbProgress = testdata::createHostObject<XTgProgressBar>(CLSID_XTgProgressBar);
     LONG bar = 0;
-    if (xpbProgress) IGNORE_FAILURE(xpbProgress->get_hWnd(&bar));
+    if (xpbProgress) ignore_failure(xpbProgress->get_hWnd(&bar));
     QWidget* widget = windowing::widgetOf(bar);
     // SetParent answers the previous parent, 0 for a top-level window: the new parent tells.
-    if (widget) IGNORE_FAILURE(SetParent(bar, windowing::handleOf(this)) ? S_OK : S_FALSE);
+    if (widget) ignore_failure(SetParent(bar, windowing::handleOf(this)) ? S_OK : S_FALSE);
     if (widget && widget->parentWidget() == this) {
         widget->setObjectName(QStringLiteral("xpbProgress"));
         widget->setGeometry(windowing::twipsRect(kProgress.left, kProgress.top, kProgress.width, kProgress.height, this));
         // By design the bar shows only while a calibration runs.
-        IGNORE_FAILURE(xpbProgress->put_Visible(VARIANT_FALSE));
+        ignore_failure(xpbProgress->put_Visible(VARIANT_FALSE));
     }
 
     connect(cmdCalibrate.data(), &QPushButton::clicked, this, [this] { cmdCalibrate_Click(); });
@@ -338,10 +338,10 @@ void FCalibrateLeads::showProgress(bool show, std::u16string_view key)
 {
     if (!xpbProgress) return;
     const VARIANT_BOOL flag = show ? VARIANT_TRUE : VARIANT_FALSE;
-    IGNORE_FAILURE(xpbProgress->put_Text(Bstr(testdata::languageText(key)).get()));
-    IGNORE_FAILURE(xpbProgress->put_Visible(flag));
-    IGNORE_FAILURE(xpbProgress->put_Busy(flag));
-    IGNORE_FAILURE(xpbProgress->Refresh());
+    ignore_failure(xpbProgress->put_Text(Bstr(testdata::languageText(key)).get()));
+    ignore_failure(xpbProgress->put_Visible(flag));
+    ignore_failure(xpbProgress->put_Busy(flag));
+    ignore_failure(xpbProgress->Refresh());
 }
 
 void FCalibrateLeads::setLocked(QLineEdit* field, bool locked)
