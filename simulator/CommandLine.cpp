@@ -70,7 +70,7 @@ Edit wrongReplyEdit(const std::string& value)
 {
     const auto [word, reply] = splitAssignment(value);
     const std::string replyWord = reply.value_or(ScenarioParser::defaultWrongReply);
-    return [word, replyWord](Scenario& s) { s.setWrongReply(word, replyWord); };
+    return [word = word, replyWord](Scenario& s) { s.setWrongReply(word, replyWord); };
 }
 
 Edit rawReplyEdit(const std::string& value)
@@ -78,7 +78,7 @@ Edit rawReplyEdit(const std::string& value)
     const auto [word, line] = splitAssignment(value);
     if (!line)
         throw std::invalid_argument("expected WORD=LINE");
-    return [word, line = *line](Scenario& s) { s.setRawReply(word, line); };
+    return [word = word, line = *line](Scenario& s) { s.setRawReply(word, line); };
 }
 
 Edit unsolicitedEdit(const std::string& value)
@@ -86,7 +86,7 @@ Edit unsolicitedEdit(const std::string& value)
     const auto [word, line] = splitAssignment(value);
     if (!line)
         throw std::invalid_argument("expected WORD=LINE");
-    return [word, line = *line](Scenario& s) { s.setUnsolicited(word, line); };
+    return [word = word, line = *line](Scenario& s) { s.setUnsolicited(word, line); };
 }
 
 // Options that take a value and change the scenario.

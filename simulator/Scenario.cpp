@@ -19,17 +19,20 @@ struct FamilyDefault {
     const char* unit;
 };
 
-// One plausible healthy reading per test family; the first matching row wins.
-constexpr std::array<FamilyDefault, 9> familyDefaults{{
+// One plausible healthy reading per test family; the first matching row wins. Each comes in the
+// unit in which its value is a whole number (milliohm after the "Ohm" conversion): results and
+// reports show readings as whole numbers. A tester's line is ASCII, so microampere is "uA".
+constexpr std::array<FamilyDefault, 10> familyDefaults{{
     {210, 210, "230.0", "V"},         // mains voltage
     {410, 420, "0.123", "Ohm"},       // protective earth resistance
-    {610, 640, "0.250", "mA"},        // earth leakage current
-    {710, 760, "0.050", "mA"},        // enclosure leakage current
-    {910, 965, "0.010", "mA"},        // patient leakage current
+    {610, 640, "250", "uA"},          // earth leakage current
+    {710, 760, "50", "uA"},           // enclosure leakage current
+    {910, 965, "10", "uA"},           // patient leakage current
     {1010, 1020, "199.9", "MOhm"},    // insulation resistance
-    {1110, 1165, "0.010", "mA"},      // patient leakage current, second group
-    {1210, 1220, "0.020", "mA"},      // applied-part leakage current
-    {1230, 1245, "1.50", "A"},        // load current
+    {1110, 1165, "10", "uA"},         // patient leakage current, single lead
+    {1210, 1220, "20", "uA"},         // patient auxiliary current
+    {1230, 1235, "1500", "mA"},       // load current
+    {1240, 1245, "150", "uA"},        // differential leakage current
 }};
 
 void requireField(const std::string& what, const std::string& text)

@@ -150,10 +150,10 @@ Figure floodCommPort(const Line& line, int seconds)
         workbench::CommPort::open(line.path, workbench::LineSettings::parse(u"9600,O,8,1"));
     Figure figure = measure("comms port", line, seconds, [&] {
         LONG count = 0;
-        IGNORE_FAILURE(port->get_MessageCount(&count));
+        ignore_failure(port->get_MessageCount(&count));
         return long(count);
     });
-    IGNORE_FAILURE(port->Close());
+    ignore_failure(port->Close());
     return figure;
 }
 

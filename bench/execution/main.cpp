@@ -117,7 +117,7 @@ Run runSequence(const QString& folder, const QString& name)
     run.wall = monotonicSeconds() - wallStart;
 
     sequence->SetStandalone(false);
-    IGNORE_FAILURE(sequence->ResetAutoRun());
+    ignore_failure(sequence->ResetAutoRun());
     setup->clearElementsDone();
     qunsetenv("VELMO_COMMS_TRACE");
     return run;

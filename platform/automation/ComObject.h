@@ -77,10 +77,50 @@ concept has_class_id = requires { { T::class_id } -> std::convertible_to<GUID>; 
 template <class T>
 concept has_dispatch_table = requires { T::dispatch_table(); };
 
+// IDispatch for an object whose listed interfaces derive from it: a layer of its own, so that
+// these methods exist (and override) only where there is an IDispatch to answer.
+template <class Derived, class Base, bool Dispatch>
+struct dispatch_layer : Base {};
+
+template <class Derived, class Base>
+struct dispatch_layer<Derived, Base, true> : Base {
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) override
+    {
+        if (!pctinfo) return E_POINTER;
+        *pctinfo = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo) override
+    {
+        if (ppTInfo) *ppTInfo = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags, DISPPARAMS* pDispParams,
+                                     VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override
+    {
+        if constexpr (has_dispatch_table<Derived>) {
+            if (!(riid == GUID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+            // The object stays alive while its method runs, even if the call drops the caller's reference.
+            ComPtr<Derived> self(static_cast<Derived*>(this));
+            return invokeDispatchTable(std::span<const DispatchEntry<Derived>>(Derived::dispatch_table()), *self,
+                                       dispIdMember, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
+        } else {
+            (void)dispIdMember, (void)riid, (void)wFlags, (void)pDispParams, (void)pVarResult, (void)pExcepInfo,
+                (void)puArgErr;
+            return E_NOTIMPL;
+        }
+    }
+};
+
 } // namespace automation::detail
 
 template <class Derived, class... Interfaces>
-class ComObject : public automation::detail::inherit<automation::detail::leaves<Interfaces...>> {
+class ComObject
+    : public automation::detail::dispatch_layer<
+          Derived, automation::detail::inherit<automation::detail::leaves<Interfaces...>>,
+          !std::is_void_v<typename automation::detail::first_deriving<
+              IDispatch, automation::detail::leaves<Interfaces...>>::type>> {
     static_assert(sizeof...(Interfaces) > 0, "a runtime object implements at least one interface");
     static_assert((std::is_base_of_v<IUnknown, Interfaces> && ...), "every interface derives from IUnknown");
 
@@ -114,35 +154,6 @@ public:
             delete this;
         }
         return left;
-    }
-
-    // IDispatch, answered when a listed interface derives from it.
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo)
-    {
-        if (!pctinfo) return E_POINTER;
-        *pctinfo = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo)
-    {
-        if (ppTInfo) *ppTInfo = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags, DISPPARAMS* pDispParams,
-                                     VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr)
-    {
-        if constexpr (automation::detail::has_dispatch_table<Derived>) {
-            if (!(riid == GUID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-            // The object stays alive while its method runs, even if the call drops the caller's reference.
-            ComPtr<Derived> self = selfRef();
-            return invokeDispatchTable(std::span<const DispatchEntry<Derived>>(Derived::dispatch_table()), *self,
-                                       dispIdMember, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
-        } else {
-            (void)dispIdMember, (void)riid, (void)wFlags, (void)pDispParams, (void)pVarResult, (void)pExcepInfo,
-                (void)puArgErr;
-            return E_NOTIMPL;
-        }
     }
 
     // The object's identity interface; no count change.

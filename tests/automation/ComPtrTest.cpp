@@ -34,7 +34,8 @@ TEST_F(ComPtrTest, CopySharesMoveSteals)
     EXPECT_FALSE(a);
     b = c;
     EXPECT_EQ(fake.refs, 3u);
-    b = b;
+    ComPtr<IUnknown>& same = b;
+    b = same;
     EXPECT_EQ(fake.refs, 3u);
     c = std::move(b);
     EXPECT_EQ(fake.refs, 2u);

@@ -63,7 +63,7 @@ protected:
     }
     ~LimitEditor() override
     {
-        IGNORE_FAILURE(m_dialog->Unload());
+        ignore_failure(m_dialog->Unload());
         m_limits->SetOwner(nullptr);
     }
 

@@ -171,6 +171,11 @@ struct TextCase {
     const char* ok;
 };
 
+void PrintTo(const TextCase& texts, std::ostream* out)
+{
+    *out << texts.language;
+}
+
 class PromptTextTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(PromptTextTest, TextsComeFromTheLanguageService)

@@ -48,14 +48,14 @@ using TestRunTest = RunFixture;
 TEST_F(TestRunTest, StandaloneRunFromRunTestToItsStoredResult)
 {
     startTester();
-    ComPtr<CVORNTestElement> test = newTest(610, u"mA");
+    ComPtr<CVORNTestElement> test = newTest(610, u"uA");
     runStandalone(*test);
 
     EXPECT_EQ(received(5), wholeRun(610));
     const Recorded result = recorded(test->interface<ITestElement>());
     EXPECT_EQ(result.status, CVORNResultData::Passed);
-    EXPECT_EQ(result.value, 0.25);
-    EXPECT_EQ(result.unit, "mA");
+    EXPECT_EQ(result.value, 250);
+    EXPECT_EQ(result.unit, "uA");
     EXPECT_EQ(result.flags, "") << "no over-range mark";
     EXPECT_EQ(result.serviceLetter, "P");
     ASSERT_EQ(setup->instruments()->records().size(), 1u);
@@ -80,8 +80,8 @@ TEST_F(TestRunTest, StandaloneRunFromRunTestToItsStoredResult)
                                    "    <ServiceRecord Letter=\"P\" Values=\"\" Print=\"True\" />\n"
                                    "    <Measurement>\n"
                                    "      <Description />\n"
-                                   "      <Value>.25</Value>\n"
-                                   "      <Unit>mA</Unit>\n"
+                                   "      <Value>250</Value>\n"
+                                   "      <Unit>uA</Unit>\n"
                                    "      <Status>1</Status>\n"
                                    "    </Measurement>\n"
                                    "  </ResultItem>\n";
@@ -128,21 +128,21 @@ TEST_P(RecordingTest, ReadingConvertedCorrectedAndJudged)
     EXPECT_NE(result.mtiId, 0) << "registered also without a guide";
 }
 
-// The example limits: ELC (610) High .5 mA, PE (410, 420) High 300 mOhm, ISO (1010) Low 2 MOhm.
+// The example limits: ELC (610) High 500 uA, PE (410, 420) High 300 mOhm, ISO (1010) Low 2 MOhm.
 const RecordingCase recordingCases[] = {
     {"ohm_times_1000_in_the_expected_units", 610, u"mOhm", "12.5,0,Ohm", 0, 12500, "mOhm", CVORNResultData::Failed, true},
-    {"lower_case_ohm_unchanged", 610, u"mOhm", "12.5,0,ohm", 0, 12.5, "ohm", CVORNResultData::Failed, true},
+    {"lower_case_ohm_unchanged", 610, u"mOhm", "612.5,0,ohm", 0, 612.5, "ohm", CVORNResultData::Failed, true},
     {"earth_410_below_its_calibration_is_0", 410, u"mOhm", "0.05,0,Ohm", 80, 0, "mOhm", CVORNResultData::Passed, true},
     {"earth_410_healthy_less_calibration", 410, u"mOhm", "0.153,0,Ohm", 20, 133, "mOhm", CVORNResultData::Passed, true},
     {"earth_420_failing", 420, u"mOhm", "0.35,0,Ohm", 0, 350, "mOhm", CVORNResultData::Failed, true},
     {"earth_420_other_unit_still_calibrated", 420, u"mOhm", "100,0,mA", 30, 70, "mA", CVORNResultData::Passed, true},
-    {"other_test_keeps_its_reading_despite_calibration", 610, u"mA", "0.25,0,mA", 80, 0.25, "mA", CVORNResultData::Passed, true},
+    {"other_test_keeps_its_reading_despite_calibration", 610, u"uA", "250,0,uA", 80, 250, "uA", CVORNResultData::Passed, true},
     {"not_a_number_is_0_and_judged", 1010, u"MOhm", "abc,0,MOhm", 0, 0, "MOhm", CVORNResultData::Failed, true},
-    {"empty_reading_is_0", 610, u"mA", ",0,mA", 0, 0, "mA", CVORNResultData::Passed, true},
-    {"nan_is_0", 610, u"mA", "nan,0,mA", 0, 0, "mA", CVORNResultData::Passed, true},
-    {"beyond_a_double_is_the_largest_and_fails", 610, u"mA", "1e999,0,mA", 0, DBL_MAX, "mA", CVORNResultData::Failed, true},
-    {"leading_number_of_a_reading_with_a_tail", 610, u"mA", "0.4xyz,0,mA", 0, 0.4, "mA", CVORNResultData::Passed, true},
-    {"no_guide_records_the_same", 610, u"mA", "0.6,0,mA", 0, 0.6, "mA", CVORNResultData::Failed, false},
+    {"empty_reading_is_0", 610, u"uA", ",0,uA", 0, 0, "uA", CVORNResultData::Passed, true},
+    {"nan_is_0", 610, u"uA", "nan,0,uA", 0, 0, "uA", CVORNResultData::Passed, true},
+    {"beyond_a_double_is_the_largest_and_fails", 610, u"uA", "1e999,0,uA", 0, DBL_MAX, "uA", CVORNResultData::Failed, true},
+    {"leading_number_of_a_reading_with_a_tail", 610, u"uA", "400.5xyz,0,uA", 0, 400.5, "uA", CVORNResultData::Passed, true},
+    {"no_guide_records_the_same", 610, u"uA", "600,0,uA", 0, 600, "uA", CVORNResultData::Failed, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Replies, RecordingTest, ::testing::ValuesIn(recordingCases),

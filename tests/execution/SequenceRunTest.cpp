@@ -179,10 +179,10 @@ protected:
         sequence = newSequence(600);
         sequence->ConfigurationData()->SetValueFilter(CVORNTestConfiguration::MaximumValue);
         group = newSequence(400);
-        for (LONG id : {610, 620}) add(sequence->interface<ITestContainer>(), newTest(id, u"mA"));
+        for (LONG id : {610, 620}) add(sequence->interface<ITestContainer>(), newTest(id, u"uA"));
         for (LONG id : {410, 420}) add(group->interface<ITestContainer>(), newTest(id, u"mOhm"));
         ASSERT_EQ(sequence->Add(group->interface<ITestElement>(), nullptr, 1), S_OK);
-        add(sequence->interface<ITestContainer>(), newTest(630, u"mA"));
+        add(sequence->interface<ITestContainer>(), newTest(630, u"uA"));
         ASSERT_EQ(sequence->Add(foreignChild({kNoResult, {}}).get(), nullptr, 1), S_OK);
     }
 
@@ -224,7 +224,7 @@ TEST_F(SequenceRunTest, OneSessionForTheWholeRunAndEveryChildRecorded)
     EXPECT_EQ(recorded(group->interface<ITestElement>()).status, Status::Passed);
     const Recorded own = recorded(sequence->interface<ITestElement>());
     EXPECT_EQ(own.status, Status::Passed);
-    EXPECT_EQ(own.value, 0.25) << "the largest of 0.25, 0.25, the group's empty value and 0.25";
+    EXPECT_EQ(own.value, 250) << "the largest of 250, 250, the group's empty value and 250";
     EXPECT_EQ(sequence->Session(), nullptr);
     EXPECT_EQ(sequence->CurrentChild(), execution_test::itemOf(top, 5).get()) << "the loop went to the last child";
 }

@@ -155,7 +155,7 @@ TEST_F(SessionTest, FreshRunEntersRemoteModeStartsTheTestAndFetchesItsResult)
     EXPECT_EQ(events, QStringList({freshIdentity, "ResultReceived 3 0", "ResultReceived 4 610", "ResultReceived 5 610"}));
     EXPECT_EQ(received(), QStringList({"IREM", "STST,610,1", "GRES,610,1"}));
     EXPECT_TRUE(session->inRemoteMode());
-    const QStringList result{"610", "1", "0.250", "", "mA"};
+    const QStringList result{"610", "1", "250", "", "uA"};
     for (SHORT i = 0; i < 5; ++i) EXPECT_EQ(textOf(session->ReplyData(i)), result[i]) << "item " << i;
 
     // Every transmission comes after its own pause: the first after the session started, each
@@ -339,7 +339,7 @@ TEST_F(SessionTest, ATesterThatAnswersLateStaysInStepToTheEndOfTheSession)
     startTester({"--delay", "550"});
     ComPtr<CVORNInstrument> session = openSession();
     session->RunTest(610, 1);
-    EXPECT_EQ(textOf(session->ReplyData(2)), "0.250");
+    EXPECT_EQ(textOf(session->ReplyData(2)), "250");
     session->EndSession();
 
     EXPECT_EQ(events, QStringList({freshIdentity, "ResultReceived 3 0", "ResultReceived 4 610", "ResultReceived 5 610",
@@ -347,7 +347,7 @@ TEST_F(SessionTest, ATesterThatAnswersLateStaysInStepToTheEndOfTheSession)
     EXPECT_EQ(received(10), QStringList({"IREM", "IREM", "STST,610,1", "STST,610,1", "GRES,610,1", "GRES,610,1",
                                          "STST,210,0", "STST,210,0", "EREM", "EREM"}));
     EXPECT_EQ(traceLines("DISCARD"),
-              QStringList({"irem,VORN(IN),SIM00001,1.00", "stst", "gres,610,1,0.250,0,mA", "stst"}));
+              QStringList({"irem,VORN(IN),SIM00001,1.00", "stst", "gres,610,1,250,0,uA", "stst"}));
 }
 
 TEST_F(SessionTest, ALineTheTesterSendsUnaskedIsNoReading)
@@ -360,7 +360,7 @@ TEST_F(SessionTest, ALineTheTesterSendsUnaskedIsNoReading)
     EXPECT_EQ(events.last(), "ResultReceived 5 610");
     QStringList items;
     for (SHORT i = 0; i < 5; ++i) items.append(textOf(session->ReplyData(i)));
-    EXPECT_EQ(items, QStringList({"610", "1", "0.250", "", "mA"}));
+    EXPECT_EQ(items, QStringList({"610", "1", "250", "", "uA"}));
     EXPECT_EQ(traceLines("DISCARD"), QStringList({"gres,610,1,9.99,1,mA"}));
 
     events.clear();

@@ -6,11 +6,16 @@
 
 #include "TesterHost.h"
 
+#include "platform/automation/Bstr.h"
+#include "platform/automation/ComPtr.h"
+#include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/instrument/CVORNData.h"
+#include "velmoVORN/instrument/CVORNInstrument.h"
 #include "velmoVORN/instrument/FCalibrateLeads.h"
 #include "workbench/controls/TgProgressBar.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,11 +24,35 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
+
+// Calls `action` whenever `watched` receives an event of `type`.
+class EventProbe : public QObject {
+public:
+    EventProbe(QObject* watched, QEvent::Type type, std::function<void()> action)
+        : m_type(type), m_action(std::move(action))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type) m_action();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_action;
+};
 
 class CalibrateLeadsTest : public TesterFixture {
 protected:
@@ -313,6 +342,126 @@ TEST_F(CalibrateLeadsTest, CancelWhileCalibratingEndsTheWindowOnceTheTesterIsDon
     EXPECT_TRUE(m_window->Cancelled());
     EXPECT_EQ(storedCalibration("SIM00001"), std::nullopt);
     EXPECT_EQ(storedCalibration("SIM5"), 7);
+}
+
+// Whether a session could open the tester's port now: the calibration's session has closed it.
+bool testerPortIsFree()
+{
+    ComPtr<ICommsService> comms;
+    if (FAILED(CoCreateInstance(CLSID_CommsService, nullptr, CLSCTX_INPROC_SERVER, ICommsService::iid,
+                                comms.put_void())))
+        return false;
+    ComPtr<ICommPortList> ports;
+    LONG number = 0;
+    if (FAILED(comms->get_Ports(ports.put())) ||
+        FAILED(ports->FindPort(Bstr(CVORNInstrument::DeviceID).get(), Bstr(u"").get(), &number)))
+        return false;
+    ComPtr<IDispatch> opened;
+    if (FAILED(ports->Open(number, Bstr(CVORNInstrument::LineSettings).get(), opened.put()))) return false;
+    const ComPtr<ICommPort> port = opened.as<ICommPort>();
+    return port && SUCCEEDED(port->Close());
+}
+
+// A click made while the session of a finished calibration still leaves remote mode, the moment
+// that Calibrate and Save & Close are offered again.
+struct ClickWhileEndingCase {
+    const char* name;
+    // The buttons clicked, one each time the session's end begins.
+    std::vector<const char*> clicks;
+    int result;
+    std::optional<std::int32_t> stored;
+    int sessions;
+};
+
+void PrintTo(const ClickWhileEndingCase& c, std::ostream* out) { *out << c.name; }
+
+const ClickWhileEndingCase click_while_ending_cases[] = {
+    {"SaveAndClose", {"cmdSave"}, QDialog::Accepted, 125, 1},
+    {"Cancel", {"cmdCancel"}, QDialog::Rejected, std::nullopt, 1},
+    {"CalibrateAgainThenSave", {"cmdCalibrate", "cmdSave"}, QDialog::Accepted, 125, 2},
+};
+
+class ClickWhileEndingTest : public CalibrateLeadsTest, public ::testing::WithParamInterface<ClickWhileEndingCase> {};
+
+// The window goes only once its session has closed the tester's port, so that whatever comes
+// next (the guide's run, the operator's next test) finds the port free; a new calibration
+// starts once the last one has ended.
+TEST_P(ClickWhileEndingTest, TheWindowGoesAndTheNextSessionStartsOnlyOnceThePortIsFree)
+{
+    const ClickWhileEndingCase& c = GetParam();
+    startTester({"--reading", "410=0.125,0,Ohm"});
+    m_window = std::make_unique<FCalibrateLeads>();
+    std::size_t clicked = 0;
+    struct AtLeaving {
+        bool seen = false, anyButton = true;
+        QString progress;
+    } leaving;
+    QStringList commandsAtHide;
+    bool portFreeAtHide = false;
+    auto* bar = find<QWidget>("xpbProgress");
+    ASSERT_NE(bar, nullptr);
+    EventProbe calibrateOffered(button("cmdCalibrate"), QEvent::EnabledChange, [&] {
+        if (!button("cmdCalibrate")->isEnabled() || clicked == c.clicks.size()) return;
+        const char* name = c.clicks[clicked++];
+        // Clicked as a person would, after the window has shown the buttons offered: inside the
+        // session's end.
+        QTimer::singleShot(0, m_window.get(), [&, name] {
+            click(name);
+            if (m_window->isVisible() && !button("cmdCancel")->isEnabled()) {
+                leaving = {true,
+                           button("cmdCalibrate")->isEnabled() || button("cmdSave")->isEnabled() ||
+                               serialField()->isEnabled(),
+                           bar->isVisible() ? bar->findChild<QLabel*>()->text() : QString()};
+                EXPECT_TRUE(layout_check::savePicture(m_window.get(), QStringLiteral("FCalibrateLeads-leaving")));
+            }
+        });
+    });
+    EventProbe hidden(m_window.get(), QEvent::Hide, [&] {
+        commandsAtHide = SimulatorLog::texts(SimulatorLog::ofKind(SimulatorLog::read(m_tester->logFile()), "RX"));
+        portFreeAtHide = testerPortIsFree();
+    });
+    QTimer::singleShot(0, m_window.get(), [this] { click("cmdCalibrate"); });
+
+    EXPECT_EQ(m_window->exec(), c.result);
+
+    EXPECT_EQ(clicked, c.clicks.size());
+    EXPECT_TRUE(portFreeAtHide) << "the port is still held when the window goes";
+    ASSERT_FALSE(commandsAtHide.isEmpty());
+    EXPECT_EQ(commandsAtHide.last().toStdString(), "EREM") << commandsAtHide.join(u' ').toStdString();
+    EXPECT_EQ(commandsAtHide.count(QStringLiteral("IREM")), c.sessions);
+    EXPECT_EQ(commandsAtHide.count(QStringLiteral("EREM")), c.sessions) << "one session after the other";
+    EXPECT_EQ(m_window->Cancelled(), c.result == QDialog::Rejected);
+    EXPECT_EQ(storedCalibration("SIM00001"), c.stored);
+    EXPECT_TRUE(leaving.seen) << "the window waited for the session's end";
+    EXPECT_FALSE(leaving.anyButton) << "nothing is offered while the window waits to go";
+    EXPECT_EQ(leaving.progress.toStdString(), "Ending the tester's remote mode. Please wait...");
+}
+
+INSTANTIATE_TEST_SUITE_P(WhileTheSessionEnds, ClickWhileEndingTest, ::testing::ValuesIn(click_while_ending_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CalibrateLeadsTest, CancelWhileMeasuringStopsAtTheTestersNextReplyAndEndsTheSession)
+{
+    startTester({"--reading", "410=0.125,0,Ohm"});
+    m_window = std::make_unique<FCalibrateLeads>();
+    QStringList commandsAtHide;
+    bool portFreeAtHide = false;
+    EventProbe hidden(m_window.get(), QEvent::Hide, [&] {
+        commandsAtHide = SimulatorLog::texts(SimulatorLog::ofKind(SimulatorLog::read(m_tester->logFile()), "RX"));
+        portFreeAtHide = testerPortIsFree();
+    });
+    QTimer::singleShot(0, m_window.get(), [this] {
+        // Inside the pause before IREM: the tester's answer to it is the last of the measurement.
+        QTimer::singleShot(0, m_window.get(), [this] { click("cmdCancel"); });
+        click("cmdCalibrate");
+    });
+
+    EXPECT_EQ(m_window->exec(), QDialog::Rejected);
+    EXPECT_TRUE(m_window->Cancelled());
+    EXPECT_TRUE(portFreeAtHide);
+    EXPECT_EQ(commandsAtHide.join(u' ').toStdString(), "IREM STST,210,0 EREM");
+    EXPECT_EQ(shownValue().toStdString(), "7") << "the measurement was not finished";
+    EXPECT_EQ(storedCalibration("SIM00001"), std::nullopt);
 }
 
 TEST_F(CalibrateLeadsTest, EscapeCancels)

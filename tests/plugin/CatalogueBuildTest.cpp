@@ -94,8 +94,8 @@ TEST_F(CatalogueBuildTest, TextsComeFromTheLanguageKeysOfTheChildren)
         {"<Name LID=\"21040::Load current\"/><Type LID=\"21009::Current\"/><Unit LID=\"21306::A\"/>",
          u"Load current", u"Current", u"", u"A"},
         // The last child of a name wins, also when it is empty.
-        {"<Unit LID=\"21303::mA\"/><Unit LID=\"21304::µA\"/><Type LID=\"21009::Current\"/><Type LID=\"\"/>",
-         u"", u"", u"", u"µA"},
+        {"<Unit LID=\"21303::mA\"/><Unit LID=\"21304::uA\"/><Type LID=\"21009::Current\"/><Type LID=\"\"/>",
+         u"", u"", u"", u"uA"},
         // Children of other names, other cases and texts inside count for nothing.
         {"<type LID=\"21009::Current\"/><Remark LID=\"21009::Current\"/><Type>Current</Type>", u"", u"", u"", u""},
         // Keys the language does not know: the default text, or a text that is no key as it is.
@@ -120,12 +120,12 @@ TEST_F(CatalogueBuildTest, TextsComeFromTheLanguageKeysOfTheChildren)
 TEST_F(CatalogueBuildTest, SequencesGetTheirTextsToo)
 {
     installTemplate(templateOf("<TestElement ID=\"900\"><Name LID=\"21109::Patient leakage current, all leads\"/>"
-                               "<Unit LID=\"21304::µA\"/><TestElement ID=\"910\"/></TestElement>"));
+                               "<Unit LID=\"21304::uA\"/><TestElement ID=\"910\"/></TestElement>"));
     const ComPtr<CVORNPlugin> plugin = initializedPlugin();
     ASSERT_TRUE(plugin);
     const ComPtr<ITestElement> sequence = itemOf(catalogueOf(plugin.get()).get(), 1);
     EXPECT_EQ(nameOf(sequence.get()), u"Patient leakage current, all leads");
-    EXPECT_EQ(unitOf(sequence.get()), u"µA");
+    EXPECT_EQ(unitOf(sequence.get()), u"uA");
 }
 
 TEST_F(CatalogueBuildTest, OnlyExactlyNamedEntriesWhereMembersBelongCount)

@@ -152,7 +152,7 @@ TEST_F(PluginObjectTest, CreateTestOfAnUnknownIdentifierGivesNothingAndNoError)
 TEST_F(PluginObjectTest, CreatedTestsAreIndependentCopiesOfTheEntry)
 {
     installTemplate(templateOf("<TestElement ID=\"1110\"><Type LID=\"21007::Patient leakage, single lead\"/>"
-                               "<Unit LID=\"21304::µA\"/></TestElement>"));
+                               "<Unit LID=\"21304::uA\"/></TestElement>"));
     const ComPtr<CVORNPlugin> plugin = initializedPlugin();
     ASSERT_TRUE(plugin);
     const ComPtr<ITestElement> entry = itemOf(catalogueOf(plugin.get()).get(), 1);
@@ -164,7 +164,7 @@ TEST_F(PluginObjectTest, CreatedTestsAreIndependentCopiesOfTheEntry)
     EXPECT_EQ(testIdOf(first.get()), 1110);
     EXPECT_EQ(idOf(first.get()), 1110);
     EXPECT_EQ(nameOf(first.get()), u"Patient leakage, single lead");
-    EXPECT_EQ(unitOf(first.get()), u"µA");
+    EXPECT_EQ(unitOf(first.get()), u"uA");
     EXPECT_EQ(optionsOf(first.get()), 7) << "the entry's lead 1 selection is copied";
 
     // Changing one copy leaves the other and the entry as they were.
@@ -181,7 +181,7 @@ TEST_F(PluginObjectTest, CreatedTestsAreIndependentCopiesOfTheEntry)
 
     for (ITestElement* untouched : {second.get(), entry.get()}) {
         EXPECT_EQ(optionsOf(untouched), 7);
-        EXPECT_EQ(unitOf(untouched), u"µA");
+        EXPECT_EQ(unitOf(untouched), u"uA");
         EXPECT_EQ(idOf(untouched), 1110);
         ComPtr<ILimitData> otherLimits;
         ASSERT_EQ(untouched->get_Limits(otherLimits.put()), S_OK);

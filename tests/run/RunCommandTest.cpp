@@ -83,8 +83,8 @@ TEST_F(RunCommandTest, APassingProcedureIsJudgedStoredAndReported)
     EXPECT_EQ(storedState(results), u"complete");
     // The values as the tester gave them, recorded and loaded back.
     ASSERT_EQ(rows.size(), 7u);
-    EXPECT_EQ(rows[3].value, u"0.312");
-    EXPECT_EQ(rows[3].unit, u"mA");
+    EXPECT_EQ(rows[3].value, u"312");
+    EXPECT_EQ(rows[3].unit, u"uA");
     EXPECT_EQ(rows[1].value, u"250");
     for (const workbench::ResultRow& row : rows) {
         SCOPED_TRACE(row.name.toStdString());
@@ -92,13 +92,13 @@ TEST_F(RunCommandTest, APassingProcedureIsJudgedStoredAndReported)
         EXPECT_TRUE(run.output.contains(row.name)) << "a progress line for every test";
     }
     EXPECT_TRUE(run.output.contains(QStringLiteral("[4/7] Earth leakage - normal condition")));
-    EXPECT_TRUE(run.output.contains(QStringLiteral("EN 62353: <= 0.5 mA")));
+    EXPECT_TRUE(run.output.contains(QStringLiteral("EN 62353: <= 500 uA")));
     EXPECT_TRUE(run.output.contains(QStringLiteral("Summary: passed 7, failed 0, not applicable 0, skipped 0, aborted 0, not run 0")));
     EXPECT_FALSE(run.output.contains(u'\033')) << "no colours when the output is no terminal";
 
     EXPECT_TRUE(readFile(path("report.pdf")).startsWith(QStringLiteral("%PDF")));
     const QString html = readFile(path("report.html"));
-    for (const char* part : {"Infusion pump IP-7", "SIM00042", "2.10", "unattended (auto)", "EN 62353", "0.312", "#c8e6c9"})
+    for (const char* part : {"Infusion pump IP-7", "SIM00042", "2.10", "unattended (auto)", "EN 62353", "312", "#c8e6c9"})
         EXPECT_TRUE(html.contains(QLatin1String(part))) << part;
     EXPECT_FALSE(html.contains(QStringLiteral("src=\""))) << "the HTML report needs no other file";
 
@@ -127,15 +127,15 @@ TEST_F(RunCommandTest, AFailingAndAnUnsupportedTestAreReportedAsSuch)
     EXPECT_TRUE(run.output.contains(QStringLiteral("Summary: passed 5, failed 1, not applicable 1")));
 
     const QString html = readFile(path("report.html"));
-    EXPECT_TRUE(html.contains(QStringLiteral("0.624")));
+    EXPECT_TRUE(html.contains(QStringLiteral("624")));
     EXPECT_TRUE(html.contains(QStringLiteral("#ef9a9a"))) << "the failed test's colour";
 
     const JUnitCounts junit = readJUnit(readFile(path("junit.xml")));
     EXPECT_EQ(junit.failures, 1);
     EXPECT_EQ(junit.skipped, 1);
     EXPECT_EQ(junit.failureElements, 1);
-    EXPECT_TRUE(junit.firstFailure.contains(QStringLiteral("value 0.624 mA"))) << junit.firstFailure.toStdString();
-    EXPECT_TRUE(junit.firstFailure.contains(QStringLiteral("EN 62353: <= 0.5 mA"))) << junit.firstFailure.toStdString();
+    EXPECT_TRUE(junit.firstFailure.contains(QStringLiteral("value 624 uA"))) << junit.firstFailure.toStdString();
+    EXPECT_TRUE(junit.firstFailure.contains(QStringLiteral("EN 62353: <= 500 uA"))) << junit.firstFailure.toStdString();
 }
 
 struct ScriptCase {
@@ -188,9 +188,8 @@ const ScriptCase scriptCases[] = {
     {"AFailedExpectationFailsTheRun", "run\nexpect failed\n", 1, {}, "complete", 1,
      "operator script line 2: expected failed, the element is passed"},
     {"WaitThenGoOn", "wait 50\nrun\nwait 10\nnext\n", 0, {}, "complete", 1, ""},
-    // The calibration window offers Save & Close before its session has left remote mode; the
-    // wait lets the session end before the test needs the port.
-    {"CalibrateThenRun", "calibrate SIM00042\nwait 500\nrun\nexpect passed\nnext\n", 0, {}, "complete", 2, ""},
+    // The test run right after the calibration finds the port free.
+    {"CalibrateThenRun", "calibrate SIM00042\nrun\nexpect passed\nnext\n", 0, {}, "complete", 2, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptedRunTest, testing::ValuesIn(scriptCases),

@@ -35,7 +35,7 @@ TEST(CommandLine, OptionsBuildTheScenarioOverTheFileInTheirOrder)
     EXPECT_EQ(s.identity().serial, "SIM9");
     EXPECT_EQ(s.identity().firmware, "");
     EXPECT_EQ(s.reading(610), (Scenario::Reading{"12.5", "1", "Ohm"}));
-    EXPECT_EQ(s.reading(620), (Scenario::Reading{"7", "0", "mA"}));
+    EXPECT_EQ(s.reading(620), (Scenario::Reading{"7", "0", "uA"}));
     EXPECT_EQ(s.unsupported(998), (Scenario::Unsupported{1003, true}));
     EXPECT_EQ(s.unsupported(997), (Scenario::Unsupported{6002, true}));
     EXPECT_EQ(s.unsupported(996), (Scenario::Unsupported{6002, false}));

@@ -41,7 +41,7 @@ TEST(ProtocolEngine, AnswersEachCommandAsTheScenarioSays)
         {"IREM", "irem,VORN(IN),SIM00042,2.10\r\n"},
         {"STST,610,1", "stst\r\n"},
         {"GRES,610,1", "gres,610,1,0.153,1,Ohm\r\n"},
-        {"GRES,620,-3", "gres,620,-3,0.250,0,mA\r\n"},
+        {"GRES,620,-3", "gres,620,-3,250,0,uA\r\n"},
         {"GRES,410,0", "gres,410,0,0.123,0,Ohm\r\n"},
         {"STST,999,0", "ERRM,6002\r\n"},
         {"GRES,999,0", "ERRM,6002\r\n"},
@@ -82,7 +82,7 @@ TEST(ProtocolEngine, AnUnsolicitedLineFollowsTheReplyToItsWordUnlessTheCommandIs
     ProtocolEngine engine = engineFor("silent 1\nunsolicited STST gres,610,1,9.99,1,Ohm\n");
     EXPECT_EQ(answer(engine, "STST,610,1"), "-silent");
     EXPECT_EQ(answer(engine, "STST,610,1"), "stst\r\ngres,610,1,9.99,1,Ohm\r\n");
-    EXPECT_EQ(answer(engine, "GRES,610,1"), "gres,610,1,0.250,0,mA\r\n");
+    EXPECT_EQ(answer(engine, "GRES,610,1"), "gres,610,1,250,0,uA\r\n");
 }
 
 TEST(ProtocolEngine, GarbageAndOverlongLinesPrecedeTheRepliesAfterTheirStart)

@@ -56,7 +56,7 @@ TEST(ScenarioParser, ReadsEveryKey)
     EXPECT_EQ(s.identity().firmware, "2.10");
     EXPECT_EQ(s.reading(610), (Scenario::Reading{"0.153", "1", "Ohm"}));
     // Flag and unit left out: flag 0 and the unit of the test's family.
-    EXPECT_EQ(s.reading(620), (Scenario::Reading{"abc", "0", "mA"}));
+    EXPECT_EQ(s.reading(620), (Scenario::Reading{"abc", "0", "uA"}));
     EXPECT_EQ(s.unsupported(999), (Scenario::Unsupported{6002, false}));
     EXPECT_EQ(s.unsupported(998), (Scenario::Unsupported{1003, true}));
     EXPECT_EQ(s.unsupported(997), (Scenario::Unsupported{6002, true}));
@@ -105,19 +105,23 @@ TEST(ScenarioParser, DefaultReadingsFollowTheTestFamilies)
         const char* value;
         const char* unit;
     };
-    constexpr std::array<Case, 12> cases{{
+    constexpr std::array<Case, 16> cases{{
         {210, "230.0", "V"},
         {409, "1.000", "V"},
         {410, "0.123", "Ohm"},
         {420, "0.123", "Ohm"},
         {421, "1.000", "V"},
-        {610, "0.250", "mA"},
-        {640, "0.250", "mA"},
+        {610, "250", "uA"},
+        {640, "250", "uA"},
         {641, "1.000", "V"},
-        {965, "0.010", "mA"},
+        {760, "50", "uA"},
+        {965, "10", "uA"},
         {1020, "199.9", "MOhm"},
-        {1220, "0.020", "mA"},
-        {1245, "1.50", "A"},
+        {1110, "10", "uA"},
+        {1220, "20", "uA"},
+        {1235, "1500", "mA"},
+        {1240, "150", "uA"},
+        {1245, "150", "uA"},
     }};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.test);

@@ -83,6 +83,11 @@ struct LineCase {
     std::vector<Exchange> exchanges;
 };
 
+void PrintTo(const LineCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 std::string overlongOf(const std::string& reply)
 {
     std::string line = reply + ",";
@@ -100,7 +105,7 @@ const std::vector<LineCase> lineCases{
      {"--reading", "610=12.5,1,Ohm"},
      {{"STST,610,1\r\n", {"stst"}},
       {"GRES,610,1\r\n", {"gres,610,1,12.5,1,Ohm"}},
-      {"GRES,620,2\r\n", {"gres,620,2,0.250,0,mA"}},
+      {"GRES,620,2\r\n", {"gres,620,2,250,0,uA"}},
       {"GRES,5,0\r\n", {"gres,5,0,1.000,0,V"}}}},
     {"UnsupportedOneParameter",
      {"--unsupported", "999", "--unsupported", "998=1003"},
@@ -314,7 +319,7 @@ TEST(SimulatorDevice, ServesADeviceAt9600RawAndEndsWhenItHangsUp)
         EXPECT_EQ(settings.c_oflag & OPOST, 0u);
     }
     EXPECT_EQ(line.exchange("IREM"), irem());
-    EXPECT_EQ(line.exchange("GRES,610,1"), "gres,610,1,0.250,0,mA");
+    EXPECT_EQ(line.exchange("GRES,610,1"), "gres,610,1,250,0,uA");
 
     line.close();
     EXPECT_EQ(sim.waitExit(), 0);

@@ -200,7 +200,7 @@ TEST_F(CommsPortTest, ExchangesMessagesWithTheTester)
     send(port.get(), u"GRES", {u"610", u"1"});
     const Received gres = receive(port.get());
     EXPECT_EQ(gres.command, "gres");
-    EXPECT_EQ(gres.parameters, (std::vector<std::string>{"610", "1", "0.250", "0", "mA"}));
+    EXPECT_EQ(gres.parameters, (std::vector<std::string>{"610", "1", "250", "0", "uA"}));
     EXPECT_EQ(messageCount(port.get()), 0);
 
     // The tester saw the frames exactly as sent.
@@ -325,6 +325,11 @@ struct Vanishing {
     QStringList arguments;
     bool stopSimulator;
 };
+
+void PrintTo(const Vanishing& v, std::ostream* out)
+{
+    *out << v.name;
+}
 
 class CommsHangUpTest : public CommsPortTest, public testing::WithParamInterface<Vanishing> {};
 

@@ -2,11 +2,11 @@
 
 #include <QtGlobal>
 
-#include <ranges>
-
 ScopedEnvironment::~ScopedEnvironment()
 {
-    for (const auto& [name, value] : std::views::reverse(saved_)) {
+    // Newest first, so that a variable set twice ends with the value it had before the first set.
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+        const auto& [name, value] = *it;
         if (value) qputenv(name.constData(), *value);
         else qunsetenv(name.constData());
     }

@@ -7,6 +7,8 @@
 #include "workbench/framework/Standard.h"
 #include "workbench/framework/StandardCollection.h"
 #include "workbench/framework/StandardsPrinter.h"
+#include "workbench/services/Language.h"
+#include "workbench/services/LanguageCatalog.h"
 #include "workbench/services/LoadLog.h"
 #include "workbench/services/Report.h"
 #include "workbench/services/ReportMarkup.h"
@@ -21,6 +23,8 @@
 #include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/host/HostContract.h"
 
+#include "simulator/Scenario.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +35,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -496,7 +501,7 @@ TEST_F(StandardCollectionTest, ExampleStandardsLoadForEveryTestFamily)
     };
     const Family families[] = {
         {u"MV", u"V", 230.0f, 260.0f},   {u"PE", u"mOhm", 200.0f, 310.0f},  {u"ISO", u"MOhm", 2.0f, 0.5f},
-        {u"ELC", u"mA", 0.5f, 5.1f},     {u"ENC", u"µA", 100.0f, 600.0f},   {u"PLC", u"µA", 100.0f, 5001.0f},
+        {u"ELC", u"uA", 500.0f, 5100.0f}, {u"ENC", u"uA", 100.0f, 600.0f},  {u"PLC", u"uA", 100.0f, 5001.0f},
     };
     std::map<std::u16string, std::u16string> completeNames;
     std::size_t found = 0;
@@ -566,27 +571,31 @@ bool listsTest(const std::u16string& testIds, LONG id)
     return false;
 }
 
-// The unit in which the tester reports a test's reading: "Ohm" for the protective-earth tests (the
-// simulator's readings, simulator/SCENARIO.md, as the tester's), the template unit for the others.
-std::u16string testerUnit(LONG id, const std::u16string& templateUnit)
+// A healthy tester's reading of a test as the test records it: the simulator's default reading
+// (simulator/SCENARIO.md); one in "Ohm" is recorded in the test's unit times 1000, which must
+// then be the milliohm; any other keeps the tester's unit, which must be the test's unit.
+struct RecordedReading {
+    double value;
+    std::string unit;
+};
+
+RecordedReading recordedReading(LONG id, const std::u16string& templateUnit)
 {
-    return id == 410 || id == 420 ? u"Ohm" : templateUnit;
+    const vornsim::Scenario::Reading sent = vornsim::Scenario::defaultReading(id);
+    const double value = std::stod(sent.value);
+    if (sent.unit == "Ohm") {
+        EXPECT_EQ(automation::toUtf8(templateUnit), "mOhm") << "a reading in Ohm is recorded times 1000";
+        return {value * 1000, automation::toUtf8(templateUnit)};
+    }
+    EXPECT_EQ(sent.unit, automation::toUtf8(templateUnit)) << "the tester sends the unit the template names";
+    return {value, sent.unit};
 }
 
-// The unit in which a test records its reading after running: a reading in "Ohm" is recorded in
-// the test's expected units (its template unit) times 1000, so that unit must be the milliohm;
-// any other reading keeps the tester's unit.
-std::u16string recordedUnit(LONG id, const std::u16string& templateUnit)
-{
-    const std::u16string tester = testerUnit(id, templateUnit);
-    if (tester != u"Ohm") return tester;
-    EXPECT_EQ(automation::toUtf8(templateUnit), "mOhm") << "a reading in Ohm is recorded times 1000";
-    return templateUnit;
-}
-
-// A limit is judged against the reading as the test records it: every example limit must be in
-// the unit that each test its family names records after running.
-TEST_F(StandardCollectionTest, ExampleLimitsAreInTheUnitsTheTemplateTestsRecord)
+// Every example test reads sensibly: results and reports show a reading as a whole number, so
+// the tester's reading in the test's unit must be one (to 1%), and a healthy tester's reading
+// passes every example standard of the test's family, whose limits are in the unit the test
+// records.
+TEST_F(StandardCollectionTest, ExampleTestsRecordHealthyReadingsAsWholeNumbersInTheUnitsOfTheirLimits)
 {
     const ComPtr<IXmlDocument> templates = newDocument();
     ASSERT_EQ(query_class<workbench::XmlDocument>(templates.get())
@@ -596,6 +605,15 @@ TEST_F(StandardCollectionTest, ExampleLimitsAreInTheUnitsTheTemplateTestsRecord)
     ASSERT_EQ(templates->get_DocumentElement(templateRoot.put()), S_OK);
     const std::map<LONG, std::u16string> units = templateUnits(templateRoot.get());
     ASSERT_FALSE(units.empty());
+    for (const auto& [id, unit] : units) {
+        SCOPED_TRACE(id);
+        const RecordedReading reading = recordedReading(id, unit);
+        const double shown = std::round(reading.value);
+        EXPECT_GE(shown, 1.0) << reading.value << " " << reading.unit;
+        EXPECT_LE(std::abs(shown - reading.value), 0.01 * reading.value) << reading.value << " " << reading.unit;
+        EXPECT_TRUE(std::all_of(reading.unit.begin(), reading.unit.end(), [](char c) { return c > ' ' && c < 0x7f; }))
+            << "a unit the tester's ASCII line can carry: " << reading.unit;
+    }
 
     const ComPtr<IXmlDocument> standards = newDocument();
     ASSERT_EQ(query_class<workbench::XmlDocument>(standards.get())
@@ -614,9 +632,13 @@ TEST_F(StandardCollectionTest, ExampleLimitsAreInTheUnitsTheTemplateTestsRecord)
             if (!listsTest(testIds, id)) continue;
             SCOPED_TRACE(id);
             ++judged;
-            for (const ComPtr<Standard>& standard : query_class<StandardCollection>(collection.get())->standards())
+            const RecordedReading reading = recordedReading(id, unit);
+            for (const ComPtr<Standard>& standard : query_class<StandardCollection>(collection.get())->standards()) {
+                SCOPED_TRACE(automation::toUtf8(standard->alphaName()));
                 for (const ComPtr<Limit>& limit : standard->limits())
-                    EXPECT_EQ(automation::toUtf8(limit->unit()), automation::toUtf8(recordedUnit(id, unit)));
+                    EXPECT_EQ(automation::toUtf8(limit->unit()), reading.unit);
+                EXPECT_EQ(standard->evaluate(vornKey, static_cast<float>(reading.value)), Standard::passed);
+            }
         }
         EXPECT_GT(judged, 0u) << "the family names no test of the template data";
     }
@@ -709,6 +731,17 @@ TEST_F(StandardsPrintTest, PrintsNothingWithoutSelectionOrTableAndRejectsMalform
     EXPECT_EQ(print(selected.get(), Variant(std::int32_t{3})), DISP_E_TYPEMISMATCH);
     EXPECT_EQ(own->PrintReport(nullptr, selected.get(), table.get()), E_POINTER);
     EXPECT_TRUE(tables().empty());
+}
+
+TEST_F(StandardsPrintTest, ColumnCaptionsAreTheHostsOwnTextsInTheReportsLanguage)
+{
+    // The plug-in's section has texts of the same numbers; the host's table must not depend on them.
+    report = make<workbench::Report>(
+        make<workbench::Language>(workbench::LanguageCatalog::fromFolder(QStringLiteral(VELMO_SOURCE_LANG_DIR), "de")));
+    ASSERT_EQ(print(selected.get(), translationTable({vornKey, u"VORN-Prüfgrenzwerte", u"0"})), S_OK);
+    ASSERT_EQ(tables().size(), 1u);
+    EXPECT_EQ(tables()[0].header.toStdU16String(),
+              u"|{\\i\\b VORN-Prüfgrenzwerte}|{\\i\\b Oberer Grenzwert}|{\\i\\b Unterer Grenzwert}|{\\i\\b Einheit};");
 }
 
 TEST_F(StandardsPrintTest, ValueFormatsRoundHalvesAwayFromZero)

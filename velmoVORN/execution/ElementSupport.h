@@ -14,6 +14,7 @@
 #include "velmoVORN/testdata/CVORNResultData.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
 #include "velmoVORN/testdata/IRecordOwner.h"
+#include "velmoVORN/plugin/VORNConstants.h"
 
 #include <string>
 #include <string_view>
@@ -21,10 +22,10 @@
 namespace element_support {
 
 // The plug-in identifier with which the plug-in raises and passes on host errors.
-inline constexpr std::u16string_view PlugInID = u"VORN(IN)";
+inline constexpr std::u16string_view PlugInID = vorn::kPlugInId;
 
 // The name of a stored result, compared exactly.
-inline constexpr std::u16string_view ResultItemName = u"ResultItem";
+inline constexpr std::u16string_view ResultItemName = vorn::kResultItem;
 
 // Runs call(out) for a read whose failure leaves *pVal empty: E_POINTER for a null pVal, else
 // S_OK with the value or with null, 0 or "".

@@ -16,30 +16,30 @@ namespace {
 ComPtr<IRegistryKey> openKey(std::u16string_view key)
 {
     ComPtr<IRegistryKey> registry;
-    IGNORE_FAILURE(CoCreateInstance(CLSID_RegistryKey, nullptr, CLSCTX_INPROC_SERVER, IRegistryKey::iid,
+    ignore_failure(CoCreateInstance(CLSID_RegistryKey, nullptr, CLSCTX_INPROC_SERVER, IRegistryKey::iid,
                                     registry.put_void()));
-    if (registry) IGNORE_FAILURE(registry->OpenKey(rrLocalMachine, Bstr(key).get()));
+    if (registry) ignore_failure(registry->OpenKey(rrLocalMachine, Bstr(key).get()));
     return registry;
 }
 
 Variant readValue(std::u16string_view key, std::u16string_view name)
 {
     Variant value;
-    if (ComPtr<IRegistryKey> registry = openKey(key)) IGNORE_FAILURE(registry->GetValue(Bstr(name).get(), value.put()));
+    if (ComPtr<IRegistryKey> registry = openKey(key)) ignore_failure(registry->GetValue(Bstr(name).get(), value.put()));
     return value;
 }
 
 void writeValue(std::u16string_view key, std::u16string_view name, const Variant& value)
 {
     if (ComPtr<IRegistryKey> registry = openKey(key))
-        IGNORE_FAILURE(registry->SetValue(Bstr(name).get(), *value.get()));
+        ignore_failure(registry->SetValue(Bstr(name).get(), *value.get()));
 }
 
 // The text of a value; empty for a value without one.
 std::u16string textOf(const Variant& value)
 {
     std::u16string text;
-    IGNORE_FAILURE(automation::variantToText(*value.get(), text));
+    ignore_failure(automation::variantToText(*value.get(), text));
     return text;
 }
 
@@ -59,7 +59,7 @@ std::u16string decimalText(std::int32_t value)
 Bstr recordText(IMtiRecord* record, HRESULT (STDMETHODCALLTYPE IMtiRecord::*get)(BSTR*))
 {
     Bstr text;
-    IGNORE_FAILURE((record->*get)(text.put()));
+    ignore_failure((record->*get)(text.put()));
     return text;
 }
 
@@ -105,26 +105,26 @@ void CVORNData::StoreTesterData(std::span<const Variant> avData)
 LONG CVORNData::RegisterInstrument(ITestSetup* itsSetup) const
 {
     ComPtr<IMtiList> list;
-    if (itsSetup) IGNORE_FAILURE(itsSetup->get_Instruments(list.put()));
+    if (itsSetup) ignore_failure(itsSetup->get_Instruments(list.put()));
     if (!list) return 0;
 
     if (ComPtr<IMtiRecord> record = FindRecord(list.get())) {
         WriteInto(record.get());
         LONG id = 0;
-        IGNORE_FAILURE(record->get_ID(&id));
+        ignore_failure(record->get_ID(&id));
         return id;
     }
 
     LONG count = 0;
-    IGNORE_FAILURE(list->get_Count(&count));
+    ignore_failure(list->get_Count(&count));
     const LONG id = count + 1;
     ComPtr<IMtiRecord> record;
-    IGNORE_FAILURE(CoCreateInstance(CLSID_MtiRecord, nullptr, CLSCTX_INPROC_SERVER, IMtiRecord::iid,
+    ignore_failure(CoCreateInstance(CLSID_MtiRecord, nullptr, CLSCTX_INPROC_SERVER, IMtiRecord::iid,
                                     record.put_void()));
     if (record) {
-        IGNORE_FAILURE(record->Initialize(Bstr(PlugInID).get(), id));
+        ignore_failure(record->Initialize(Bstr(PlugInID).get(), id));
         WriteInto(record.get());
-        IGNORE_FAILURE(list->Add(record.get()));
+        ignore_failure(list->Add(record.get()));
     }
     return id;
 }
@@ -132,7 +132,7 @@ LONG CVORNData::RegisterInstrument(ITestSetup* itsSetup) const
 ComPtr<IMtiRecord> CVORNData::FindRecord(IMtiList* list) const
 {
     ComPtr<IUnknown> enumeration;
-    IGNORE_FAILURE(list->get__NewEnum(enumeration.put()));
+    ignore_failure(list->get__NewEnum(enumeration.put()));
     const ComPtr<IEnumVARIANT> records = enumeration.as<IEnumVARIANT>();
     if (!records) return nullptr;
 
@@ -150,17 +150,17 @@ ComPtr<IMtiRecord> CVORNData::FindRecord(IMtiList* list) const
 
 void CVORNData::WriteInto(IMtiRecord* record) const
 {
-    IGNORE_FAILURE(record->SetData(Bstr(m_mtiType).get(), Bstr(m_serialNumber).get(), Bstr(m_firmwareVersion).get()));
+    ignore_failure(record->SetData(Bstr(m_mtiType).get(), Bstr(m_serialNumber).get(), Bstr(m_firmwareVersion).get()));
     const Bstr calib(decimalText(m_calibValue));
     ComPtr<IMtiProperties> properties;
-    IGNORE_FAILURE(record->get_Properties(properties.put()));
+    ignore_failure(record->get_Properties(properties.put()));
     if (!properties) {
-        IGNORE_FAILURE(record->AddProperty(Bstr(CalibProperty).get(), calib.get()));
+        ignore_failure(record->AddProperty(Bstr(CalibProperty).get(), calib.get()));
         return;
     }
     ComPtr<IMtiProperty> property;
-    IGNORE_FAILURE(properties->get_Item(Bstr(CalibProperty).get(), property.put()));
-    if (property) IGNORE_FAILURE(property->put_Value(calib.get()));
+    ignore_failure(properties->get_Item(Bstr(CalibProperty).get(), property.put()));
+    if (property) ignore_failure(property->put_Value(calib.get()));
 }
 
 CVORNData& TesterData()

@@ -64,28 +64,28 @@ Variant parameterArray(const std::vector<std::u16string>& texts)
 {
     SafeArray array(VT_BSTR, static_cast<ULONG>(texts.size()));
     for (std::size_t i = 0; i < texts.size(); ++i)
-        IGNORE_FAILURE(array.put({static_cast<LONG>(i)}, Variant(texts[i])));
+        ignore_failure(array.put({static_cast<LONG>(i)}, Variant(texts[i])));
     return Variant::fromArray(array.detach());
 }
 
 Bstr messageCommand(ICommMessage* message)
 {
     Bstr word;
-    if (message) IGNORE_FAILURE(message->get_Command(word.put()));
+    if (message) ignore_failure(message->get_Command(word.put()));
     return word;
 }
 
 LONG parameterCount(ICommMessage* message)
 {
     LONG count = 0;
-    if (message) IGNORE_FAILURE(message->get_ParameterCount(&count));
+    if (message) ignore_failure(message->get_ParameterCount(&count));
     return count;
 }
 
 Bstr parameter(ICommMessage* message, LONG index)
 {
     Bstr text;
-    if (message) IGNORE_FAILURE(message->get_Parameter(index, text.put()));
+    if (message) ignore_failure(message->get_Parameter(index, text.put()));
     return text;
 }
 
@@ -94,7 +94,7 @@ SHORT errorCode(const Bstr& text)
 {
     double number = 0;
     SHORT code = 0;
-    if (SUCCEEDED(automation::textToNumber(text.view(), number))) IGNORE_FAILURE(automation::roundToInt16(number, code));
+    if (SUCCEEDED(automation::textToNumber(text.view(), number))) ignore_failure(automation::roundToInt16(number, code));
     return code;
 }
 
@@ -135,21 +135,21 @@ void CVORNInstrument::Unsubscribe(const Subscription::Subscriber* subscriber) no
 void CVORNInstrument::OpenPort()
 {
     ComPtr<ICommsService> comms;
-    IGNORE_FAILURE(CoCreateInstance(CLSID_CommsService, nullptr, CLSCTX_INPROC_SERVER, ICommsService::iid,
+    ignore_failure(CoCreateInstance(CLSID_CommsService, nullptr, CLSCTX_INPROC_SERVER, ICommsService::iid,
                                     comms.put_void()));
     if (!comms) return;
 
     ComPtr<ICommPortList> ports;
-    IGNORE_FAILURE(comms->get_Ports(ports.put()));
+    ignore_failure(comms->get_Ports(ports.put()));
     LONG number = 0;
-    if (ports) IGNORE_FAILURE(ports->FindPort(Bstr(DeviceID).get(), Bstr(u"").get(), &number));
+    if (ports) ignore_failure(ports->FindPort(Bstr(DeviceID).get(), Bstr(u"").get(), &number));
     m_portNumber = number;
     if (m_portNumber < 1) return;
 
     ComPtr<ICommPortList> portsAgain;
-    IGNORE_FAILURE(comms->get_Ports(portsAgain.put()));
+    ignore_failure(comms->get_Ports(portsAgain.put()));
     ComPtr<IDispatch> opened;
-    if (portsAgain) IGNORE_FAILURE(portsAgain->Open(m_portNumber, Bstr(LineSettings).get(), opened.put()));
+    if (portsAgain) ignore_failure(portsAgain->Open(m_portNumber, Bstr(LineSettings).get(), opened.put()));
     m_port = opened.as<ICommPort>();
 }
 
@@ -218,9 +218,9 @@ std::optional<LONG> CVORNInstrument::Transmit(const Command& command, const std:
     Variant parameterTexts = parameterArray(texts);
 
     ComPtr<ICommMessage> message;
-    if (m_port) IGNORE_FAILURE(m_port->CreateMessage(Bstr(command.word).get(), parameterTexts.get(), message.put()));
+    if (m_port) ignore_failure(m_port->CreateMessage(Bstr(command.word).get(), parameterTexts.get(), message.put()));
     Wait(PauseBeforeSend);
-    if (m_port) IGNORE_FAILURE(m_port->Send(message.get()));
+    if (m_port) ignore_failure(m_port->Send(message.get()));
 
     m_clockElapsed = false;
     mfrmClock->StartClock(ReplyTimeout);
@@ -229,7 +229,7 @@ std::optional<LONG> CVORNInstrument::Transmit(const Command& command, const std:
 
     if (MessageCount() >= 1) {
         ComPtr<ICommMessage> reply;
-        if (m_port) IGNORE_FAILURE(m_port->Receive(reply.put()));
+        if (m_port) ignore_failure(m_port->Receive(reply.put()));
         return Judge(command, reply.get());
     }
     if (!PortIsOpen()) {
@@ -254,8 +254,8 @@ LONG CVORNInstrument::Judge(const Command& command, ICommMessage* reply)
     if (word == ErrorReply) {
         const LONG codeIndex = parameterCount(reply) == 1 ? 0 : 1;
         const SHORT code = errorCode(parameter(reply, codeIndex));
-        if (code == 1003) return command.word == cmdStst.word ? csTestNotSupported : csCommandFailed;
-        if (code == 6002) return csTestNotSupported;
+        if (code == vorn::kErrmCommandFailed) return command.word == cmdStst.word ? csTestNotSupported : csCommandFailed;
+        if (code == vorn::kErrmTestNotSupported) return csTestNotSupported;
         return csErrorReply;
     }
     return csUnexpectedReply;
@@ -281,14 +281,14 @@ void CVORNInstrument::WaitForReply()
 LONG CVORNInstrument::MessageCount() const
 {
     LONG count = 0;
-    if (m_port) IGNORE_FAILURE(m_port->get_MessageCount(&count));
+    if (m_port) ignore_failure(m_port->get_MessageCount(&count));
     return count;
 }
 
 bool CVORNInstrument::PortIsOpen() const
 {
     VARIANT_BOOL open = VARIANT_FALSE;
-    if (m_port) IGNORE_FAILURE(m_port->get_IsOpen(&open));
+    if (m_port) ignore_failure(m_port->get_IsOpen(&open));
     return open != VARIANT_FALSE;
 }
 
@@ -311,7 +311,7 @@ void CVORNInstrument::StoreReplyItem(int index, Variant value)
 
 void CVORNInstrument::ClosePort()
 {
-    if (m_port && PortIsOpen()) IGNORE_FAILURE(m_port->Close());
+    if (m_port && PortIsOpen()) ignore_failure(m_port->Close());
 }
 
 template <class Call>

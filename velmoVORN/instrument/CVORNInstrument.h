@@ -17,6 +17,7 @@
 #include "platform/automation/ComObject.h"
 #include "platform/automation/Variant.h"
 #include "velmoVORN/host/HostServices.h"
+#include "velmoVORN/plugin/VORNConstants.h"
 
 #include <array>
 #include <cstdint>
@@ -46,7 +47,7 @@ public:
         csTestNotSupported = 6002,
     };
 
-    static constexpr std::u16string_view DeviceID = u"VORN(IN)";
+    static constexpr std::u16string_view DeviceID = vorn::kPlugInId;
     static constexpr std::u16string_view LineSettings = u"9600,O,8,1";
     static constexpr std::int16_t PauseBeforeSend = 3500;
     static constexpr std::int16_t ReplyTimeout = 2000;

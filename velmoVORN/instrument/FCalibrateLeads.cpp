@@ -23,12 +23,14 @@
 #include <QPushButton>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace {
 
 constexpr std::u16string_view kCalibratingText = u"20558::Calibrating. Please wait...";
 constexpr std::u16string_view kCompleteText = u"20559::Calibration complete.";
+constexpr std::u16string_view kLeavingText = u"20562::Ending the tester's remote mode. Please wait...";
 constexpr std::u16string_view kOverRangeText = u"20343::OL";
 constexpr std::u16string_view kNotStoredText =
     u"20560::The calibration value could not be stored for this serial number. Make sure that the "
@@ -74,7 +76,7 @@ QString language(std::u16string_view key) { return toQString(testdata::languageT
 std::u16string itemText(const Variant& item)
 {
     std::u16string text;
-    IGNORE_FAILURE(automation::variantToText(*item.get(), text));
+    ignore_failure(automation::variantToText(*item.get(), text));
     return text;
 }
 
@@ -172,15 +174,15 @@ void FCalibrateLeads::build()
     // The host's progress bar, placed on this window through its window handle.
     xpbProgress = testdata::createHostObject<XTgProgressBar>(CLSID_XTgProgressBar);
     LONG bar = 0;
-    if (xpbProgress) IGNORE_FAILURE(xpbProgress->get_hWnd(&bar));
+    if (xpbProgress) ignore_failure(xpbProgress->get_hWnd(&bar));
     QWidget* widget = windowing::widgetOf(bar);
     // SetParent answers the previous parent, 0 for a top-level window: the new parent tells.
-    if (widget) IGNORE_FAILURE(SetParent(bar, windowing::handleOf(this)) ? S_OK : S_FALSE);
+    if (widget) ignore_failure(SetParent(bar, windowing::handleOf(this)) ? S_OK : S_FALSE);
     if (widget && widget->parentWidget() == this) {
         widget->setObjectName(QStringLiteral("xpbProgress"));
         widget->setGeometry(windowing::twipsRect(kProgress.left, kProgress.top, kProgress.width, kProgress.height, this));
         // By design the bar shows only while a calibration runs.
-        IGNORE_FAILURE(xpbProgress->put_Visible(VARIANT_FALSE));
+        ignore_failure(xpbProgress->put_Visible(VARIANT_FALSE));
     }
 
     connect(cmdCalibrate.data(), &QPushButton::clicked, this, [this] { cmdCalibrate_Click(); });
@@ -206,8 +208,23 @@ void FCalibrateLeads::cmdCalibrate_Click()
     cmdCalibrate->setEnabled(false);
     cmdSave->setEnabled(false);
     m_calibrated = false;
+    // Clicked again while the last session leaves remote mode: the call running that session
+    // measures again once it has closed the port.
+    if (mVTI) {
+        m_calibrateAgain = true;
+        return;
+    }
+    do {
+        m_calibrateAgain = false;
+        calibrate();
+    } while (m_calibrateAgain && !m_leaving);
+    if (m_leaving) done(m_cancelled ? QDialog::Rejected : QDialog::Accepted);
+}
 
-    // The session of this calibration; a new one may replace it once Calibrate is enabled again.
+void FCalibrateLeads::calibrate()
+{
+    showProgress(true, kCalibratingText);
+    m_calibrated = false;
     const ComPtr<CVORNInstrument> session = make<CVORNInstrument>();
     mVTI = session;
     m_subscription = session->Subscribe({
@@ -217,14 +234,14 @@ void FCalibrateLeads::cmdCalibrate_Click()
     session->OpenPort();
     if (session->PortNumber() >= 1) session->RunTest(CalibrationTest, CalibrationLeadCode);
 
-    showProgress(false, kCompleteText);
-    cmdCalibrate->setEnabled(true);
-    enableSave();
-    session->EndSession();
-    if (mVTI == session) {
-        m_subscription.reset();
-        mVTI.reset();
+    if (!m_leaving) {
+        showProgress(false, kCompleteText);
+        cmdCalibrate->setEnabled(true);
+        enableSave();
     }
+    session->EndSession();
+    m_subscription.reset();
+    mVTI.reset();
 }
 
 void FCalibrateLeads::mVTI_GotMtiData(CVORNInstrument::ReplyItems& avData)
@@ -244,6 +261,13 @@ void FCalibrateLeads::mVTI_GotMtiData(CVORNInstrument::ReplyItems& avData)
 
 void FCalibrateLeads::mVTI_ResultReceived(LONG& ecsCommsState, SHORT iTestNo)
 {
+    if (m_leaving) {
+        // Cancelled while measuring: the session takes the exchange as failed and goes no further
+        // than ending the session.
+        if (iTestNo == CalibrationTest || ecsCommsState == CVORNInstrument::csRemoteEntered)
+            ecsCommsState = CVORNInstrument::csCommandFailed;
+        return;
+    }
     if (ecsCommsState != CVORNInstrument::csResultReady || iTestNo != CalibrationTest || !mVTI) return;
     if (itemText(mVTI->ReplyData(3)) == CVORNInstrument::OverRangeMark) {
         lblValue->setText(language(kOverRangeText));
@@ -258,9 +282,8 @@ void FCalibrateLeads::mVTI_ResultReceived(LONG& ecsCommsState, SHORT iTestNo)
 
 void FCalibrateLeads::cmdSave_Click()
 {
-    if (!storeCalibration()) return;
-    m_cancelled = false;
-    done(QDialog::Accepted);
+    if (m_leaving || !storeCalibration()) return;
+    leave(false);
 }
 
 bool FCalibrateLeads::storeCalibration()
@@ -286,10 +309,20 @@ bool FCalibrateLeads::storeCalibration()
     return true;
 }
 
-void FCalibrateLeads::cmdCancel_Click()
+void FCalibrateLeads::cmdCancel_Click() { leave(true); }
+
+void FCalibrateLeads::leave(bool cancelled)
 {
-    m_cancelled = true;
-    done(QDialog::Rejected);
+    if (m_leaving) return;
+    m_cancelled = cancelled;
+    if (!mVTI) {
+        done(cancelled ? QDialog::Rejected : QDialog::Accepted);
+        return;
+    }
+    m_leaving = true;
+    for (QWidget* control : std::initializer_list<QWidget*>{cmdCalibrate, cmdSave, cmdCancel, txtSerial})
+        if (control) control->setEnabled(false);
+    showProgress(true, kLeavingText);
 }
 
 void FCalibrateLeads::reject() { cmdCancel_Click(); }
@@ -298,17 +331,17 @@ void FCalibrateLeads::txtSerial_Change() { enableSave(); }
 
 void FCalibrateLeads::enableSave()
 {
-    if (cmdSave) cmdSave->setEnabled(!txtSerial->text().isEmpty() && m_calibrated);
+    if (cmdSave) cmdSave->setEnabled(!m_leaving && !txtSerial->text().isEmpty() && m_calibrated);
 }
 
 void FCalibrateLeads::showProgress(bool show, std::u16string_view key)
 {
     if (!xpbProgress) return;
     const VARIANT_BOOL flag = show ? VARIANT_TRUE : VARIANT_FALSE;
-    IGNORE_FAILURE(xpbProgress->put_Text(Bstr(testdata::languageText(key)).get()));
-    IGNORE_FAILURE(xpbProgress->put_Visible(flag));
-    IGNORE_FAILURE(xpbProgress->put_Busy(flag));
-    IGNORE_FAILURE(xpbProgress->Refresh());
+    ignore_failure(xpbProgress->put_Text(Bstr(testdata::languageText(key)).get()));
+    ignore_failure(xpbProgress->put_Visible(flag));
+    ignore_failure(xpbProgress->put_Busy(flag));
+    ignore_failure(xpbProgress->Refresh());
 }
 
 void FCalibrateLeads::setLocked(QLineEdit* field, bool locked)

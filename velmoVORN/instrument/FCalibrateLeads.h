@@ -8,6 +8,13 @@
 // enabled), calibrated (a valid reading shown: Save enabled while a serial number is entered),
 // not calibrated (over range or no reading: Save disabled), closed (Save & Close or Cancel hid
 // the window, which ends exec()).
+//
+// The tester's port is free once the window is hidden: Save & Close is offered while the session
+// still leaves remote mode, and Cancel while it measures, so a click then leaves the window shown
+// (every button disabled, the progress bar telling why) until the session has ended and closed
+// the port; a Cancel during the measurement stops it at the tester's next reply. Otherwise the
+// window's owner, or a run started right after it, would find the port still held. For the same
+// reason a Calibrate click while the last session ends starts the next one after it.
 #pragma once
 
 #include "platform/automation/ComPtr.h"
@@ -45,8 +52,12 @@ private:
     void build();
     void Form_Load();
     void cmdCalibrate_Click();
+    // One session: the measurement, the buttons offered again, the end of the session.
+    void calibrate();
     void cmdSave_Click();
     void cmdCancel_Click();
+    // Ends the window with that outcome now, or once the running session has ended.
+    void leave(bool cancelled);
     void txtSerial_Change();
     void mVTI_GotMtiData(CVORNInstrument::ReplyItems& avData);
     void mVTI_ResultReceived(LONG& ecsCommsState, SHORT iTestNo);
@@ -60,6 +71,10 @@ private:
 
     bool m_calibrated = false;
     bool m_cancelled = false;
+    // Save & Close or Cancel was clicked while a session was running: the window ends with it.
+    bool m_leaving = false;
+    // Calibrate was clicked again while the last session was ending.
+    bool m_calibrateAgain = false;
     std::optional<std::vector<Variant>> m_testerIdentity;
     ComPtr<CVORNInstrument> mVTI;
     CVORNInstrument::Subscription m_subscription;

@@ -76,7 +76,7 @@ template <class Object>
 QString textOf(Object* object, HRESULT (STDMETHODCALLTYPE Object::*get)(BSTR*))
 {
     Bstr text;
-    if (object) IGNORE_FAILURE((object->*get)(text.put()));
+    if (object) ignore_failure((object->*get)(text.put()));
     return toQString(text.view());
 }
 
@@ -196,7 +196,7 @@ void XVORNData::fillSerialList()
     const ComPtr<IRegistryKey> key = calibrationKey();
     if (!key) return;
     LONG count = 0;
-    IGNORE_FAILURE(key->get_ValueCount(&count));
+    ignore_failure(key->get_ValueCount(&count));
     for (LONG index = 1; index <= count; ++index) {
         Bstr name;
         if (SUCCEEDED(key->get_ValueName(index, name.put()))) cboSerial->addItem(toQString(name.view()));
@@ -209,23 +209,23 @@ bool XVORNData::showRecordedTester(IResultData* ird, ITestSetup* its)
 {
     if (!ird) return false;
     LONG status = 0;
-    IGNORE_FAILURE(ird->get_Status(&status));
+    ignore_failure(ird->get_Status(&status));
     if (status == 0) return false;
     LONG id = 0;
-    IGNORE_FAILURE(ird->get_MTIID(&id));
+    ignore_failure(ird->get_MTIID(&id));
     ComPtr<IMtiList> instruments;
-    if (its) IGNORE_FAILURE(its->get_Instruments(instruments.put()));
+    if (its) ignore_failure(its->get_Instruments(instruments.put()));
     ComPtr<IMtiRecord> record;
-    if (instruments) IGNORE_FAILURE(instruments->Find(Bstr(CVORNData::PlugInID).get(), id, record.put()));
+    if (instruments) ignore_failure(instruments->Find(Bstr(CVORNData::PlugInID).get(), id, record.put()));
     if (!record) return false;
 
     cboSerial->setEditText(textOf(record.get(), &IMtiRecord::get_SerialNumber));
     txtMTIType->setText(textOf(record.get(), &IMtiRecord::get_Type));
     txtFwVer->setText(textOf(record.get(), &IMtiRecord::get_FirmwareVersion));
     ComPtr<IMtiProperties> properties;
-    IGNORE_FAILURE(record->get_Properties(properties.put()));
+    ignore_failure(record->get_Properties(properties.put()));
     ComPtr<IMtiProperty> calib;
-    if (properties) IGNORE_FAILURE(properties->get_Item(Bstr(CVORNData::CalibProperty).get(), calib.put()));
+    if (properties) ignore_failure(properties->get_Item(Bstr(CVORNData::CalibProperty).get(), calib.put()));
     txtCalib->setText(textOf(calib.get(), &IMtiProperty::get_Value));
     return true;
 }

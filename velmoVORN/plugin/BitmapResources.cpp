@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 // The resources of a static library are registered by an explicit call, outside any namespace
@@ -22,43 +23,83 @@ namespace {
 
 QString folder() { return QString::fromUtf16(BitmapResources::Folder.data(), BitmapResources::Folder.size()); }
 
+QString qtext(std::u16string_view text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
+
+// One bitmap, decoded once: the image and its pixels as a picture object takes them.
+struct Bitmap {
+    QString name;
+    QImage image;
+    std::vector<std::uint32_t> argb;
+};
+
+Bitmap decode(const QString& name)
+{
+    Bitmap bitmap{name, QImage(folder() + u'/' + name), {}};
+    if (bitmap.image.isNull()) return bitmap;
+    const QImage argb = bitmap.image.convertToFormat(QImage::Format_ARGB32);
+    bitmap.argb.reserve(static_cast<std::size_t>(argb.width()) * static_cast<std::size_t>(argb.height()));
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(argb.constScanLine(y));
+        bitmap.argb.insert(bitmap.argb.end(), row, row + argb.width());
+    }
+    return bitmap;
+}
+
+// The resources are compiled in and never change: they are listed and decoded on first use and
+// then found by their case-folded name. Listing the folder and decoding a bitmap on every icon
+// request was most of the time of a large catalogue.
+class BitmapIndex {
+public:
+    static const BitmapIndex& instance()
+    {
+        static const BitmapIndex index;
+        return index;
+    }
+
+    const QStringList& names() const { return m_names; }
+
+    const Bitmap* find(std::u16string_view name) const
+    {
+        if (name.empty()) return nullptr;
+        const auto found = m_bitmaps.find(qtext(name).toCaseFolded());
+        return found == m_bitmaps.end() ? nullptr : &found->second;
+    }
+
+private:
+    BitmapIndex()
+    {
+        registerResources();
+        m_names = QDir(folder()).entryList(QDir::Files, QDir::Name);
+        for (const QString& name : m_names) m_bitmaps.emplace(name.toCaseFolded(), decode(name));
+    }
+
+    QStringList m_names;
+    std::map<QString, Bitmap> m_bitmaps;
+};
+
 } // namespace
 
-QStringList BitmapResources::names()
-{
-    registerResources();
-    return QDir(folder()).entryList(QDir::Files, QDir::Name);
-}
+QStringList BitmapResources::names() { return BitmapIndex::instance().names(); }
 
 std::optional<QString> BitmapResources::find(std::u16string_view name)
 {
-    const QString wanted = QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
-    if (wanted.isEmpty()) return std::nullopt;
-    for (const QString& known : names())
-        if (known.compare(wanted, Qt::CaseInsensitive) == 0) return known;
-    return std::nullopt;
+    const Bitmap* bitmap = BitmapIndex::instance().find(name);
+    if (!bitmap) return std::nullopt;
+    return bitmap->name;
 }
 
 QImage BitmapResources::image(std::u16string_view name)
 {
-    const std::optional<QString> known = find(name);
-    if (!known) return {};
-    return QImage(folder() + u'/' + *known);
+    const Bitmap* bitmap = BitmapIndex::instance().find(name);
+    return bitmap ? bitmap->image : QImage();
 }
 
 ComPtr<IPictureDisp> BitmapResources::picture(std::u16string_view name) noexcept
 {
     try {
-        const QImage bitmap = image(name);
-        if (bitmap.isNull()) return nullptr;
-        const QImage argb = bitmap.convertToFormat(QImage::Format_ARGB32);
-        std::vector<std::uint32_t> pixels;
-        pixels.reserve(static_cast<std::size_t>(argb.width()) * static_cast<std::size_t>(argb.height()));
-        for (int y = 0; y < argb.height(); ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(argb.constScanLine(y));
-            pixels.insert(pixels.end(), row, row + argb.width());
-        }
-        return makePicture(argb.width(), argb.height(), std::move(pixels));
+        const Bitmap* bitmap = BitmapIndex::instance().find(name);
+        if (!bitmap || bitmap->argb.empty()) return nullptr;
+        return makePicture(bitmap->image.width(), bitmap->image.height(), bitmap->argb);
     } catch (...) {
         return nullptr;
     }

@@ -14,6 +14,7 @@
 #include "platform/automation/ComObject.h"
 #include "velmoVORN/host/HostContract.h"
 #include "velmoVORN/host/PluginIdentity.h"
+#include "velmoVORN/plugin/VORNConstants.h"
 
 #include <string>
 #include <string_view>
@@ -23,7 +24,7 @@ public:
     static constexpr GUID class_id = CLSID_CVORNPlugin;
 
     static constexpr std::u16string_view ClassName = u"CVORNPlugin";
-    static constexpr std::u16string_view PlugInID = u"VORN(IN)";
+    static constexpr std::u16string_view PlugInID = vorn::kPlugInId;
     static constexpr std::u16string_view DisplayNameKey = u"20000::VORN Safety Tester";
 
     // Makes the empty root sequence. Throws HResultError when the host cannot make it.

@@ -11,6 +11,7 @@
 #include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/host/VORNTest.h"
 #include "velmoVORN/testdata/RecordSupport.h"
+#include "velmoVORN/plugin/VORNConstants.h"
 
 #include <cstdint>
 #include <new>
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr std::u16string_view RegistryKeyPath = u"Software\\Tarvo\\velmo\\VORN(IN)";
+constexpr std::u16string_view RegistryKeyPath = vorn::kRegistryKey;
 constexpr std::u16string_view TemplateValueName = u"Configuration";
 constexpr std::u16string_view TemplateDataName = u"TemplateData";
 constexpr std::u16string_view EntryName = u"TestElement";

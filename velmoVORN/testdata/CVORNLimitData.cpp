@@ -46,7 +46,7 @@ void forEachStandard(IStandardCollection* collection, Visit visit)
 {
     if (!collection) return;
     ComPtr<IUnknown> enumeration;
-    IGNORE_FAILURE(collection->get__NewEnum(enumeration.put()));
+    ignore_failure(collection->get__NewEnum(enumeration.put()));
     ComPtr<IEnumVARIANT> items = enumeration.as<IEnumVARIANT>();
     if (!items) return;
     for (;;) {
@@ -89,7 +89,7 @@ HRESULT CVORNLimitData::get_Owner(ITestElement** pVal)
     return guarded([&]() -> HRESULT {
         if (!pVal) return E_POINTER;
         *pVal = nullptr;
-        if (m_owner) IGNORE_FAILURE(m_owner->QueryInterface(ITestElement::iid, reinterpret_cast<void**>(pVal)));
+        if (m_owner) ignore_failure(m_owner->QueryInterface(ITestElement::iid, reinterpret_cast<void**>(pVal)));
         return S_OK;
     });
 }
@@ -100,7 +100,7 @@ HRESULT CVORNLimitData::Clone(ILimitData** pVal)
         if (!pVal) return E_POINTER;
         *pVal = nullptr;
         ComPtr<CVORNLimitData> copy = make<CVORNLimitData>();
-        if (m_standards) IGNORE_FAILURE(m_standards->Clone(copy->m_standards.put()));
+        if (m_standards) ignore_failure(m_standards->Clone(copy->m_standards.put()));
         return returnObject(ComPtr<ILimitData>(copy->interface<ILimitData>()), pVal);
     });
 }
@@ -116,11 +116,11 @@ HRESULT CVORNLimitData::CreateDialog(IDialog** pVal)
         const std::u16string caption = testdata::languageText(EditorCaption);
         // The host's limit editor is reached late-bound, as its type is the host's.
         if (editor)
-            IGNORE_FAILURE(automation::invokeMethod(editor.get(), DISPID_XLimitView_DefineLimit,
+            ignore_failure(automation::invokeMethod(editor.get(), DISPID_XLimitView_DefineLimit,
                                                     {Variant(CVORNMeasurement::NoLimitKey), Variant(caption),
                                                      Variant(units), Variant(units + u";%")}));
         Variant self(static_cast<IDispatch*>(interface<ILimitData>()));
-        IGNORE_FAILURE(dialog->Initialize(*self.get()));
+        ignore_failure(dialog->Initialize(*self.get()));
         return returnObject(ComPtr<IDialog>(dialog->interface<IDialog>()), pVal);
     });
 }
@@ -132,16 +132,16 @@ HRESULT CVORNLimitData::CreateStandard(BSTR* sAlphaname, BSTR* sCompleteName, IS
         *pVal = nullptr;
         ComPtr<IStandard> standard = testdata::createHostObject<IStandard>(CLSID_Standard);
         if (standard)
-            IGNORE_FAILURE(standard->Initialize(sAlphaname ? *sAlphaname : nullptr,
+            ignore_failure(standard->Initialize(sAlphaname ? *sAlphaname : nullptr,
                                                 sCompleteName ? *sCompleteName : nullptr, StandardFlags));
         ComPtr<ILimit> limit = testdata::createHostObject<ILimit>(CLSID_Limit);
         const std::u16string units = ownerUnits();
         if (limit)
-            IGNORE_FAILURE(limit->Initialize(Bstr(CVORNMeasurement::NoLimitKey).get(), Bstr(units).get(),
+            ignore_failure(limit->Initialize(Bstr(CVORNMeasurement::NoLimitKey).get(), Bstr(units).get(),
                                              Bstr(u"").get(), Bstr(u"").get()));
-        if (standard && limit) IGNORE_FAILURE(standard->AddLimit(limit.get()));
+        if (standard && limit) ignore_failure(standard->AddLimit(limit.get()));
         if (!m_standards) m_standards = testdata::createHostObject<IStandardCollection>(CLSID_StandardCollection);
-        if (m_standards && standard) IGNORE_FAILURE(m_standards->Add(standard.get()));
+        if (m_standards && standard) ignore_failure(m_standards->Add(standard.get()));
         return returnObject(standard, pVal);
     });
 }
@@ -182,13 +182,13 @@ HRESULT CVORNLimitData::PrintReport(IReport* iarReport, ITestSetup* itsSetup)
     return guarded([&] {
         if (standardCount() <= 0) return;
         SafeArray table(VT_BSTR, 3);
-        IGNORE_FAILURE(table.put({0}, Variant(CVORNMeasurement::NoLimitKey)));
-        IGNORE_FAILURE(table.put({1}, Variant(testdata::languageText(ReportCaption))));
-        IGNORE_FAILURE(table.put({2}, Variant(u"0")));
+        ignore_failure(table.put({0}, Variant(CVORNMeasurement::NoLimitKey)));
+        ignore_failure(table.put({1}, Variant(testdata::languageText(ReportCaption))));
+        ignore_failure(table.put({2}, Variant(u"0")));
         Variant tableVariant = Variant::fromArray(table.detach());
         ComPtr<IStandardCollection> selected;
-        if (itsSetup) IGNORE_FAILURE(itsSetup->get_SelectedStandards(selected.put()));
-        IGNORE_FAILURE(m_standards->PrintReport(iarReport, selected.get(), tableVariant.get()));
+        if (itsSetup) ignore_failure(itsSetup->get_SelectedStandards(selected.put()));
+        ignore_failure(m_standards->PrintReport(iarReport, selected.get(), tableVariant.get()));
     });
 }
 
@@ -207,11 +207,11 @@ HRESULT CVORNLimitData::FindFailedStandards(IMeasurement* imeMeas, IStandardColl
         if (standardCount() <= 0) return S_OK;
 
         Bstr key;
-        IGNORE_FAILURE(imeMeas->get_LimitKey(key.put()));
+        ignore_failure(imeMeas->get_LimitKey(key.put()));
         Variant reading;
-        IGNORE_FAILURE(imeMeas->get_value(reading.put()));
+        ignore_failure(imeMeas->get_value(reading.put()));
         double number = 0;
-        IGNORE_FAILURE(testdata::numberOf(reading, number));
+        ignore_failure(testdata::numberOf(reading, number));
         const float value = singleOf(number);
 
         ComPtr<IStandardCollection> failed = testdata::createHostObject<IStandardCollection>(CLSID_StandardCollection);
@@ -220,12 +220,12 @@ HRESULT CVORNLimitData::FindFailedStandards(IMeasurement* imeMeas, IStandardColl
             ComPtr<IStandard> own = ownStandardLike(selected);
             if (!own) return;
             LONG status = 0;
-            IGNORE_FAILURE(own->Evaluate(key.get(), value, *Variant::missing().get(), &status));
+            ignore_failure(own->Evaluate(key.get(), value, *Variant::missing().get(), &status));
             if (status != FailedStatus) return;
-            IGNORE_FAILURE(failed->Add(own.get()));
+            ignore_failure(failed->Add(own.get()));
         });
         LONG count = 0;
-        IGNORE_FAILURE(failed->get_Count(&count));
+        ignore_failure(failed->get_Count(&count));
         if (count > 0) *pVal = failed.detach();
         return S_OK;
     });
@@ -237,14 +237,14 @@ std::u16string CVORNLimitData::ownerUnits() const
     ComPtr<IVORNTest> test;
     if (FAILED(m_owner->QueryInterface(IVORNTest::iid, test.put_void())) || !test) return {};
     Bstr units;
-    IGNORE_FAILURE(test->get_ExpectedUnits(units.put()));
+    ignore_failure(test->get_ExpectedUnits(units.put()));
     return units.str();
 }
 
 LONG CVORNLimitData::standardCount() const
 {
     LONG count = 0;
-    if (m_standards) IGNORE_FAILURE(m_standards->get_Count(&count));
+    if (m_standards) ignore_failure(m_standards->get_Count(&count));
     return count;
 }
 
@@ -252,9 +252,9 @@ ComPtr<IStandard> CVORNLimitData::ownStandardLike(IStandard* standard) const
 {
     Bstr alphaName;
     Bstr completeName;
-    IGNORE_FAILURE(standard->get_AlphaName(alphaName.put()));
-    IGNORE_FAILURE(standard->get_CompleteName(completeName.put()));
+    ignore_failure(standard->get_AlphaName(alphaName.put()));
+    ignore_failure(standard->get_CompleteName(completeName.put()));
     ComPtr<IStandard> own;
-    IGNORE_FAILURE(m_standards->Find(0, alphaName.get(), completeName.get(), own.put()));
+    ignore_failure(m_standards->Find(0, alphaName.get(), completeName.get(), own.put()));
     return own;
 }

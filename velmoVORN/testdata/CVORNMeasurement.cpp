@@ -36,7 +36,7 @@ HRESULT returnVariant(const Variant& value, VARIANT* pVal)
 std::u16string variantText(const Variant& value)
 {
     std::u16string text;
-    IGNORE_FAILURE(automation::variantToText(*value.get(), text));
+    ignore_failure(automation::variantToText(*value.get(), text));
     return text;
 }
 
@@ -102,27 +102,27 @@ HRESULT CVORNMeasurement::Load(IXmlElement* ixeIn, ILog*)
     return guarded([&] {
         if (!ixeIn) return;
         Bstr flags;
-        IGNORE_FAILURE(ixeIn->get_Attribute(Bstr(FlagsAttribute).get(), flags.put()));
+        ignore_failure(ixeIn->get_Attribute(Bstr(FlagsAttribute).get(), flags.put()));
         m_flags = flags.str();
         ComPtr<IXmlTools> tools = testdata::createHostObject<IXmlTools>(CLSID_XmlTools);
         testdata::forEachChildElement(ixeIn, [&](std::u16string_view name, IXmlElement* child) {
             if (name == DescriptionElement) {
                 Bstr text;
-                IGNORE_FAILURE(child->get_Text(text.put()));
+                ignore_failure(child->get_Text(text.put()));
                 m_description = text.str();
             } else if (name == ValueElement) {
                 // A value that cannot be read stays as it was before it is made a number.
                 Variant read = m_value;
-                if (tools) IGNORE_FAILURE(tools->ReadValue(child, read.get()));
+                if (tools) ignore_failure(tools->ReadValue(child, read.get()));
                 // Whatever the stored form, the value is the leading number of its text.
                 m_value = Variant(testdata::finiteValue(automation::leadingNumber(variantText(read))));
             } else if (name == UnitElement) {
                 Bstr text;
-                IGNORE_FAILURE(child->get_Text(text.put()));
+                ignore_failure(child->get_Text(text.put()));
                 m_unit = text.str();
             } else if (name == StatusElement) {
                 Bstr ignoredText;
-                if (tools) IGNORE_FAILURE(tools->ReadStatus(child, &m_status, ignoredText.put()));
+                if (tools) ignore_failure(tools->ReadStatus(child, &m_status, ignoredText.put()));
             }
         });
     });

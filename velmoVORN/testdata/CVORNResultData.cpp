@@ -61,7 +61,7 @@ std::u16string_view trimmed(std::u16string_view text)
 LONG valueFilterOf(ITestElement* element)
 {
     ComPtr<IConfigData> config;
-    if (element) IGNORE_FAILURE(element->get_Configuration(config.put()));
+    if (element) ignore_failure(element->get_Configuration(config.put()));
     ComPtr<CVORNTestConfiguration> ours = query_class<CVORNTestConfiguration>(config.get());
     return ours ? ours->ValueFilter() : CVORNTestConfiguration::FilterUnset;
 }
@@ -69,7 +69,7 @@ LONG valueFilterOf(ITestElement* element)
 ComPtr<IResultData> resultOf(ITestElement* element)
 {
     ComPtr<IResultData> result;
-    if (element) IGNORE_FAILURE(element->get_Result(result.put()));
+    if (element) ignore_failure(element->get_Result(result.put()));
     return result;
 }
 
@@ -86,10 +86,10 @@ void forEachChild(ITestElement* element, const std::function<void(ITestElement*)
     ComPtr<ITestContainer> container = com_ref(element).as<ITestContainer>();
     if (!container) return;
     LONG count = 0;
-    IGNORE_FAILURE(container->get_Count(&count));
+    ignore_failure(container->get_Count(&count));
     for (LONG index = 1; index <= count; ++index) {
         ComPtr<ITestElement> child;
-        IGNORE_FAILURE(container->get_item(index, child.put()));
+        ignore_failure(container->get_item(index, child.put()));
         if (child) visit(child.get());
     }
 }
@@ -99,9 +99,9 @@ std::u16string serviceRecordText(ITestElement* child)
 {
     ComPtr<IResultData> result = resultOf(child);
     ComPtr<IServiceRecord> record;
-    if (result) IGNORE_FAILURE(result->get_ServiceRecord(record.put()));
+    if (result) ignore_failure(result->get_ServiceRecord(record.put()));
     Bstr text;
-    if (record) IGNORE_FAILURE(record->get_Text(text.put()));
+    if (record) ignore_failure(record->get_Text(text.put()));
     return std::u16string(trimmed(text.view()));
 }
 
@@ -180,7 +180,7 @@ HRESULT CVORNResultData::Load(IXmlElement* ixeIn, ILog* iprLog)
     return guarded([&] {
         if (!ixeIn) return;
         Bstr mti;
-        IGNORE_FAILURE(ixeIn->get_Attribute(Bstr(MtiAttribute).get(), mti.put()));
+        ignore_failure(ixeIn->get_Attribute(Bstr(MtiAttribute).get(), mti.put()));
         if (!mti.empty()) {
             std::int32_t id = 0;
             if (SUCCEEDED(automation::roundToInt32(automation::leadingNumber(mti.view()), id))) m_mtiId = id;
@@ -189,17 +189,17 @@ HRESULT CVORNResultData::Load(IXmlElement* ixeIn, ILog* iprLog)
         testdata::forEachChildElement(ixeIn, [&](std::u16string_view name, IXmlElement* child) {
             if (name == StatusElement) {
                 Bstr ignoredText;
-                if (tools) IGNORE_FAILURE(tools->ReadStatus(child, &m_status, ignoredText.put()));
+                if (tools) ignore_failure(tools->ReadStatus(child, &m_status, ignoredText.put()));
             } else if (name == CommentElement) {
                 Bstr text;
-                IGNORE_FAILURE(child->get_Text(text.put()));
+                ignore_failure(child->get_Text(text.put()));
                 m_comment = text.str();
             } else if (name == ServiceRecordElement) {
                 m_serviceRecord = testdata::createHostObject<IServiceRecord>(CLSID_ServiceRecord);
-                if (m_serviceRecord) IGNORE_FAILURE(m_serviceRecord->Load(child, iprLog));
+                if (m_serviceRecord) ignore_failure(m_serviceRecord->Load(child, iprLog));
             } else if (name == MeasurementElement) {
                 ComPtr<CVORNMeasurement> measurement = make<CVORNMeasurement>();
-                IGNORE_FAILURE(measurement->Load(child, iprLog));
+                ignore_failure(measurement->Load(child, iprLog));
                 m_measurement = ComPtr<IMeasurement>(measurement->interface<IMeasurement>());
             }
         });
@@ -213,27 +213,27 @@ HRESULT CVORNResultData::Save(IXmlDocument* ixdOwner, IXmlElement** pVal)
         *pVal = nullptr;
         if (!ixdOwner) return S_OK;
         ComPtr<IXmlElement> element;
-        IGNORE_FAILURE(ixdOwner->CreateElement(Bstr(ResultElement).get(), element.put()));
+        ignore_failure(ixdOwner->CreateElement(Bstr(ResultElement).get(), element.put()));
         if (!element) return S_OK;
 
         if (m_mtiId > 0) {
             ComPtr<IUtilities> utilities = testdata::createHostObject<IUtilities>(CLSID_Utilities);
             Bstr id;
-            if (utilities) IGNORE_FAILURE(utilities->ValueToText(*Variant(static_cast<std::int32_t>(m_mtiId)).get(), id.put()));
-            if (!id.isNull()) IGNORE_FAILURE(element->put_Attribute(Bstr(MtiAttribute).get(), id.get()));
+            if (utilities) ignore_failure(utilities->ValueToText(*Variant(static_cast<std::int32_t>(m_mtiId)).get(), id.put()));
+            if (!id.isNull()) ignore_failure(element->put_Attribute(Bstr(MtiAttribute).get(), id.get()));
         }
         ComPtr<IXmlTools> tools = testdata::createHostObject<IXmlTools>(CLSID_XmlTools);
         ComPtr<IXmlElement> status;
-        if (tools) IGNORE_FAILURE(tools->WriteStatus(ixdOwner, m_status, Bstr(u"").get(), status.put()));
-        if (status) IGNORE_FAILURE(testdata::appendChild(element.get(), status.get()));
+        if (tools) ignore_failure(tools->WriteStatus(ixdOwner, m_status, Bstr(u"").get(), status.put()));
+        if (status) ignore_failure(testdata::appendChild(element.get(), status.get()));
         ComPtr<IXmlElement> record;
-        if (m_serviceRecord) IGNORE_FAILURE(m_serviceRecord->Save(ixdOwner, record.put()));
-        if (record) IGNORE_FAILURE(testdata::appendChild(element.get(), record.get()));
+        if (m_serviceRecord) ignore_failure(m_serviceRecord->Save(ixdOwner, record.put()));
+        if (record) ignore_failure(testdata::appendChild(element.get(), record.get()));
         if (!m_comment.empty())
-            IGNORE_FAILURE(element->AddTextChild(Bstr(CommentElement).get(), Bstr(m_comment).get()));
+            ignore_failure(element->AddTextChild(Bstr(CommentElement).get(), Bstr(m_comment).get()));
         ComPtr<IXmlElement> measurement;
-        if (m_measurement) IGNORE_FAILURE(m_measurement->Save(ixdOwner, measurement.put()));
-        if (measurement) IGNORE_FAILURE(testdata::appendChild(element.get(), measurement.get()));
+        if (m_measurement) ignore_failure(m_measurement->Save(ixdOwner, measurement.put()));
+        if (measurement) ignore_failure(testdata::appendChild(element.get(), measurement.get()));
         *pVal = element.detach();
         return S_OK;
     });
@@ -256,11 +256,11 @@ void CVORNResultData::BuildServiceRecord(ITestElement* element)
 {
     m_serviceRecord = testdata::createHostObject<IServiceRecord>(CLSID_ServiceRecord);
     ComPtr<IElementFilter> filter;
-    if (element) IGNORE_FAILURE(element->get_Filter(filter.put()));
+    if (element) ignore_failure(element->get_Filter(filter.put()));
     if (m_status == NotRun || m_status == Aborted) m_serviceRecord = nullptr;
     if (!m_serviceRecord) return;
     const std::u16string values = ServiceRecordValues(element);
-    IGNORE_FAILURE(m_serviceRecord->SetRecord(filter.get(), Bstr(statusLetter(m_status)).get(), Bstr(values).get()));
+    ignore_failure(m_serviceRecord->SetRecord(filter.get(), Bstr(statusLetter(m_status)).get(), Bstr(values).get()));
 }
 
 void CVORNResultData::ResetResults(ITestElement* element, LONG status)
@@ -278,7 +278,7 @@ std::u16string CVORNResultData::ServiceRecordValues(ITestElement* element) const
 {
     const LONG code = valueFilterOf(element);
     LONG resultStatus = NotRun;
-    if (ComPtr<IResultData> result = resultOf(element)) IGNORE_FAILURE(result->get_Status(&resultStatus));
+    if (ComPtr<IResultData> result = resultOf(element)) ignore_failure(result->get_Status(&resultStatus));
     if (resultStatus == NotApplicable) return {};
     switch (code) {
     case CVORNTestConfiguration::FilterUnset: return ExtremeValue(Extreme::Maximum, element);
@@ -298,9 +298,9 @@ std::u16string CVORNResultData::CollectValues(ITestElement* element) const
     }
     if (!m_measurement) return {};
     Variant value;
-    IGNORE_FAILURE(m_measurement->get_value(value.put()));
+    ignore_failure(m_measurement->get_value(value.put()));
     double number = 0;
-    IGNORE_FAILURE(testdata::numberOf(value, number));
+    ignore_failure(testdata::numberOf(value, number));
     return u"/" + automation::toUtf16(automation::invariantNumberSigned(testdata::finiteValue(number)));
 }
 

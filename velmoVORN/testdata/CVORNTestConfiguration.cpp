@@ -154,7 +154,7 @@ HRESULT CVORNTestConfiguration::Load(IXmlElement* ixeIn, ILog*)
         testdata::forEachChildElement(ixeIn, [&](std::u16string_view name, IXmlElement* child) {
             if (name != OptionsElement) return;
             Bstr options;
-            IGNORE_FAILURE(child->get_Attribute(Bstr(OptionsAttribute).get(), options.put()));
+            ignore_failure(child->get_Attribute(Bstr(OptionsAttribute).get(), options.put()));
             // Only a text that is a number as a whole changes the options.
             double number = 0;
             std::int32_t rounded = 0;
@@ -162,7 +162,7 @@ HRESULT CVORNTestConfiguration::Load(IXmlElement* ixeIn, ILog*)
                 SUCCEEDED(automation::roundToInt32(number, rounded)))
                 m_options = rounded;
             Bstr filter;
-            IGNORE_FAILURE(child->get_Attribute(Bstr(FilterAttribute).get(), filter.put()));
+            ignore_failure(child->get_Attribute(Bstr(FilterAttribute).get(), filter.put()));
             m_valueFilter = valueFilterCode(filter.view());
         });
     });
@@ -175,16 +175,16 @@ HRESULT CVORNTestConfiguration::Save(IXmlDocument* ixdOwner, IXmlElement** pVal)
         *pVal = nullptr;
         if (!ixdOwner) return S_OK;
         ComPtr<IXmlElement> data;
-        IGNORE_FAILURE(ixdOwner->CreateElement(Bstr(ConfigElement).get(), data.put()));
+        ignore_failure(ixdOwner->CreateElement(Bstr(ConfigElement).get(), data.put()));
         ComPtr<IXmlElement> config;
-        IGNORE_FAILURE(ixdOwner->CreateElement(Bstr(OptionsElement).get(), config.put()));
+        ignore_failure(ixdOwner->CreateElement(Bstr(OptionsElement).get(), config.put()));
         if (config) {
-            IGNORE_FAILURE(config->put_Attribute(Bstr(OptionsAttribute).get(),
+            ignore_failure(config->put_Attribute(Bstr(OptionsAttribute).get(),
                                                  Bstr::fromUtf8(std::to_string(m_options)).get()));
             if (std::optional<std::u16string_view> filter = valueFilterText(m_valueFilter))
-                IGNORE_FAILURE(config->put_Attribute(Bstr(FilterAttribute).get(), Bstr(*filter).get()));
+                ignore_failure(config->put_Attribute(Bstr(FilterAttribute).get(), Bstr(*filter).get()));
         }
-        if (data) IGNORE_FAILURE(testdata::appendChild(data.get(), config.get()));
+        if (data) ignore_failure(testdata::appendChild(data.get(), config.get()));
         *pVal = data.detach();
         return S_OK;
     });

@@ -75,7 +75,7 @@ void ConfigurationEditor<Derived>::build(QWidget* parent, const char* objectName
     });
     QObject::connect(tree->model(), &QAbstractItemModel::rowsInserted, tree, [this] { fitTree(); });
     widget->setResizeHandler([this](QSize inner) { layOut(inner); });
-    widget->setFocusHandler([this] { IGNORE_FAILURE(SetFocus()); });
+    widget->setFocusHandler([this] { ignore_failure(SetFocus()); });
 }
 
 template <class Derived>
@@ -188,7 +188,7 @@ void ConfigurationEditor<Derived>::notifyChange()
     if (!m_callBack) return;
     const ComPtr<ICallBack> callBack = m_callBack;
     Variant noArguments;
-    IGNORE_FAILURE(callBack->Notify(Bstr(kChangeEvent).get(), noArguments.get()));
+    ignore_failure(callBack->Notify(Bstr(kChangeEvent).get(), noArguments.get()));
 }
 
 template <class Derived>

@@ -15,7 +15,7 @@ std::u16string languageText(std::u16string_view key)
     if (!language) return {};
     Variant noArguments;
     Bstr text;
-    IGNORE_FAILURE(language->GetText(Bstr(LanguageSection).get(), Bstr(key).get(), noArguments.get(), text.put()));
+    ignore_failure(language->GetText(Bstr(LanguageSection).get(), Bstr(key).get(), noArguments.get(), text.put()));
     return text.str();
 }
 
@@ -24,7 +24,7 @@ std::u16string reportText(IReport* report, std::u16string_view key)
     if (!report) return {};
     Variant noArguments;
     Bstr text;
-    IGNORE_FAILURE(report->Translate(Bstr(LanguageSection).get(), Bstr(key).get(), noArguments.get(), text.put()));
+    ignore_failure(report->Translate(Bstr(LanguageSection).get(), Bstr(key).get(), noArguments.get(), text.put()));
     return text.str();
 }
 
@@ -32,13 +32,13 @@ void forEachChildElement(IXmlElement* parent, const std::function<void(std::u16s
 {
     if (!parent) return;
     ComPtr<IXmlNodeList> children;
-    IGNORE_FAILURE(parent->get_ChildNodes(children.put()));
+    ignore_failure(parent->get_ChildNodes(children.put()));
     if (!children) return;
     LONG count = 0;
-    IGNORE_FAILURE(children->get_Count(&count));
+    ignore_failure(children->get_Count(&count));
     for (LONG index = 0; index < count; ++index) {
         ComPtr<IXmlNode> node;
-        IGNORE_FAILURE(children->get_item(index, node.put()));
+        ignore_failure(children->get_item(index, node.put()));
         ComPtr<IXmlElement> child = node.as<IXmlElement>();
         if (!child) continue;
         Bstr name;

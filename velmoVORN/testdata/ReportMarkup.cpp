@@ -17,7 +17,7 @@ std::u16string decimal(LONG value)
 
 ReportMarkup::ReportMarkup(IReport* report) : m_report(report)
 {
-    if (m_report) IGNORE_FAILURE(m_report->get_Width(WidthQuery, &m_width));
+    if (m_report) ignore_failure(m_report->get_Width(WidthQuery, &m_width));
     m_columns = columnSpecification(m_width);
 }
 
@@ -61,14 +61,14 @@ std::u16string ReportMarkup::indentedRow(std::initializer_list<std::u16string_vi
 void ReportMarkup::print(const std::u16string& header, const std::u16string& row) const
 {
     if (row.empty() || !m_report) return;
-    IGNORE_FAILURE(m_report->put_TableFormat(TableFormat));
-    IGNORE_FAILURE(m_report->put_TableBorder(TableBorder));
-    IGNORE_FAILURE(m_report->put_TableSpacing(TableSpacing));
+    ignore_failure(m_report->put_TableFormat(TableFormat));
+    ignore_failure(m_report->put_TableBorder(TableBorder));
+    ignore_failure(m_report->put_TableSpacing(TableSpacing));
     // By reference: the report may replace a text, so each is handed over and taken back.
     BSTR columns = Bstr(m_columns).detach();
     BSTR headerText = Bstr(header).detach();
     BSTR rowText = Bstr(row).detach();
-    IGNORE_FAILURE(m_report->AddTable(&columns, &headerText, &rowText, 0, 0, 0));
+    ignore_failure(m_report->AddTable(&columns, &headerText, &rowText, 0, 0, 0));
     Bstr::attach(columns);
     Bstr::attach(headerText);
     Bstr::attach(rowText);

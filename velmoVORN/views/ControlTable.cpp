@@ -66,7 +66,7 @@ PlugInControl ControlTable::createRegistered(std::u16string_view identifier, QWi
     QWidget* widget = windowing::widgetOf(handle);
     if (!widget) return {};
     // SetParent answers the previous parent, 0 for a top-level window: the new parent tells.
-    if (parent) IGNORE_FAILURE(SetParent(handle, windowing::handleOf(parent)) ? S_OK : S_FALSE);
+    if (parent) ignore_failure(SetParent(handle, windowing::handleOf(parent)) ? S_OK : S_FALSE);
     if (parent && widget->parentWidget() != parent) return {};
     return {std::move(object), widget};
 }

@@ -23,13 +23,13 @@ bool wholeTwips(FLOAT value, int& out)
 FElementSetup::FElementSetup() : m_window(std::make_unique<ElementSetupWindow>())
 {
     // The dialog holds no reference to itself: the handler ends with the window.
-    m_window->setFocusHandler([this] { IGNORE_FAILURE(SetFocus()); });
+    m_window->setFocusHandler([this] { ignore_failure(SetFocus()); });
 }
 
 FElementSetup::~FElementSetup()
 {
     // A dialog released without Unload takes its control with it, docked or not.
-    IGNORE_FAILURE(Unload());
+    ignore_failure(Unload());
 }
 
 QWidget* FElementSetup::Window() const noexcept { return m_window.get(); }
@@ -59,27 +59,27 @@ PlugInControl FElementSetup::CreateSetupCtrl(std::u16string_view sSetupCtrl)
 LONG FElementSetup::controlHandle() const
 {
     LONG handle = 0;
-    if (m_control) IGNORE_FAILURE(m_control->get_hWnd(&handle));
+    if (m_control) ignore_failure(m_control->get_hWnd(&handle));
     return handle;
 }
 
 void FElementSetup::reclaimControl()
 {
     const LONG handle = controlHandle();
-    if (handle && m_window) IGNORE_FAILURE(SetParent(handle, windowing::handleOf(m_window.get())) ? S_OK : S_FALSE);
+    if (handle && m_window) ignore_failure(SetParent(handle, windowing::handleOf(m_window.get())) ? S_OK : S_FALSE);
 }
 
 HRESULT FElementSetup::get_CallBack(ICallBack** pVal)
 {
     if (!pVal) return E_POINTER;
     *pVal = nullptr;
-    if (m_control) IGNORE_FAILURE(m_control->get_CallBack(pVal));
+    if (m_control) ignore_failure(m_control->get_CallBack(pVal));
     return S_OK;
 }
 
 HRESULT FElementSetup::putref_CallBack(ICallBack* icb)
 {
-    if (m_control) IGNORE_FAILURE(m_control->putref_CallBack(icb));
+    if (m_control) ignore_failure(m_control->putref_CallBack(icb));
     return S_OK;
 }
 
@@ -94,19 +94,19 @@ HRESULT FElementSetup::get_Locked(VARIANT_BOOL* pVal)
 {
     if (!pVal) return E_POINTER;
     *pVal = VARIANT_FALSE;
-    if (m_control) IGNORE_FAILURE(m_control->get_Locked(pVal));
+    if (m_control) ignore_failure(m_control->get_Locked(pVal));
     return S_OK;
 }
 
 HRESULT FElementSetup::put_Locked(VARIANT_BOOL fLock)
 {
-    if (m_control) IGNORE_FAILURE(m_control->put_Locked(fLock));
+    if (m_control) ignore_failure(m_control->put_Locked(fLock));
     return S_OK;
 }
 
 HRESULT FElementSetup::Initialize(VARIANT vInData)
 {
-    if (m_control) IGNORE_FAILURE(m_control->Initialize(vInData));
+    if (m_control) ignore_failure(m_control->Initialize(vInData));
     return S_OK;
 }
 
@@ -135,7 +135,7 @@ HRESULT FElementSetup::Dock(LONG hWndParent)
         m_docked = true;
         return S_OK;
     }
-    IGNORE_FAILURE(SetParent(handle, hWndParent) ? S_OK : S_FALSE);
+    ignore_failure(SetParent(handle, hWndParent) ? S_OK : S_FALSE);
     // A stale or unknown host window takes nothing: the control stays in the dialog, undocked.
     QWidget* control = windowing::widgetOf(handle);
     if (control && control->parentWidget() && control->parentWidget() == windowing::widgetOf(hWndParent))
@@ -174,12 +174,12 @@ HRESULT FElementSetup::Move(FLOAT rLeft, FLOAT rTop, FLOAT rWidth, FLOAT rHeight
 
 HRESULT FElementSetup::Refresh()
 {
-    if (m_control) IGNORE_FAILURE(m_control->Refresh());
+    if (m_control) ignore_failure(m_control->Refresh());
     return S_OK;
 }
 
 HRESULT FElementSetup::SetFocus()
 {
-    if (m_control) IGNORE_FAILURE(m_control->SetFocus());
+    if (m_control) ignore_failure(m_control->SetFocus());
     return S_OK;
 }

@@ -11,5 +11,5 @@ void translateCaptions(QWidget* widget)
     if (!widget) return;
     ComPtr<ILanguage> language = testdata::createHostObject<ILanguage>(CLSID_Language);
     if (!language) return;
-    IGNORE_FAILURE(language->TranslateControls(Bstr(testdata::LanguageSection).get(), windowing::handleOf(widget)));
+    ignore_failure(language->TranslateControls(Bstr(testdata::LanguageSection).get(), windowing::handleOf(widget)));
 }

@@ -58,7 +58,7 @@ void XDetailedResult::build(QWidget* parent)
     m_comment = comment;
     // The handlers hold no reference: the widget already holds one.
     widget->setResizeHandler([this](QSize inner) { layOut(inner); });
-    widget->setFocusHandler([this] { IGNORE_FAILURE(SetFocus()); });
+    widget->setFocusHandler([this] { ignore_failure(SetFocus()); });
     layOut(widget->size());
 }
 
@@ -78,7 +78,7 @@ void XDetailedResult::layOut(QSize inner)
 
 HRESULT XDetailedResult::windowGone() const
 {
-    IGNORE_FAILURE(automation::setErrorInfo(kSource, u"The panel's window no longer exists."));
+    ignore_failure(automation::setErrorInfo(kSource, u"The panel's window no longer exists."));
     return E_FAIL;
 }
 
@@ -131,9 +131,9 @@ HRESULT XDetailedResult::Initialize(VARIANT vInData)
         if (!m_comment) return;
         ComPtr<IResultData> result;
         if ((vInData.vt == VT_DISPATCH || vInData.vt == VT_UNKNOWN) && vInData.punkVal)
-            IGNORE_FAILURE(vInData.punkVal->QueryInterface(IResultData::iid, result.put_void()));
+            ignore_failure(vInData.punkVal->QueryInterface(IResultData::iid, result.put_void()));
         Bstr comment;
-        if (result) IGNORE_FAILURE(result->get_Comment(comment.put()));
+        if (result) ignore_failure(result->get_Comment(comment.put()));
         m_comment->setPlainText(toQString(comment.str()));
         m_comment->setReadOnly(true);
         // The system's button face (0x8000000F) behind the read-only text.

@@ -60,7 +60,7 @@ template <class Object>
 Bstr textOf(Object* object, HRESULT (STDMETHODCALLTYPE Object::*get)(BSTR*))
 {
     Bstr text;
-    if (object) IGNORE_FAILURE((object->*get)(text.put()));
+    if (object) ignore_failure((object->*get)(text.put()));
     return text;
 }
 
@@ -71,7 +71,7 @@ QString formattedValue(const Variant& value, std::u16string_view pattern)
     double number = 0;
     if (FAILED(testdata::numberOf(value, number))) {
         std::u16string text;
-        IGNORE_FAILURE(automation::variantToText(*value.get(), text));
+        ignore_failure(automation::variantToText(*value.get(), text));
         return toQString(text);
     }
     if (pattern == kWholeNumberPattern) return QString::fromStdString(automation::formatWholeNumber(number));
@@ -84,7 +84,7 @@ QString valueText(IMeasurement* measurement)
     if (flags.view().find(kOverRangeMark) != std::u16string_view::npos)
         return toQString(testdata::languageText(kOverRangeText));
     Variant value;
-    IGNORE_FAILURE(measurement->get_value(value.put()));
+    ignore_failure(measurement->get_value(value.put()));
     const Bstr pattern = textOf(measurement, &IMeasurement::get_ValueFormat);
     const Bstr unit = textOf(measurement, &IMeasurement::get_Unit);
     return formattedValue(value, pattern.view()) + QStringLiteral("  ") + bstrText(unit);
@@ -98,14 +98,14 @@ QString limitText(float limit, const QString& unit)
 bool limitPresent(ILimit* entry, LONG index)
 {
     VARIANT_BOOL present = VARIANT_FALSE;
-    IGNORE_FAILURE(entry->get_Present(index, &present));
+    ignore_failure(entry->get_Present(index, &present));
     return present != VARIANT_FALSE;
 }
 
 ComPtr<IMeasurement> measurementOf(IResultData* result)
 {
     ComPtr<IMeasurement> measurement;
-    if (result) IGNORE_FAILURE(result->get_Measurement(*Variant(std::int32_t{1}).get(), measurement.put()));
+    if (result) ignore_failure(result->get_Measurement(*Variant(std::int32_t{1}).get(), measurement.put()));
     return measurement;
 }
 
@@ -174,7 +174,7 @@ void XVORNResultView::build(QWidget* parent)
     lvwResults = list;
     // The handlers hold no reference: the widget already holds one.
     widget->setResizeHandler([this](QSize inner) { layOut(inner); });
-    widget->setFocusHandler([this] { IGNORE_FAILURE(SetFocus()); });
+    widget->setFocusHandler([this] { ignore_failure(SetFocus()); });
     EventHook::install(list->viewport(), [this](QEvent* event) { return mousePressed(event); });
     layOut(widget->size());
 }
@@ -242,18 +242,18 @@ void XVORNResultView::ShowResult(ITestElement* iteOwner)
 {
     if (!iteOwner || !lvwResults) return;
     ComPtr<IResultData> result;
-    IGNORE_FAILURE(iteOwner->get_Result(result.put()));
+    ignore_failure(iteOwner->get_Result(result.put()));
     const ComPtr<IMeasurement> measurement = measurementOf(result.get());
     if (!measurement) return;
 
     ComPtr<IElementInfo> info;
-    IGNORE_FAILURE(iteOwner->get_Info(info.put()));
+    ignore_failure(iteOwner->get_Info(info.put()));
     const QString name = bstrText(textOf(info.get(), &IElementInfo::get_Name));
     const QString value = valueText(measurement.get());
     LONG status = 0;
-    IGNORE_FAILURE(result->get_Status(&status));
+    ignore_failure(result->get_Status(&status));
     LONG id = 0;
-    IGNORE_FAILURE(iteOwner->get_ID(&id));
+    ignore_failure(iteOwner->get_ID(&id));
     const QString key = QStringLiteral("::") + QString::number(id);
 
     QTreeWidgetItem* item = row(key);
@@ -291,12 +291,12 @@ void XVORNResultView::ShowLimitsInRow(QTreeWidgetItem* liRow, ITestElement* iteO
     LimitTexts texts;
     ComPtr<IStandard> standard;
     ComPtr<ILimitData> limits;
-    IGNORE_FAILURE(element->get_Limits(limits.put()));
+    ignore_failure(element->get_Limits(limits.put()));
     if (limits) {
         ComPtr<IStandardCollection> standards;
-        IGNORE_FAILURE(limits->get_Standards(standards.put()));
+        ignore_failure(limits->get_Standards(standards.put()));
         if (standards)
-            IGNORE_FAILURE(standards->Find(0, Bstr(m_standardAName).get(), Bstr(m_standardCName).get(), standard.put()));
+            ignore_failure(standards->Find(0, Bstr(m_standardAName).get(), Bstr(m_standardCName).get(), standard.put()));
     }
     if (standard) {
         IMeasurement* measurement = tags->second.measurement.get();
@@ -335,7 +335,7 @@ XVORNResultView::LimitTexts XVORNResultView::limitTexts(IStandard* standard, con
                                                        const QString& unit)
 {
     ComPtr<IEnumVARIANT> entries;
-    IGNORE_FAILURE(standard->get_Limits(entries.put()));
+    ignore_failure(standard->get_Limits(entries.put()));
     if (!entries) return {};
 
     bool foundHigh = false;

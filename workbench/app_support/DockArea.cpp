@@ -14,13 +14,13 @@ bool DockArea::dock(IDialog* dialog)
 {
     m_dialog.reset(dialog);
     if (!dialog) return false;
-    IGNORE_FAILURE(dialog->Dock(windowing::handleOf(this)));
+    ignore_failure(dialog->Dock(windowing::handleOf(this)));
     VARIANT_BOOL docked = VARIANT_FALSE;
-    IGNORE_FAILURE(dialog->get_IsDocked(&docked));
+    ignore_failure(dialog->get_IsDocked(&docked));
     const QList<QWidget*> placed = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     if (docked == VARIANT_FALSE || placed.isEmpty()) return false;
     setMinimumSize(placed.front()->size());
-    IGNORE_FAILURE(dialog->Show(0));
+    ignore_failure(dialog->Show(0));
     placeDialog();
     return true;
 }
@@ -35,7 +35,7 @@ void DockArea::placeDialog()
 {
     if (!m_dialog) return;
     const auto twips = [this](int pixels) { return static_cast<FLOAT>(windowing::pixelsToTwips(pixels, this)); };
-    IGNORE_FAILURE(m_dialog->Move(0, 0, twips(width()), twips(height())));
+    ignore_failure(m_dialog->Move(0, 0, twips(width()), twips(height())));
 }
 
 } // namespace workbench

@@ -71,7 +71,7 @@ ComPtr<StandardCollection> chosenStandards(const QString& path, LONG testId, ILo
     hr = document->get_DocumentElement(top.put());
     if (FAILED(hr) || !top) failWith(SetupCommand::failure, QStringLiteral("%1 holds no standards").arg(path));
     Bstr name;
-    IGNORE_FAILURE(top->get_Name(name.put()));
+    ignore_failure(top->get_Name(name.put()));
     ComPtr<IXmlElement> chosen = top;
     if (name.view() == u"StandardsLibrary") {
         chosen.reset();
@@ -79,7 +79,7 @@ ComPtr<StandardCollection> chosenStandards(const QString& path, LONG testId, ILo
             ComPtr<IXmlElement> family;
             if (FAILED(top->SelectChild(Bstr(u"Standards").get(), index, family.put())) || !family) break;
             Bstr testIds;
-            IGNORE_FAILURE(family->get_Attribute(Bstr(u"TestIDs").get(), testIds.put()));
+            ignore_failure(family->get_Attribute(Bstr(u"TestIDs").get(), testIds.put()));
             if (namesTest(QString::fromStdU16String(testIds.str()), testId)) {
                 chosen = family;
                 break;
@@ -128,7 +128,7 @@ int setup(const QStringList& arguments, QTextStream& output, QTextStream& error)
 
     if (!parsed.standardsFile.isEmpty()) {
         LONG testId = 0;
-        IGNORE_FAILURE(element->get_TestID(&testId));
+        ignore_failure(element->get_TestID(&testId));
         const ComPtr<StandardCollection> offered = chosenStandards(parsed.standardsFile, testId, log.get());
         HostServiceInstances::instance<StandardsChoice>()->choose(offered.get());
     }

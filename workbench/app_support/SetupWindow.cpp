@@ -69,9 +69,9 @@ SetupWindow::SetupWindow(ITestElement* element, QString path, bool storesResult)
     ComPtr<ILimitData> limits;
     ComPtr<IResultData> result;
     if (m_element) {
-        IGNORE_FAILURE(m_element->get_Configuration(configuration.put()));
-        IGNORE_FAILURE(m_element->get_Limits(limits.put()));
-        IGNORE_FAILURE(m_element->get_Result(result.put()));
+        ignore_failure(m_element->get_Configuration(configuration.put()));
+        ignore_failure(m_element->get_Limits(limits.put()));
+        ignore_failure(m_element->get_Result(result.put()));
     }
     addPane(row, ConfigurationPane, dialogOf(configuration));
     addPane(row, LimitsPane, dialogOf(limits));
@@ -97,7 +97,7 @@ SetupWindow::~SetupWindow()
     m_callBack->disconnect();
     // The dialogs take their controls back out of this window before it goes.
     for (DockArea* area : m_areas)
-        if (area && area->dialog()) IGNORE_FAILURE(area->dialog()->Unload());
+        if (area && area->dialog()) ignore_failure(area->dialog()->Unload());
 }
 
 void SetupWindow::addPane(QWidget* row, Pane pane, ComPtr<IDialog> dialog)
@@ -108,13 +108,13 @@ void SetupWindow::addPane(QWidget* row, Pane pane, ComPtr<IDialog> dialog)
     area->setObjectName(QString::fromLatin1(texts.objectName));
     if (!area->dock(dialog.get())) {
         // A dialog that cannot be docked shows nothing: it has no pane.
-        IGNORE_FAILURE(dialog->Unload());
+        ignore_failure(dialog->Unload());
         return;
     }
     auto* box = new QGroupBox(text(texts.caption), row);
     box->setObjectName(QStringLiteral("fra%1").arg(QString::fromLatin1(texts.objectName + 3)));
     auto* boxLayout = new QVBoxLayout(box);
-    IGNORE_FAILURE(dialog->putref_CallBack(m_callBack.get()));
+    ignore_failure(dialog->putref_CallBack(m_callBack.get()));
     m_areas[pane] = area.get();
     boxLayout->addWidget(area.release()); // the box owns the area from here
     row->layout()->addWidget(box);

@@ -59,7 +59,7 @@ void forEachStandard(IStandardCollection* collection, Visit visit)
 {
     if (!collection) return;
     ComPtr<IUnknown> enumeration;
-    IGNORE_FAILURE(collection->get__NewEnum(enumeration.put()));
+    ignore_failure(collection->get__NewEnum(enumeration.put()));
     ComPtr<IEnumVARIANT> items = enumeration.as<IEnumVARIANT>();
     if (!items) return;
     for (;;) {
@@ -75,7 +75,7 @@ void forEachStandard(IStandardCollection* collection, Visit visit)
 ComPtr<ILimit> limitOfKey(IStandard* standard, std::u16string_view key)
 {
     ComPtr<IEnumVARIANT> limits;
-    IGNORE_FAILURE(standard->get_Limits(limits.put()));
+    ignore_failure(standard->get_Limits(limits.put()));
     if (!limits) return {};
     for (;;) {
         Variant item;
@@ -85,7 +85,7 @@ ComPtr<ILimit> limitOfKey(IStandard* standard, std::u16string_view key)
         ComPtr<ILimit> limit = object.as<ILimit>();
         if (!limit) continue;
         Bstr limitKey;
-        IGNORE_FAILURE(limit->get_Key(limitKey.put()));
+        ignore_failure(limit->get_Key(limitKey.put()));
         if (limitKey.view() == key) return limit;
     }
 }
@@ -94,17 +94,17 @@ QString limitCell(ILimit* limit, LONG index)
 {
     if (!limit) return {};
     VARIANT_BOOL present = VARIANT_FALSE;
-    IGNORE_FAILURE(limit->get_Present(index, &present));
+    ignore_failure(limit->get_Present(index, &present));
     if (present == VARIANT_FALSE) return {};
     FLOAT value = 0;
-    IGNORE_FAILURE(limit->get_Value(index, &value));
+    ignore_failure(limit->get_Value(index, &value));
     return toQString(Limit::limitText(value));
 }
 
 QString standardName(IStandard* standard)
 {
     Bstr alphaName;
-    IGNORE_FAILURE(standard->get_AlphaName(alphaName.put()));
+    ignore_failure(standard->get_AlphaName(alphaName.put()));
     return toQString(alphaName.view());
 }
 
@@ -147,7 +147,7 @@ void LimitView::build()
 
     ComPtr<ILanguage> language;
     if (SUCCEEDED(CoCreateInstance(CLSID_Language, nullptr, CLSCTX_INPROC_SERVER, ILanguage::iid, language.put_void())))
-        IGNORE_FAILURE(language->TranslateControls(Bstr(kSection).get(), windowing::handleOf(widget.get())));
+        ignore_failure(language->TranslateControls(Bstr(kSection).get(), windowing::handleOf(widget.get())));
     m_table = table;
     m_widget = widget.release(); // owned by this object, see the destructor
 }
@@ -167,15 +167,15 @@ void LimitView::fillTable()
 {
     m_rows.clear();
     ComPtr<IStandardCollection> own;
-    if (m_limits) IGNORE_FAILURE(m_limits->get_Standards(own.put()));
+    if (m_limits) ignore_failure(m_limits->get_Standards(own.put()));
     std::vector<ComPtr<IStandard>> shown;
     forEachStandard(HostServiceInstances::instance<StandardsChoice>()->standards(), [&](const ComPtr<IStandard>& offered) {
         Bstr alphaName;
         Bstr completeName;
-        IGNORE_FAILURE(offered->get_AlphaName(alphaName.put()));
-        IGNORE_FAILURE(offered->get_CompleteName(completeName.put()));
+        ignore_failure(offered->get_AlphaName(alphaName.put()));
+        ignore_failure(offered->get_CompleteName(completeName.put()));
         ComPtr<IStandard> standard;
-        if (own) IGNORE_FAILURE(own->Find(0, alphaName.get(), completeName.get(), standard.put()));
+        if (own) ignore_failure(own->Find(0, alphaName.get(), completeName.get(), standard.put()));
         if (standard) shown.push_back(standard);
         m_rows.push_back({offered, standard, standard ? limitOfKey(standard.get(), m_limitKey) : ComPtr<ILimit>()});
     });
@@ -208,7 +208,7 @@ void LimitView::fillRow(int index)
     };
     setCell(StandardColumn, standardName(row.offered.get()), false);
     Bstr completeName;
-    IGNORE_FAILURE(row.offered->get_CompleteName(completeName.put()));
+    ignore_failure(row.offered->get_CompleteName(completeName.put()));
     m_table->item(index, StandardColumn)->setToolTip(toQString(completeName.view()));
     setCell(KeyColumn, toQString(m_limitKey), false);
     setCell(CaptionColumn, toQString(m_caption), false);
@@ -238,8 +238,8 @@ bool LimitView::ensureStandard(Row& row)
     if (!m_limits) return false;
     Bstr alphaName;
     Bstr completeName;
-    IGNORE_FAILURE(row.offered->get_AlphaName(alphaName.put()));
-    IGNORE_FAILURE(row.offered->get_CompleteName(completeName.put()));
+    ignore_failure(row.offered->get_AlphaName(alphaName.put()));
+    ignore_failure(row.offered->get_CompleteName(completeName.put()));
     BSTR alpha = alphaName.get();
     BSTR complete = completeName.get();
     ComPtr<IStandard> made;
@@ -293,7 +293,7 @@ void LimitView::notifyChange()
 {
     if (!m_callBack) return;
     Variant noArguments;
-    IGNORE_FAILURE(m_callBack->Notify(Bstr(u"Change").get(), noArguments.get()));
+    ignore_failure(m_callBack->Notify(Bstr(u"Change").get(), noArguments.get()));
 }
 
 HRESULT LimitView::get_CallBack(ICallBack** pVal)
@@ -353,7 +353,7 @@ HRESULT LimitView::Initialize(VARIANT vInData)
     return guarded([&] {
         m_limits.reset();
         if ((vInData.vt == VT_DISPATCH || vInData.vt == VT_UNKNOWN) && vInData.punkVal)
-            IGNORE_FAILURE(vInData.punkVal->QueryInterface(ILimitData::iid, m_limits.put_void()));
+            ignore_failure(vInData.punkVal->QueryInterface(ILimitData::iid, m_limits.put_void()));
         fillTable();
     });
 }

@@ -19,6 +19,10 @@ namespace {
 constexpr char16_t source[] = u"Velmo.StandardCollection";
 constexpr char16_t hostSection[] = u"Velmo";
 constexpr char16_t indent[] = u"      ";
+// The column captions: the host's own texts, those of its limit editor.
+constexpr std::u16string_view kHighLimitKey = u"30104::High limit";
+constexpr std::u16string_view kLowLimitKey = u"30105::Low limit";
+constexpr std::u16string_view kUnitKey = u"30103::Unit";
 
 // The settings made before each table, as the plug-in makes them before its own.
 constexpr LONG tableFormat = 7;
@@ -162,8 +166,8 @@ void StandardsPrinter::print(const std::vector<ComPtr<Standard>>& standards, con
 
 std::u16string StandardsPrinter::header(const Entry& entry)
 {
-    return u"|{\\i\\b " + entry.caption + u"}|{\\i\\b " + translate(u"232::High limit") + u"}|{\\i\\b " +
-           translate(u"233::Low limit") + u"}|{\\i\\b " + translate(u"234::Unit") + u"};";
+    return u"|{\\i\\b " + entry.caption + u"}|{\\i\\b " + translate(kHighLimitKey) + u"}|{\\i\\b " +
+           translate(kLowLimitKey) + u"}|{\\i\\b " + translate(kUnitKey) + u"};";
 }
 
 std::u16string StandardsPrinter::columns()

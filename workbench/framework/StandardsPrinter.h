@@ -10,9 +10,9 @@
 // A limit that is not set leaves its cell empty. Values take the entry's value format: "0" a whole
 // number, "0.0", "0.00" ... that many decimals (halves away from zero, as the plug-in's pattern
 // "0"); any other format gives the invariant number form. The column captions are the report's
-// translations of "232::High limit", "233::Low limit" and "234::Unit" in the host's section
-// "Velmo". Before each table the report gets the settings the plug-in's tables get (5 with 7,
-// 16 with 0, 20 with 1).
+// translations of the host's own texts "30104::High limit", "30105::Low limit" and "30103::Unit"
+// (section "Velmo", as in its limit editor), whichever plug-in asks. Before each table the report
+// gets the settings the plug-in's tables get (5 with 7, 16 with 0, 20 with 1).
 #pragma once
 
 #include "platform/automation/ComPtr.h"

@@ -44,9 +44,9 @@ HRESULT reportOpenFailure(HRESULT hr)
     const std::optional<automation::ErrorText> info = automation::takeErrorInfo();
     const std::u16string description = info ? info->description : std::u16string(u"cannot open the port");
     const ComPtr<ErrorService> errors = HostServiceInstances::instance<ErrorService>();
-    IGNORE_FAILURE(errors->ReportError(hr, Bstr(std::u16string_view(errorSource)).get(), Bstr(description).get(),
+    ignore_failure(errors->ReportError(hr, Bstr(std::u16string_view(errorSource)).get(), Bstr(description).get(),
                                        Bstr(u"CommPortList").get()));
-    IGNORE_FAILURE(automation::setErrorInfo(info ? info->source : std::u16string(errorSource), description));
+    ignore_failure(automation::setErrorInfo(info ? info->source : std::u16string(errorSource), description));
     return hr;
 }
 

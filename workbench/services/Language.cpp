@@ -43,7 +43,7 @@ HRESULT arrayTexts(SAFEARRAY* array, QStringList& out)
             if (FAILED(hr)) element.vt = VT_EMPTY;
         }
         if (SUCCEEDED(hr)) hr = textOf(element, out);
-        IGNORE_FAILURE(VariantClear(&element));
+        ignore_failure(VariantClear(&element));
         RETURN_IF_FAILED(hr);
     }
     return S_OK;
