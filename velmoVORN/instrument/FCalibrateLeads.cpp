@@ -246,7 +246,7 @@ void FCalibrateLeads::calibrate()
 
 void FCalibrateLeads::mVTI_GotMtiData(CVORNInstrument::ReplyItems& avData)
 {
-    const QString serial = toQString(itemText(avData[1]));
+    const QString serial = toQString(CVORNInstrument::IdentityText(avData[1]));
     if (serial.isEmpty()) {
         setLocked(txtSerial, false);
         setLocked(txtMTIType, false);
@@ -255,7 +255,7 @@ void FCalibrateLeads::mVTI_GotMtiData(CVORNInstrument::ReplyItems& avData)
         setLocked(txtSerial, true);
         setLocked(txtMTIType, true);
     }
-    txtMTIType->setText(toQString(itemText(avData[0])));
+    txtMTIType->setText(toQString(CVORNInstrument::IdentityText(avData[0])));
     m_testerIdentity.emplace(avData.begin(), avData.end());
 }
 
