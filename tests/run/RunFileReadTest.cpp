@@ -57,11 +57,13 @@ TEST_F(RunFileReadTest, FilesNamedByBytesAreRead)
     ASSERT_TRUE(script) << problem.toStdString();
     EXPECT_EQ(script->actions().size(), 2u);
 
-    // Read and judged by its content: the plug-in of its tests is not registered in this process.
+    // Read and judged by its content, which loads once the plug-in of its tests is registered in
+    // the store (an earlier test of the suite may have done it).
     QFile example(QStringLiteral(VELMO_EXAMPLES_DIR "/procedures/class1-bf.xml"));
     ASSERT_TRUE(example.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(workbench::Procedure::load(writeNamed("pr\xfc" "fung.xml", example.readAll()), problem));
-    EXPECT_TRUE(problem.contains(QStringLiteral("no test could be loaded"))) << problem.toStdString();
+    problem.clear();
+    const bool loaded = workbench::Procedure::load(writeNamed("pr\xfc" "fung.xml", example.readAll()), problem).has_value();
+    EXPECT_TRUE(loaded || problem.contains(QStringLiteral("no test could be loaded"))) << problem.toStdString();
 }
 
 TEST_F(RunFileReadTest, AFifoAndAnOverlongScriptAreRefusedWithTheirReason)
