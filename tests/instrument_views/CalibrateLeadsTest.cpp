@@ -283,6 +283,27 @@ TEST_F(CalibrateLeadsTest, EmptyTesterSerialLeavesTheFieldsEditableAndTheTypedNu
     EXPECT_EQ(TesterData().SerialNumber(), u"NEW9");
 }
 
+TEST_F(CalibrateLeadsTest, IdentityWithoutSerialLeavesTheFieldEmptyAndEditableAndStoresUnderTheTypedNumber)
+{
+    useTester(u"");
+    // A short "irem": the tester sends its type only.
+    startTester({"--raw-reply", "IREM=irem,VORN(IN)", "--reading", "410=0.125,0,Ohm"});
+    open();
+    click("cmdCalibrate");
+    EXPECT_EQ(serialField()->text(), QString());
+    EXPECT_FALSE(serialField()->isReadOnly());
+    EXPECT_EQ(find<QLineEdit>("txtMTIType")->text(), QStringLiteral("VORN(IN)"));
+    EXPECT_FALSE(button("cmdSave")->isEnabled());
+
+    typeSerial(QStringLiteral("NEW7"));
+    click("cmdSave");
+
+    EXPECT_EQ(storedCalibration("NEW7"), 125);
+    EXPECT_EQ(storedCalibration("NO VALUE"), std::nullopt);
+    EXPECT_EQ(TesterData().SerialNumber(), u"NEW7");
+    EXPECT_EQ(TesterData().FirmwareVersion(), u"");
+}
+
 TEST_F(CalibrateLeadsTest, SavingUnderAnotherSerialNumberMakesItCurrentFirst)
 {
     startTester({"--serial", "", "--reading", "410=85,0,mOhm"});

@@ -56,6 +56,13 @@ public:
         ASSERT_EQ(run.code, 0) << arguments.join(u' ').toStdString() << ": " << run.error.toStdString();
     }
 
+    // VORN(IN) on port 1, which is `path`, written to the store directly.
+    void storePort(const char* path) const
+    {
+        mustSucceed({"registry", "set", "HKEY_LOCAL_MACHINE\\Software\\Tarvo\\velmo\\Comms\\Devices", "VORN(IN)", "--dword", "1"});
+        mustSucceed({"registry", "set", "HKEY_LOCAL_MACHINE\\Software\\Tarvo\\velmo\\Comms\\Ports", "1", "--text", path});
+    }
+
     // The doctor's line about `subject`, or an empty text.
     static QString lineAbout(const QString& output, const QString& subject)
     {
@@ -137,6 +144,11 @@ TEST_F(DoctorCommandTest, TellsWhatIsWrong)
         {"port device gone",
          [](const DoctorCommandTest& t) { t.mustSucceed({"ports", "assign", "VORN(IN)", "/dev/no-such-tty", "--force"}); },
          {}, "port", "no", "VORN(IN) on port 1, /dev/no-such-tty: No such file or directory"},
+        // Written to the store as it was before `velmo ports assign` refused such devices.
+        {"port on no terminal", [](const DoctorCommandTest& t) { t.storePort("/dev/null"); }, {}, "port", "no",
+         "VORN(IN) on port 1, /dev/null: not a terminal device"},
+        {"port on a pseudo-terminal master", [](const DoctorCommandTest& t) { t.storePort("/dev/ptmx"); }, {}, "port", "no",
+         "VORN(IN) on port 1, /dev/ptmx: not a terminal device (a pseudo-terminal master)"},
         {"language unknown", nullptr, {"VELMO_LANGUAGE=fr"}, "language", "no", "fr: no "},
         {"language no code", nullptr, {"VELMO_LANGUAGE=../de"}, "language", "no", "\"../de\" is no language code"},
         {"display gone", nullptr, {"DISPLAY=:97"}, "display", "no", "DISPLAY=:97, but there is no /tmp/.X11-unix/X97"},

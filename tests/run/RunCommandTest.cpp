@@ -69,13 +69,13 @@ TEST_F(RunCommandTest, APassingProcedureIsJudgedStoredAndReported)
     QStringList arguments = runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn")));
     arguments << "--dut" << "Infusion pump IP-7" << "--report" << path("report.pdf") << "--report" << path("report.html")
               << "--junit" << path("junit.xml");
-    // The tester's own port, which the simulated tester takes for this run only.
+    // The tester's own port, which the simulated tester stands in for in this run only.
     ASSERT_EQ(velmo({"ports", "assign", "VORN(IN)", "/dev/ttyUSB9", "--force"}).code, 0);
     const CommandRun run = velmo(arguments);
     ASSERT_EQ(run.code, 0) << run.output.toStdString() << run.error.toStdString();
     const QString ports = velmo({"ports", "list"}).output;
     EXPECT_TRUE(ports.contains(QRegularExpression(QStringLiteral("\n/dev/ttyUSB9\t[^\n]*\tVORN\\(IN\\)=1\n"))))
-        << "the assignment found before the run is back: " << ports.toStdString();
+        << "the assignment found before the run was never changed: " << ports.toStdString();
 
     const QString results = path("class1-bf.results.xml");
     const std::vector<workbench::ResultRow> rows = loadResults(results);

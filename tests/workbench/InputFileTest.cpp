@@ -62,6 +62,29 @@ TEST(InputFileTest, RefusesWhatIsNoRegularFileOrTooBigBeforeReadingIt)
     }
 }
 
+TEST(InputFileTest, ACallersSmallerLimitHoldsToTheByte)
+{
+    QTemporaryDir folder;
+    constexpr qint64 limit = qint64(1) << 20;
+    for (const qint64 size : {limit, limit + 1}) {
+        SCOPED_TRACE(size);
+        const QString path = folder.filePath(QStringLiteral("script-%1.txt").arg(size));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(size));
+        file.close();
+        QString problem;
+        const std::optional<QByteArray> bytes = InputFile::read(path, problem, limit);
+        if (size <= limit) {
+            ASSERT_TRUE(bytes) << problem.toStdString();
+            EXPECT_EQ(bytes->size(), size);
+        } else {
+            EXPECT_FALSE(bytes);
+            EXPECT_EQ(problem, path + QStringLiteral(": 1048577 bytes, more than the 1 MiB a file may have"));
+        }
+    }
+}
+
 struct NameCase {
     const char* label;
     QByteArray bytes;

@@ -263,6 +263,31 @@ TEST_F(VelmoCommandLineTest, ARenderedReportThatDoesNotFitFailsAndKeepsTheOldFil
     EXPECT_EQ(full.error.trimmed().toStdString(), "velmo report: /dev/full: No space left on device");
 }
 
+TEST_F(VelmoCommandLineTest, OutputThatCannotBeWrittenFailsTheCommand)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full";
+    saveReport(path("report.xml"));
+    ASSERT_EQ(velmo({"registry", "set", vornKey, "LastMTI", "--text", "A1"}).exitCode, 0);
+    struct Case {
+        const char* label;
+        const char* arguments;
+    };
+    constexpr Case cases[] = {
+        {"rendered report", "report render report.xml --text"},
+        {"registry value", "registry get 'HKEY_LOCAL_MACHINE\\Software\\Tarvo\\velmo\\VORN(IN)' LastMTI"},
+        {"group help", "report --help"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString script = QStringLiteral("exec \"$0\" %1 > /dev/full").arg(QString::fromLatin1(c.arguments));
+        const Outcome outcome = run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral(VELMO_APP_PATH)});
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.error.toStdString();
+        EXPECT_EQ(outcome.error, "velmo: the output could not be written to standard output\n") << outcome.error.toStdString();
+    }
+    // The same commands with somewhere to write to succeed.
+    EXPECT_EQ(velmo({"report", "render", "report.xml", "--text"}).exitCode, 0);
+}
+
 TEST_F(VelmoCommandLineTest, ArgumentsKeepTheirBytes)
 {
     saveReport(path("report.xml"));

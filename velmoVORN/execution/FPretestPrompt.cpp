@@ -1,8 +1,12 @@
 #include "velmoVORN/execution/FPretestPrompt.h"
 
+#include "velmoVORN/plugin/QtText.h"
+
 #include <QPushButton>
 
 namespace {
+
+using vorn::toQString;
 
 constexpr int OkLeft = 2160;
 // The warning icon, 31 x 32 pixels at 96 DPI.

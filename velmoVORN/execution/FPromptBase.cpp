@@ -3,6 +3,7 @@
 #include "platform/windowing/Twips.h"
 #include "platform/windowing/WindowCalls.h"
 #include "velmoVORN/plugin/BitmapResources.h"
+#include "velmoVORN/plugin/QtText.h"
 #include "velmoVORN/testdata/RecordSupport.h"
 
 #include <QCloseEvent>
@@ -11,10 +12,7 @@
 #include <QLabel>
 #include <QPixmap>
 
-QString FPromptBase::toQString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using vorn::toQString;
 
 FPromptBase::FPromptBase(const QString& objectName, std::u16string_view icon, QSize iconTwips, QWidget* parent)
     : QDialog(parent)

@@ -52,7 +52,6 @@ protected:
     void setPromptText(std::u16string_view text);
     // The default text of a language key ("3::&Yes" -> "&Yes"), the caption before translation.
     static std::u16string_view defaultText(std::u16string_view key) noexcept;
-    static QString toQString(std::u16string_view text);
     // Sets what the language service answers for key; a text it cannot give stays as it is.
     static void setTranslated(QWidget* widget, std::u16string_view key);
     void setTranslatedTitle(std::u16string_view key);

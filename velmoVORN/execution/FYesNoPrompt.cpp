@@ -1,10 +1,14 @@
 #include "velmoVORN/execution/FYesNoPrompt.h"
 
+#include "velmoVORN/plugin/QtText.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
+
+using vorn::toQString;
 
 constexpr int AcceptLeft = 1560;
 constexpr int DeclineLeft = 3000;

@@ -89,12 +89,8 @@ void CVORNData::CalibValue(std::int32_t iVal)
 
 void CVORNData::StoreTesterData(std::span<const Variant> avData)
 {
-    // A reply shorter than an identity fills its missing items with the no-value text: that is no
-    // type, serial number or firmware version of any tester.
     const auto item = [&](std::size_t index) {
-        std::u16string text = index < avData.size() ? textOf(avData[index]) : std::u16string();
-        if (text == CVORNInstrument::NoValue) text.clear();
-        return text;
+        return index < avData.size() ? CVORNInstrument::IdentityText(avData[index]) : std::u16string();
     };
     const std::u16string serial = item(1);
     if (!serial.empty()) SelectSerial(serial);

@@ -193,6 +193,14 @@ Variant CVORNInstrument::ReplyData(std::int16_t iIndex) const
     return m_replyData[static_cast<std::size_t>(iIndex)];
 }
 
+std::u16string CVORNInstrument::IdentityText(const Variant& item)
+{
+    std::u16string text;
+    ignore_failure(automation::variantToText(*item.get(), text));
+    if (text == NoValue) text.clear();
+    return text;
+}
+
 LONG CVORNInstrument::SendCommand(const Command& command, std::optional<TestParameters> parameters)
 {
     const ComPtr<CVORNInstrument> self = selfRef();

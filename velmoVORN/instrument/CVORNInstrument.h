@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -110,6 +111,9 @@ public:
     void EndSession();
     // Reply data item 0 to 4 of the last accepted reply; any other index gives an empty value.
     Variant ReplyData(std::int16_t iIndex) const;
+    // The text of an identity item: empty for one the tester did not send (the no-value text of a
+    // short reply is no type, serial number or firmware version of any tester).
+    static std::u16string IdentityText(const Variant& item);
 
     bool inRemoteMode() const noexcept { return m_inRemoteMode; }
 

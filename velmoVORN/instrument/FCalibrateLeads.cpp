@@ -9,6 +9,7 @@
 #include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/instrument/CVORNData.h"
 #include "velmoVORN/plugin/BitmapResources.h"
+#include "velmoVORN/plugin/QtText.h"
 #include "velmoVORN/testdata/RecordSupport.h"
 #include "velmoVORN/views/PlugInControl.h"
 
@@ -27,6 +28,8 @@
 #include <string>
 
 namespace {
+
+using vorn::toQString;
 
 constexpr std::u16string_view kCalibratingText = u"20558::Calibrating. Please wait...";
 constexpr std::u16string_view kCompleteText = u"20559::Calibration complete.";
@@ -65,11 +68,6 @@ constexpr Rect kProgress{120, 3720, 6360, 375};
 constexpr Rect kCalibrateButton{120, 4320, 1980, 435};
 constexpr Rect kSaveButton{2310, 4320, 2190, 435};
 constexpr Rect kCancelButton{4710, 4320, 1770, 435};
-
-QString toQString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString language(std::u16string_view key) { return toQString(testdata::languageText(key)); }
 
@@ -246,7 +244,7 @@ void FCalibrateLeads::calibrate()
 
 void FCalibrateLeads::mVTI_GotMtiData(CVORNInstrument::ReplyItems& avData)
 {
-    const QString serial = toQString(itemText(avData[1]));
+    const QString serial = toQString(CVORNInstrument::IdentityText(avData[1]));
     if (serial.isEmpty()) {
         setLocked(txtSerial, false);
         setLocked(txtMTIType, false);
@@ -255,7 +253,7 @@ void FCalibrateLeads::mVTI_GotMtiData(CVORNInstrument::ReplyItems& avData)
         setLocked(txtSerial, true);
         setLocked(txtMTIType, true);
     }
-    txtMTIType->setText(toQString(itemText(avData[0])));
+    txtMTIType->setText(toQString(CVORNInstrument::IdentityText(avData[0])));
     m_testerIdentity.emplace(avData.begin(), avData.end());
 }
 

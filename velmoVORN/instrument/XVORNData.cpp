@@ -7,6 +7,7 @@
 #include "platform/windowing/WindowHandles.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/instrument/CVORNData.h"
+#include "velmoVORN/plugin/QtText.h"
 #include "velmoVORN/testdata/RecordSupport.h"
 #include "velmoVORN/views/ControlWidget.h"
 #include "velmoVORN/views/EventHook.h"
@@ -22,6 +23,8 @@
 
 namespace {
 
+using vorn::toQString;
+
 // Design geometry, twips: the panel as the guide's page places it, a title, then one row of a
 // caption and a field for each datum.
 constexpr int kPanelWidth = 5175;
@@ -33,11 +36,6 @@ constexpr int kFieldWidth = 2775;
 constexpr int kRowHeight = 315;
 constexpr int kFirstRowTop = 720;
 constexpr int kRowStep = 480;
-
-QString toQString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString decimal(std::int32_t value) { return QString::number(value); }
 

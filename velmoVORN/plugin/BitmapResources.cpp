@@ -1,6 +1,7 @@
 #include "velmoVORN/plugin/BitmapResources.h"
 
 #include "platform/automation/Picture.h"
+#include "velmoVORN/plugin/QtText.h"
 
 #include <QDir>
 
@@ -21,9 +22,9 @@ static void registerResources()
 
 namespace {
 
-QString folder() { return QString::fromUtf16(BitmapResources::Folder.data(), BitmapResources::Folder.size()); }
+using vorn::toQString;
 
-QString qtext(std::u16string_view text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
+QString folder() { return toQString(BitmapResources::Folder); }
 
 // One bitmap, decoded once: the image and its pixels as a picture object takes them.
 struct Bitmap {
@@ -61,7 +62,7 @@ public:
     const Bitmap* find(std::u16string_view name) const
     {
         if (name.empty()) return nullptr;
-        const auto found = m_bitmaps.find(qtext(name).toCaseFolded());
+        const auto found = m_bitmaps.find(toQString(name).toCaseFolded());
         return found == m_bitmaps.end() ? nullptr : &found->second;
     }
 

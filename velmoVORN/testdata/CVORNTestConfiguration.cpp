@@ -3,6 +3,7 @@
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Conversions.h"
 #include "platform/automation/Errors.h"
+#include "velmoVORN/plugin/QtText.h"
 #include "velmoVORN/testdata/RecordSupport.h"
 #include "velmoVORN/testdata/ReportMarkup.h"
 #include "velmoVORN/testdata/XVORNSeqConfiguration.h"
@@ -17,6 +18,8 @@
 #include <memory>
 
 namespace {
+
+using vorn::toQString;
 
 constexpr std::u16string_view ConfigElement = u"PlugInData";
 constexpr std::u16string_view OptionsElement = u"VORNConfig";
@@ -59,11 +62,6 @@ constexpr bool hasTenLeads(LONG testType) { return testType >= 1110 && testType 
 constexpr bool hasAllLeadsChoice(LONG testType) { return testType >= 910 && testType <= 965; }
 
 constexpr bool isLeadBit(LONG bit) { return bit >= CVORNTestConfiguration::Lead1 && bit <= CVORNTestConfiguration::AllLeads; }
-
-QString toQString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 

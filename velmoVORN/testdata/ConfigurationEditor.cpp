@@ -5,6 +5,7 @@
 #include "platform/automation/Variant.h"
 #include "platform/windowing/Twips.h"
 #include "platform/windowing/WindowHandles.h"
+#include "velmoVORN/plugin/QtText.h"
 #include "velmoVORN/testdata/XVORNSeqConfiguration.h"
 #include "velmoVORN/testdata/XVORNTestConfiguration.h"
 #include "velmoVORN/views/ControlWidget.h"
@@ -18,15 +19,12 @@
 
 namespace {
 
+using vorn::toQString;
+
 constexpr std::u16string_view kNAKey = u"NA key";
 constexpr std::u16string_view kSkipKey = u"Skip key";
 constexpr std::u16string_view kChangeEvent = u"Change";
 constexpr std::u16string_view kNoName = u"-1";
-
-QString toQString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 

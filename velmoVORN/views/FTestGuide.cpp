@@ -6,6 +6,7 @@
 #include "velmoVORN/instrument/XVORNData.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/plugin/BitmapResources.h"
+#include "velmoVORN/plugin/QtText.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
 #include "velmoVORN/testdata/RecordSupport.h"
 #include "velmoVORN/views/TestGuideEvents.h"
@@ -34,6 +35,8 @@ using testdata::languageText;
 
 namespace {
 
+using vorn::toQString;
+
 constexpr LONG kHostIconID = 101;
 constexpr LONG kPageMaskColor = 255;
 constexpr LONG kButtonStyle = 3;
@@ -53,11 +56,6 @@ constexpr std::u16string_view kPerformingKey = u"20310::Performing safety test. 
 constexpr std::u16string_view kStoppingKey = u"20309::Stopping safety test. Please wait...";
 constexpr std::u16string_view kMtiPageCaptionKey = u"462::MTI Data";
 constexpr std::u16string_view kMtiPagePicture = u"tab:MtiData";
-
-QString toQString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QIcon iconOf(IPictureDisp* picture)
 {

@@ -6,6 +6,7 @@
 #include "platform/automation/Variant.h"
 #include "platform/windowing/Twips.h"
 #include "platform/windowing/WindowHandles.h"
+#include "velmoVORN/plugin/QtText.h"
 #include "velmoVORN/testdata/RecordSupport.h"
 #include "velmoVORN/views/ControlWidget.h"
 #include "velmoVORN/views/EventHook.h"
@@ -20,6 +21,8 @@
 #include <string>
 
 namespace {
+
+using vorn::toQString;
 
 struct ColumnDesign {
     const char16_t* key;
@@ -48,11 +51,6 @@ const QString kNoLimit = QStringLiteral(" ");
 // Red in the 0x00BBGGRR form is 255.
 const QColor kFailedColour(255, 0, 0);
 constexpr LONG kFailed = 2;
-
-QString toQString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString bstrText(const Bstr& text) { return toQString(text.view()); }
 

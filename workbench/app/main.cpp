@@ -87,11 +87,21 @@ void chooseDisplay()
     if (!hasDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+// A command's output that did not reach standard output (a full disk, a closed pipe) fails the
+// command: a script reading it must not take a cut-off output for a whole one.
+int outputWritten(int code, QTextStream& output, QTextStream& error)
+{
+    output.flush();
+    if (output.status() == QTextStream::Ok) return code;
+    error << "velmo: the output could not be written to standard output" << Qt::endl;
+    return 1;
+}
+
 int runGroup(const CommandGroup& group, const QStringList& arguments, QTextStream& output, QTextStream& error)
 {
     if (arguments.size() == 1 && (arguments[0] == u"--help" || arguments[0] == u"-h")) {
         output << group.usage() << Qt::endl;
-        return 0;
+        return outputWritten(0, output, error);
     }
     const HRESULT registered = workbench::registerHostClasses();
     if (FAILED(registered)) {
@@ -101,7 +111,7 @@ int runGroup(const CommandGroup& group, const QStringList& arguments, QTextStrea
     }
     const int code = group.run(arguments, output, error);
     workbench::revokeHostClasses();
-    return code;
+    return outputWritten(code, output, error);
 }
 
 const CommandGroup* groupNamed(const QString& name)

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -22,8 +21,6 @@
 #include <vector>
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace workbench {
 
@@ -121,17 +118,6 @@ Finding templateData(const registry::RegistryStore& store)
     return {"template", true, detail};
 }
 
-// What keeps `path` from serving as a serial line; nothing when it opens as a terminal.
-std::optional<QString> terminalProblem(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
-    const bool terminal = ::isatty(fd) == 1;
-    ::close(fd);
-    if (!terminal) return QStringLiteral("not a terminal");
-    return std::nullopt;
-}
-
 Finding port(registry::RegistryStore& store)
 {
     const PortAssignments assignments(store);
@@ -144,7 +130,7 @@ Finding port(registry::RegistryStore& store)
     const QString head = QStringLiteral("%1 on port %2").arg(QString::fromLatin1(kTesterDevice)).arg(number);
     if (!device || device->empty()) return {"port", false, head + QStringLiteral(", which has no device path")};
     const QString path = fromUtf8(*device);
-    if (const std::optional<QString> problem = terminalProblem(path))
+    if (const std::optional<QString> problem = PortAssignments::terminalProblem(path))
         return {"port", false, QStringLiteral("%1, %2: %3").arg(head, path, *problem)};
     return {"port", true, QStringLiteral("%1, %2, a terminal").arg(head, path)};
 }

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -128,6 +130,18 @@ void Operator::check()
     else if (name == u"FYesNoPrompt") answerQuestion(window);
     else if (name == u"FCalibrateLeads") calibrate(window);
     else if (name == u"FTestGuide") actOnGuide(window);
+    else closeUnexpected(window);
+}
+
+void Operator::closeUnexpected(QWidget* window)
+{
+    // Nobody would ever answer it: the run would wait for ever.
+    if (auto* box = qobject_cast<QMessageBox*>(window))
+        m_problems.append(QStringLiteral("a message was shown and closed: %1").arg(box->text()));
+    else
+        m_problems.append(QStringLiteral("an unexpected window was shown and closed: %1").arg(window->windowTitle()));
+    if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->done(QDialog::Rejected);
+    else window->close();
 }
 
 void Operator::answerQuestion(QWidget* prompt)

@@ -9,6 +9,8 @@
 //     FCalibrateLeads  driven by the script's "calibrate SERIAL"; cancelled otherwise
 //     FTestGuide       the script's next action (OperatorScript.h), or, without one (--operator
 //                      auto, or after the script's last line): Run once, and Next after the run
+//     any other        closed, its text (a message box's) or title recorded as a problem; a
+//                      calibration that could not be stored is then cancelled
 // A press is delivered from the event loop, never inside the operator's own call, so a whole test
 // may run inside it while the operator keeps watching (Stop and Abort act during a run).
 #pragma once
@@ -60,6 +62,7 @@ private:
     bool actOnScript(QWidget* guide, const OperatorAction& action);
     void answerQuestion(QWidget* prompt);
     void calibrate(QWidget* window);
+    void closeUnexpected(QWidget* window);
     // Presses from the event loop; false when the button is not offered now.
     bool press(QAbstractButton* button);
     const OperatorAction* currentAction() const;

@@ -1,7 +1,7 @@
 #include "workbench/run/OperatorScript.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "workbench/services/InputFile.h"
+
 #include <QRegularExpression>
 
 namespace workbench {
@@ -123,17 +123,15 @@ std::optional<OperatorScript> OperatorScript::parse(const QString& text, const Q
 
 std::optional<OperatorScript> OperatorScript::load(const QString& path, QString& problem)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        problem = QStringLiteral("the operator script %1 cannot be read (use --operator auto for an unattended run)").arg(path);
-        return std::nullopt;
-    }
     constexpr qint64 largest = 1024 * 1024;
-    if (file.size() > largest) {
-        problem = QStringLiteral("the operator script %1 is larger than 1 MB").arg(path);
+    QString reason;
+    const std::optional<QByteArray> bytes = InputFile::read(path, reason, largest);
+    if (!bytes) {
+        problem = QStringLiteral("the operator script %1 cannot be read (%2; use --operator auto for an unattended run)")
+                      .arg(path, reason);
         return std::nullopt;
     }
-    return parse(QString::fromUtf8(file.readAll()), path, problem);
+    return parse(QString::fromUtf8(*bytes), path, problem);
 }
 
 } // namespace workbench

@@ -6,13 +6,17 @@
 #include "workbench/framework/ElementLoader.h"
 #include "workbench/framework/FrameworkXml.h"
 #include "workbench/run/RunInfo.h"
+#include "workbench/services/InputFile.h"
 #include "workbench/services/LoadLog.h"
+#include "workbench/services/NativePath.h"
 #include "workbench/services/XmlDocument.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <string_view>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace workbench {
 
@@ -40,23 +44,20 @@ QString isoTime(const QDateTime& time)
 
 std::optional<Procedure> Procedure::load(const QString& path, QString& problem)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    // The name's own bytes, which may be no UTF-8.
+    struct stat status {};
+    if (::stat(NativePath::encode(path).constData(), &status) != 0 && errno == ENOENT) {
         problem = QStringLiteral("the procedure %1 does not exist").arg(path);
         return std::nullopt;
     }
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        problem = QStringLiteral("the procedure %1 cannot be read").arg(path);
+    QString reason;
+    const std::optional<QByteArray> bytes = InputFile::read(path, reason);
+    if (!bytes) {
+        problem = QStringLiteral("the procedure %1 cannot be read: %2").arg(path, reason);
         return std::nullopt;
     }
-    constexpr qint64 largest = 64 * 1024 * 1024;
-    if (file.size() > largest) {
-        problem = QStringLiteral("the procedure %1 is larger than 64 MB").arg(path);
-        return std::nullopt;
-    }
-    std::optional<Procedure> procedure = fromXml(file.readAll(), path, problem);
-    if (procedure && procedure->m_name.isEmpty()) procedure->m_name = info.completeBaseName();
+    std::optional<Procedure> procedure = fromXml(*bytes, path, problem);
+    if (procedure && procedure->m_name.isEmpty()) procedure->m_name = QFileInfo(path).completeBaseName();
     return procedure;
 }
 

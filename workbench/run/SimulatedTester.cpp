@@ -2,6 +2,8 @@
 
 #include "platform/registry/RegistryStore.h"
 #include "workbench/run/EventWait.h"
+#include "workbench/services/CommsService.h"
+#include "workbench/services/HostServiceInstances.h"
 #include "workbench/services/InstallLayout.h"
 #include "workbench/services/PortAssignments.h"
 
@@ -76,11 +78,11 @@ bool SimulatedTester::start(const QString& scenario, const QString& log, QString
 bool SimulatedTester::assign(QString& problem)
 {
     try {
+        // The number the device has in the store (or would get), so that no other device's
+        // number is taken over.
         registry::RegistryStore store;
-        PortAssignments assignments(store);
-        const std::int32_t port = assignments.portOf(device);
-        if (port > 0) m_previous = assignments.pathOf(port);
-        assignments.assign(device, m_line.toStdString());
+        const std::int32_t port = PortAssignments(store).numberFor(device);
+        HostServiceInstances::instance<CommsService>()->overridePort({device, port, m_line.toStdString()});
         m_assigned = true;
         return true;
     } catch (const std::exception& e) {
@@ -90,23 +92,16 @@ bool SimulatedTester::assign(QString& problem)
     }
 }
 
-void SimulatedTester::restore()
+void SimulatedTester::unassign()
 {
     if (!m_assigned) return;
     m_assigned = false;
-    try {
-        registry::RegistryStore store;
-        PortAssignments assignments(store);
-        if (m_previous) assignments.assign(device, *m_previous);
-        else assignments.unassign(device);
-    } catch (const std::exception& e) {
-        qWarning("velmo run: the assignment of %s could not be put back: %s", device, e.what());
-    }
+    if (HostServiceInstances::exists<CommsService>()) HostServiceInstances::instance<CommsService>()->clearOverride();
 }
 
 void SimulatedTester::stop()
 {
-    restore();
+    unassign();
     if (!m_process) return;
     if (m_process->state() != QProcess::NotRunning) {
         m_process->terminate();

@@ -1,14 +1,13 @@
 // The simulated tester of `velmo run --simulate`: vorn-sim on a new pseudo-terminal, assigned to the
-// device "VORN(IN)" for this run only. The assignment found before is put back when the tester ends
-// (or, when there was none, the device is unassigned again), and the simulator is stopped.
+// device "VORN(IN)" for this run only, as the host's comms service's override: the registry store's
+// assignments are never touched, so neither a killed run nor a second run at once can lose them.
+// The override is dropped and the simulator stopped when the tester ends.
 #pragma once
 
 #include <QProcess>
 #include <QString>
 
 #include <memory>
-#include <optional>
-#include <string>
 
 namespace workbench {
 
@@ -25,7 +24,7 @@ public:
     // empty) is its log of every frame. False with `problem` set when that fails; nothing then
     // stays assigned or running.
     bool start(const QString& scenario, const QString& log, QString& problem);
-    // Puts the assignment back and stops the simulator; done by the destructor too.
+    // Drops the override and stops the simulator; done by the destructor too.
     void stop();
     const QString& line() const noexcept { return m_line; }
 
@@ -36,13 +35,11 @@ public:
 
 private:
     bool assign(QString& problem);
-    void restore();
+    void unassign();
 
     std::unique_ptr<QProcess> m_process;
     QString m_line;
     bool m_assigned = false;
-    // The device path assigned before, if any.
-    std::optional<std::string> m_previous;
 };
 
 } // namespace workbench

@@ -3,6 +3,7 @@
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Errors.h"
 #include "workbench/services/CommPort.h"
+#include "workbench/services/CommsService.h"
 #include "workbench/services/CommsText.h"
 #include "workbench/services/ErrorService.h"
 #include "workbench/services/HostServiceInstances.h"
@@ -63,8 +64,8 @@ HRESULT CommPortList::Open(LONG lPort, BSTR sSettings, IDispatch** pVal)
 HRESULT CommPortList::openPort(LONG lPort, BSTR sSettings, IDispatch** pVal)
 {
     return guarded([&] {
-        const std::optional<std::string> path =
-            withStore([&](PortAssignments& assignments) { return assignments.pathOf(lPort); });
+        std::optional<std::string> path = HostServiceInstances::instance<CommsService>()->overriddenPath(lPort);
+        if (!path) path = withStore([&](PortAssignments& assignments) { return assignments.pathOf(lPort); });
         if (!path) fail(E_FAIL, QStringLiteral("cannot open port %1: no device is assigned to it").arg(lPort));
         const QString device = QString::fromStdString(*path);
         LineSettings settings;
@@ -87,6 +88,10 @@ HRESULT CommPortList::FindPort(BSTR sDeviceID, BSTR, LONG* pVal)
         const std::string device = toQString(sDeviceID).toStdString();
         // The empty name is a key's unnamed value, never a device.
         if (device.empty()) return;
+        if (const std::optional<std::int32_t> port = HostServiceInstances::instance<CommsService>()->overriddenPort(device)) {
+            *pVal = *port;
+            return;
+        }
         *pVal = withStore([&](PortAssignments& assignments) { return assignments.portOf(device); });
     });
 }

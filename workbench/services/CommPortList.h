@@ -8,7 +8,8 @@
 //                    its device ("1" = "/dev/ttyUSB0", "2" = "/dev/pts/4")
 // Device identifiers match without regard to ASCII case. `velmo ports assign` and `unassign`
 // write them (PortAssignments); the store is read anew by every FindPort and Open, so an
-// assignment made by another process counts at once.
+// assignment made by another process counts at once. The comms service's override (CommsService.h)
+// comes before the store.
 #pragma once
 
 #include "platform/automation/ComObject.h"

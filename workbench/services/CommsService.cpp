@@ -3,7 +3,32 @@
 #include "platform/automation/Errors.h"
 #include "workbench/services/CommPortList.h"
 
+#include <algorithm>
+
 namespace workbench {
+
+namespace {
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameDevice(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+}
+
+} // namespace
+
+std::optional<std::int32_t> CommsService::overriddenPort(std::string_view device) const
+{
+    if (!m_override || !sameDevice(device, m_override->device)) return std::nullopt;
+    return m_override->port;
+}
+
+std::optional<std::string> CommsService::overriddenPath(std::int32_t port) const
+{
+    if (!m_override || port != m_override->port) return std::nullopt;
+    return m_override->path;
+}
 
 HRESULT CommsService::get_Ports(ICommPortList** pVal)
 {

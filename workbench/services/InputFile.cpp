@@ -19,7 +19,7 @@ QString causeText(int error) { return QString::fromLocal8Bit(std::strerror(error
 
 } // namespace
 
-std::optional<QByteArray> InputFile::read(const QString& path, QString& problem)
+std::optional<QByteArray> InputFile::read(const QString& path, QString& problem, qint64 maxBytes)
 {
     const QByteArray native = NativePath::encode(path);
     const auto failed = [&](const QString& reason) {
@@ -40,12 +40,12 @@ std::optional<QByteArray> InputFile::read(const QString& path, QString& problem)
     if (::fstat(fd, &status) != 0) return failed(causeText(errno));
     if (S_ISDIR(status.st_mode)) return failed(causeText(EISDIR));
     if (!S_ISREG(status.st_mode)) return failed(QStringLiteral("not a regular file"));
-    if (status.st_size > kMaxBytes)
-        return failed(QStringLiteral("%1 bytes, more than the %2 MiB a file may have").arg(status.st_size).arg(kMaxBytes >> 20));
+    if (status.st_size > maxBytes)
+        return failed(QStringLiteral("%1 bytes, more than the %2 MiB a file may have").arg(status.st_size).arg(maxBytes >> 20));
     // A file that grows while it is read is cut at the limit and refused.
-    QByteArray bytes = file.read(kMaxBytes + 1);
+    QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError) return failed(file.errorString());
-    if (bytes.size() > kMaxBytes) return failed(QStringLiteral("more than the %1 MiB a file may have").arg(kMaxBytes >> 20));
+    if (bytes.size() > maxBytes) return failed(QStringLiteral("more than the %1 MiB a file may have").arg(maxBytes >> 20));
     return bytes;
 }
 

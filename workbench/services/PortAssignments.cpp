@@ -51,16 +51,20 @@ std::vector<PortAssignments::Assignment> PortAssignments::all() const
     return result;
 }
 
+std::int32_t PortAssignments::numberFor(std::string_view device) const
+{
+    if (const std::int32_t port = portOf(device); port >= 1) return port;
+    std::set<std::int32_t> used;
+    for (const Assignment& other : all()) used.insert(other.port);
+    std::int32_t port = 1;
+    while (used.count(port)) ++port;
+    return port;
+}
+
 std::int32_t PortAssignments::assign(std::string_view device, std::string_view path)
 {
-    std::int32_t port = portOf(device);
-    if (port < 1) {
-        std::set<std::int32_t> used;
-        for (const Assignment& other : all()) used.insert(other.port);
-        port = 1;
-        while (used.count(port)) ++port;
-        m_store.setValue(devicesKey, device, port);
-    }
+    const std::int32_t port = numberFor(device);
+    if (portOf(device) != port) m_store.setValue(devicesKey, device, port);
     m_store.setValue(portsKey, portName(port), std::string(path));
     return port;
 }

@@ -40,6 +40,8 @@ public:
     // Every assigned device identifier, in the order first assigned.
     std::vector<Assignment> all() const;
 
+    // The port number the device has, else the lowest one that no other device uses.
+    std::int32_t numberFor(std::string_view device) const;
     // Gives the device its port number (the one it has, else the lowest one that no other device
     // uses) and stores path as that number's device path. Returns the number.
     std::int32_t assign(std::string_view device, std::string_view path);
