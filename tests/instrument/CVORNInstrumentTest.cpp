@@ -710,8 +710,10 @@ TEST_F(SessionTest, HolderUnsubscribedByAnotherDuringAnEventHearsNoMore)
 TEST_F(SessionTest, HandlerDroppingTheLastReferenceLetsTheRunFinishThenFreesTheSession)
 {
     startTester();
-    // The comms service is made once per process; make it before counting.
+    // The comms service and the shared tester data (with the registry objects it reads through)
+    // are made once per process; make them before counting.
     make<CVORNInstrument>()->OpenPort();
+    TesterData();
     const long before = ComObjectCounter::live();
 
     struct Owner {
