@@ -78,8 +78,8 @@ bool SimulatedTester::start(const QString& scenario, const QString& log, QString
 bool SimulatedTester::assign(QString& problem)
 {
     try {
-        registry::RegistryStore store;
-        PortAssignments assignments(store);
+        m_store.emplace();
+        PortAssignments assignments(*m_store);
         const std::int32_t port = assignments.portOf(device);
         if (port > 0) m_previous = assignments.pathOf(port);
         assignments.assign(device, m_line.toStdString());
@@ -97,13 +97,19 @@ void SimulatedTester::restore()
     if (!m_assigned) return;
     m_assigned = false;
     try {
-        registry::RegistryStore store;
-        PortAssignments assignments(store);
+        if (!m_store) m_store.emplace();
+        PortAssignments assignments(*m_store);
         if (m_previous) assignments.assign(device, *m_previous);
         else assignments.unassign(device);
     } catch (const std::exception& e) {
         qWarning("velmo run: the assignment of %s could not be put back: %s", device, e.what());
     }
+}
+
+void SimulatedTester::release()
+{
+    restore();
+    if (m_process && m_process->state() != QProcess::NotRunning) m_process->terminate();
 }
 
 void SimulatedTester::stop()

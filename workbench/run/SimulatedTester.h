@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QString>
 
+#include "platform/registry/RegistryStore.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +27,9 @@ public:
     // empty) is its log of every frame. False with `problem` set when that fails; nothing then
     // stays assigned or running.
     bool start(const QString& scenario, const QString& log, QString& problem);
+    // Puts the assignment back and asks the simulator to end, without waiting for it: the run
+    // writes its reports while the simulator exits.
+    void release();
     // Puts the assignment back and stops the simulator; done by the destructor too.
     void stop();
     const QString& line() const noexcept { return m_line; }
@@ -41,6 +46,8 @@ private:
     std::unique_ptr<QProcess> m_process;
     QString m_line;
     bool m_assigned = false;
+    // Opened (and checked) once for the assignment and for putting it back.
+    std::optional<registry::RegistryStore> m_store;
     // The device path assigned before, if any.
     std::optional<std::string> m_previous;
 };
