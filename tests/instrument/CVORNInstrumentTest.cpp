@@ -4,12 +4,14 @@
 #include "TesterHost.h"
 
 #include "platform/automation/ComObjectCounter.h"
+#include "velmoVORN/instrument/CVORNData.h"
 #include "velmoVORN/instrument/CVORNInstrument.h"
 #include "velmoVORN/instrument/FClock.h"
 
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 
@@ -78,6 +82,8 @@ protected:
         m_recording = session->Subscribe(recorder());
         session->OpenPort();
         EXPECT_GE(session->PortNumber(), 1);
+        // Each test speaks to a new tester on the same port: its line has been quiet for long.
+        TesterData().NoteExchange(session->PortNumber(), CVORNData::Instant{});
         return session;
     }
 
@@ -600,6 +606,51 @@ TEST_F(SessionTest, EndSessionFromAResultHandlerEndsTheRunThere)
     EXPECT_EQ(traceLines("CLOSE").size(), 1);
 }
 
+// A handler entered while the run waits ends the session (a confirmed abort during the pause
+// before the next command): the nested waits of the end of the session run on their own clock,
+// and the run's pause, whose time is up by then, ends as soon as they are over instead of
+// waiting for a pulse that nobody starts again.
+TEST_F(SessionTest, EndSessionInsideTheRunsPauseEndsItsOwnWaitsAndThenTheRun)
+{
+    startTester();
+    ComPtr<CVORNInstrument> session = openSession();
+    session->RunTest(610, 1);
+    events.clear();
+
+    // Were the run's pause left waiting for good, nothing but this would end the test.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        std::fprintf(stderr, "the run's pause never ended after the session was ended inside it\n");
+        std::_Exit(1);
+    });
+    watchdog.start(static_cast<int>(20 * (pause() + replyTimeout()) * 1000));
+    bool ended = false;
+    QTimer::singleShot(static_cast<int>(pause() * 500), [&] {
+        session->EndSession();
+        ended = true;
+    });
+
+    const double started = monotonicSeconds();
+    session->RunTest(620, 2);
+    const double took = monotonicSeconds() - started;
+    watchdog.stop();
+
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(events, QStringList({"ResultReceived 4 210", "ResultReceived 2 0", "ResultReceived 7 620"}));
+    EXPECT_EQ(received(), QStringList({"IREM", "STST,610,1", "GRES,610,1", "STST,210,0", "EREM"}));
+    EXPECT_FALSE(session->inRemoteMode());
+    // The two nested exchanges, each a pause and a reply, and then no further pause: the run's
+    // own one was over while they ran.
+    EXPECT_LT(took, 2.5 * pause() + pause());
+    const auto commands = SimulatorLog::ofKind(testerLog(), "RX");
+    const auto replies = SimulatorLog::ofKind(testerLog(), "TX");
+    ASSERT_EQ(commands.size(), 5u);
+    ASSERT_EQ(replies.size(), 5u);
+    for (std::size_t i = 3; i < commands.size(); ++i)
+        EXPECT_GE(commands[i].time - replies[i - 1].time, pause()) << "transmission " << i;
+}
+
 TEST_F(SessionTest, EveryHolderHearsTheEventsInSubscriptionOrderAndSharesTheState)
 {
     startTester();
@@ -659,8 +710,10 @@ TEST_F(SessionTest, HolderUnsubscribedByAnotherDuringAnEventHearsNoMore)
 TEST_F(SessionTest, HandlerDroppingTheLastReferenceLetsTheRunFinishThenFreesTheSession)
 {
     startTester();
-    // The comms service is made once per process; make it before counting.
+    // The comms service and the shared tester data (with the registry objects it reads through)
+    // are made once per process; make them before counting.
     make<CVORNInstrument>()->OpenPort();
+    TesterData();
     const long before = ComObjectCounter::live();
 
     struct Owner {

@@ -159,6 +159,18 @@ void CVORNData::WriteInto(IMtiRecord* record) const
     if (property) ignore_failure(property->put_Value(calib.get()));
 }
 
+std::optional<CVORNData::Instant> CVORNData::LastExchange(LONG lPort) const
+{
+    if (lPort != m_exchangePort) return std::nullopt;
+    return m_lastExchange;
+}
+
+void CVORNData::NoteExchange(LONG lPort, Instant when)
+{
+    m_exchangePort = lPort;
+    m_lastExchange = when;
+}
+
 CVORNData& TesterData()
 {
     // The one global the plug-in keeps: it lives as long as the library is loaded.

@@ -8,7 +8,9 @@
 #include "platform/automation/Variant.h"
 #include "velmoVORN/host/FrameworkObjects.h"
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,6 +50,13 @@ public:
     // none could be determined.
     LONG RegisterInstrument(ITestSetup* itsSetup) const;
 
+    // When a session last stopped waiting for the tester on a port (its reply came or the wait
+    // timed out). The pause before a transmission counts from there, also for the next session
+    // on the same port: the tester needs the quiet line, not a quiet session.
+    using Instant = std::chrono::steady_clock::time_point;
+    std::optional<Instant> LastExchange(LONG lPort) const;
+    void NoteExchange(LONG lPort, Instant when);
+
 private:
     void WriteInto(IMtiRecord* record) const;
     ComPtr<IMtiRecord> FindRecord(IMtiList* list) const;
@@ -56,6 +65,8 @@ private:
     std::u16string m_mtiType;
     std::u16string m_firmwareVersion;
     std::int32_t m_calibValue = 0;
+    LONG m_exchangePort = 0;
+    std::optional<Instant> m_lastExchange;
 };
 
 // The one shared tester data of the plug-in, created (and initialised) by the first call.

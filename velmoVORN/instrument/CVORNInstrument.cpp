@@ -6,12 +6,14 @@
 #include "platform/automation/Runtime.h"
 #include "platform/automation/SafeArray.h"
 #include "velmoVORN/host/HostClasses.h"
+#include "velmoVORN/instrument/CVORNData.h"
 #include "velmoVORN/instrument/FClock.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <string>
 #include <utility>
@@ -109,7 +111,7 @@ bool equalsOne(const Variant& value)
 
 CVORNInstrument::CVORNInstrument() : mfrmClock(std::make_unique<FClock>())
 {
-    QObject::connect(mfrmClock.get(), &FClock::ClockPulse, mfrmClock.get(), [this] { m_clockElapsed = true; });
+    QObject::connect(mfrmClock.get(), &FClock::ClockPulse, mfrmClock.get(), [this] { OnClockPulse(); });
     for (int i = 0; i < ReplyItemCount; ++i) m_replyData[i] = Variant(NoValue);
 }
 
@@ -227,13 +229,9 @@ std::optional<LONG> CVORNInstrument::Transmit(const Command& command, const std:
 
     ComPtr<ICommMessage> message;
     if (m_port) ignore_failure(m_port->CreateMessage(Bstr(command.word).get(), parameterTexts.get(), message.put()));
-    Wait(PauseBeforeSend);
+    PauseBeforeTransmission();
     if (m_port) ignore_failure(m_port->Send(message.get()));
-
-    m_clockElapsed = false;
-    mfrmClock->StartClock(ReplyTimeout);
     WaitForReply();
-    mfrmClock->StopClock();
 
     if (MessageCount() >= 1) {
         ComPtr<ICommMessage> reply;
@@ -269,21 +267,65 @@ LONG CVORNInstrument::Judge(const Command& command, ICommMessage* reply)
     return csUnexpectedReply;
 }
 
-void CVORNInstrument::Wait(std::int16_t iMilliseconds)
+void CVORNInstrument::PauseBeforeTransmission()
 {
-    m_clockElapsed = false;
-    mfrmClock->StartClock(iMilliseconds);
-    while (!m_clockElapsed) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    mfrmClock->StopClock();
-    m_clockElapsed = false;
+    const auto pause = std::chrono::milliseconds(mfrmClock->scaledInterval(PauseBeforeSend));
+    const auto now = std::chrono::steady_clock::now();
+    // From the end of the last reply wait on this port when that was less than a pause ago: the
+    // work done on the reply since (judging, storing, the next window) is not added to it. A line
+    // quiet for longer is paused for in full, as for a session's first command.
+    auto from = now;
+    if (m_port)
+        if (const std::optional<CVORNData::Instant> last = TesterData().LastExchange(m_portNumber))
+            if (*last <= now && now - *last < pause) from = *last;
+    WaitUntil(QDeadlineTimer(from + pause, Qt::PreciseTimer), [] { return false; });
 }
 
 void CVORNInstrument::WaitForReply()
 {
+    const auto timeout = std::chrono::milliseconds(mfrmClock->scaledInterval(ReplyTimeout));
     // The port's arriving messages and its closing are events too, so this blocks until one of
     // the three conditions can have changed.
-    while (MessageCount() == 0 && !m_clockElapsed && PortIsOpen())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    WaitUntil(QDeadlineTimer(timeout, Qt::PreciseTimer), [this] { return MessageCount() != 0 || !PortIsOpen(); });
+    if (m_port) TesterData().NoteExchange(m_portNumber, std::chrono::steady_clock::now());
+}
+
+void CVORNInstrument::WaitUntil(QDeadlineTimer deadline, const std::function<bool()>& ended)
+{
+    ClockWait wait{deadline, false, m_innermostWait};
+    m_innermostWait = &wait;
+    ArmClock();
+    while (!wait.elapsed && !ended()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    m_innermostWait = wait.outer;
+    ArmClock();
+}
+
+void CVORNInstrument::ArmClock()
+{
+    ClockWait* wait = m_innermostWait;
+    if (!wait || wait->elapsed) {
+        mfrmClock->StopClock();
+        return;
+    }
+    // Whole milliseconds, rounded up: the clock never ends a wait before its deadline.
+    constexpr qint64 nanosecondsPerMillisecond = 1000000;
+    const qint64 left = wait->deadline.remainingTimeNSecs();
+    if (left <= 0) {
+        wait->elapsed = true;
+        mfrmClock->StopClock();
+        return;
+    }
+    const qint64 milliseconds = (left + nanosecondsPerMillisecond - 1) / nanosecondsPerMillisecond;
+    mfrmClock->startScaledClock(static_cast<int>(std::min<qint64>(milliseconds, std::numeric_limits<int>::max())));
+}
+
+void CVORNInstrument::OnClockPulse()
+{
+    // Every wait on the stack whose time is up is over; the innermost one that is not yet (a
+    // deadline a fraction of a millisecond away) keeps the clock for the rest.
+    for (ClockWait* wait = m_innermostWait; wait; wait = wait->outer)
+        if (wait->deadline.hasExpired()) wait->elapsed = true;
+    ArmClock();
 }
 
 LONG CVORNInstrument::MessageCount() const

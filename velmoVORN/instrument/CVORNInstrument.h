@@ -11,13 +11,22 @@
 //
 // Waits block in the event loop: user input, the tester's reply and the clock's pulses are
 // handled while a command is in progress. Owners must not start a second command on the same
-// session while one is in progress.
+// session while one is in progress; a handler that ends the session while a command waits (a
+// confirmed abort) may: every wait has its own deadline, so the inner one neither takes the outer
+// one's pulse nor stops its clock, and the outer one ends on time once the inner one is over.
+//
+// The pause before a transmission counts from the end of the last reply wait on the same port,
+// this session's or the previous one's, when that was less than a pause ago: the line has been
+// quiet that long when the frame goes out, and the time spent on the reply in between is not
+// added to it. A line quiet for longer gets the full pause from the start of the wait.
 #pragma once
 
 #include "platform/automation/ComObject.h"
 #include "platform/automation/Variant.h"
 #include "velmoVORN/host/HostServices.h"
 #include "velmoVORN/plugin/VORNConstants.h"
+
+#include <QDeadlineTimer>
 
 #include <array>
 #include <cstdint>
@@ -142,8 +151,19 @@ private:
     // the command is to be sent again.
     std::optional<LONG> Transmit(const Command& command, const std::optional<TestParameters>& parameters);
     LONG Judge(const Command& command, ICommMessage* reply);
-    void Wait(std::int16_t iMilliseconds);
+    // One wait: its own deadline and elapsed flag, and the wait it was entered from, if any.
+    struct ClockWait {
+        QDeadlineTimer deadline;
+        bool elapsed = false;
+        ClockWait* outer = nullptr;
+    };
+    void PauseBeforeTransmission();
     void WaitForReply();
+    // Blocks in the event loop until the deadline has passed or ended() is true.
+    void WaitUntil(QDeadlineTimer deadline, const std::function<bool()>& ended);
+    // Runs the clock for the innermost wait, for what is left of it; stops it when none waits.
+    void ArmClock();
+    void OnClockPulse();
     LONG MessageCount() const;
     bool PortIsOpen() const;
     void ReadReply(ICommMessage* reply);
@@ -160,7 +180,7 @@ private:
     bool m_inRemoteMode = false;
     ComPtr<ICommPort> m_port;
     LONG m_portNumber = 0;
-    bool m_clockElapsed = false;
+    ClockWait* m_innermostWait = nullptr;
     ReplyItems m_replyData;
     std::unique_ptr<FClock> mfrmClock;
 

@@ -26,8 +26,13 @@ FClock::~FClock() = default;
 
 void FClock::StartClock(std::int16_t iInterval)
 {
+    startScaledClock(scaledInterval(iInterval));
+}
+
+void FClock::startScaledClock(int iMilliseconds)
+{
     StopClock();
-    tmrClock->setInterval(scaledInterval(iInterval));
+    tmrClock->setInterval(iMilliseconds);
     tmrClock->start();
     approachNextTick();
 }

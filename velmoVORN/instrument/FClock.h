@@ -19,6 +19,9 @@ public:
 
     // Disables the timer, sets its interval (milliseconds, times the time scale) and enables it.
     void StartClock(std::int16_t iInterval);
+    // Disables the timer, sets the interval to iMilliseconds as they are (already scaled) and
+    // enables it: the rest of a wait that was started with StartClock.
+    void startScaledClock(int iMilliseconds);
     // Disables the timer.
     void StopClock();
 

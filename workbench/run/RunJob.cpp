@@ -365,6 +365,8 @@ int Job::run()
     clock.start();
     const RunEngine::Ending ending = m_engine->run();
     if (m_operator) m_operator->stop();
+    // Every session has ended: the tester is not needed for the results and the reports.
+    if (m_tester) m_tester->release();
     m_setup->onElementDone({});
     // The elements done hold the setup themselves: let go of them so that neither outlives the run.
     m_hostSetup->clearElementsDone();

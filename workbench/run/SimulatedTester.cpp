@@ -99,6 +99,12 @@ void SimulatedTester::unassign()
     if (HostServiceInstances::exists<CommsService>()) HostServiceInstances::instance<CommsService>()->clearOverride();
 }
 
+void SimulatedTester::release()
+{
+    unassign();
+    if (m_process && m_process->state() != QProcess::NotRunning) m_process->terminate();
+}
+
 void SimulatedTester::stop()
 {
     unassign();

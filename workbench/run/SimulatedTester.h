@@ -24,6 +24,9 @@ public:
     // empty) is its log of every frame. False with `problem` set when that fails; nothing then
     // stays assigned or running.
     bool start(const QString& scenario, const QString& log, QString& problem);
+    // Drops the override and asks the simulator to end, without waiting for it: the run writes
+    // its reports while the simulator exits.
+    void release();
     // Drops the override and stops the simulator; done by the destructor too.
     void stop();
     const QString& line() const noexcept { return m_line; }
