@@ -84,6 +84,11 @@ bool SimulatedTester::assign(QString& problem)
         const std::int32_t port = PortAssignments(store).numberFor(device);
         HostServiceInstances::instance<CommsService>()->overridePort({device, port, m_line.toStdString()});
         m_assigned = true;
+        // A simulator that ends on its own (a hang-up) takes its pseudo-terminal with it, and the
+        // system may give that number to another one: the line is gone for the rest of the run.
+        QObject::connect(m_process.get(), &QProcess::finished, [this, port] {
+            if (m_assigned) HostServiceInstances::instance<CommsService>()->overridePort({device, port, {}});
+        });
         return true;
     } catch (const std::exception& e) {
         problem = QStringLiteral("the simulated tester cannot be assigned to %1: %2")

@@ -65,6 +65,7 @@ HRESULT CommPortList::openPort(LONG lPort, BSTR sSettings, IDispatch** pVal)
 {
     return guarded([&] {
         std::optional<std::string> path = HostServiceInstances::instance<CommsService>()->overriddenPath(lPort);
+        if (path && path->empty()) fail(E_FAIL, QStringLiteral("cannot open port %1: its line has gone").arg(lPort));
         if (!path) path = withStore([&](PortAssignments& assignments) { return assignments.pathOf(lPort); });
         if (!path) fail(E_FAIL, QStringLiteral("cannot open port %1: no device is assigned to it").arg(lPort));
         const QString device = QString::fromStdString(*path);

@@ -21,6 +21,8 @@ public:
     struct PortOverride {
         std::string device;
         std::int32_t port = 0;
+        // Empty once the line has gone: the port then cannot be opened, and its device is not
+        // looked up in the store either (a pseudo-terminal's number may be given to another).
         std::string path;
     };
 
