@@ -1,5 +1,7 @@
 #include "VelmoRun.h"
 
+#include "SimulatorProcess.h"
+
 #include "platform/automation/ComObject.h"
 #include "workbench/framework/FrameworkXml.h"
 #include "workbench/run/Procedure.h"
@@ -135,6 +137,12 @@ QString VelmoRunTest::storedState(const QString& file) const
 
 int VelmoRunTest::logCount(const QString& log, const QString& text) const
 {
+    // A received command counts once however often the session had to send it.
+    const QString received = QStringLiteral("RX ");
+    if (text.startsWith(received)) {
+        const QString command = text.mid(received.size());
+        return static_cast<int>(SimulatorLog::commands(log).filter(command).size());
+    }
     int count = 0;
     for (const QString& line : readFile(log).split(u'\n'))
         if (line.contains(text)) ++count;
