@@ -4,6 +4,9 @@
 // through the host's loader. Also every setup error, refused before anything runs.
 #include "VelmoRun.h"
 
+
+#include "SimulatorProcess.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -290,24 +293,46 @@ TEST_F(RunCommandTest, SigkillAtAnyMomentLeavesAResultsFileThatLoads)
 {
     const QString file = procedure(QStringLiteral("class1-bf.xml"));
     const QString results = path("class1-bf.results.xml");
+    // Seven tests of five commands each (IREM, STST, GRES, STST 210, EREM). Each round kills the run
+    // at its own point of progress, taken from what the run did rather than from the clock: right
+    // after the start, once the tester received its n-th command, or once the results file appeared.
+    constexpr int commandsOfTheRun = 35;
+    constexpr int killPoints = commandsOfTheRun + 2;
+    constexpr int resultsAppeared = killPoints - 1;
     constexpr int kills = 50;
-    int stored = 0;
     for (int round = 0; round < kills; ++round) {
-        SCOPED_TRACE(round);
-        const std::unique_ptr<QProcess> process =
-            startVelmo(runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn"))));
-        // Spread the kills over the start and the first tests: 0 to 1.5 s.
-        process->waitForFinished(30 * ((round * 7) % 50));
+        const int point = round % killPoints;
+        SCOPED_TRACE(point == resultsAppeared ? QStringLiteral("round %1: once the results file appeared").arg(round).toStdString()
+                                              : QStringLiteral("round %1: after %2 command(s)").arg(round).arg(point).toStdString());
+        // Each round checks its own file and reads its own simulator's log.
+        ASSERT_TRUE(!QFileInfo::exists(results) || QFile::remove(results));
+        const QString simLog = path(QStringLiteral("sim-%1.log").arg(round));
+        QStringList arguments = runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn")));
+        arguments[arguments.indexOf(QStringLiteral("--sim-log")) + 1] = simLog;
+        const std::unique_ptr<QProcess> process = startVelmo(arguments);
+        const auto reached = [&] {
+            if (point == resultsAppeared) return QFileInfo::exists(results);
+            return SimulatorLog::commands(simLog).size() >= point;
+        };
+        while (process->state() == QProcess::Running && !reached()) process->waitForFinished(5);
+        // Until the last command the run waits for the tester's reply: it is still going.
+        if (point < commandsOfTheRun) {
+            ASSERT_EQ(process->state(), QProcess::Running);
+        }
+        const bool storedBeforeTheKill = QFileInfo::exists(results);
         process->kill();
         process->waitForFinished();
-        if (!QFileInfo::exists(results)) continue;
-        ++stored;
-        QString problem;
+        if (point == resultsAppeared) {
+            ASSERT_TRUE(storedBeforeTheKill) << "the run ended without storing";
+        }
+        if (!QFileInfo::exists(results)) {
+            EXPECT_FALSE(storedBeforeTheKill) << "a results file that was stored is gone after the kill";
+            continue;
+        }
         const QString state = storedState(results);
         EXPECT_TRUE(state == u"running" || state == u"complete") << state.toStdString();
         loadResults(results);
     }
-    EXPECT_GT(stored, kills / 2) << "most runs got as far as storing";
 }
 
 struct SetupCase {
