@@ -239,7 +239,16 @@ struct InterruptCase {
     int passed;
     // Whether a session was open (and must have left remote mode).
     bool inSession;
+    // Whether the tester holds each reply (see heldReplyMs), so that the run is certainly still in
+    // the test the signal is meant for when it arrives.
+    bool holdReplies;
 };
+
+// A held reply at time scale 0.1: the reply timeout is 200 ms, the pause before each command
+// 350 ms. From the third test's STST arriving to its GRES being answered take two held replies and
+// a pause, 550 ms, against 70 ms at the usual scale; the replies come well within the timeout.
+constexpr int heldReplyMs = 100;
+constexpr const char* heldReplyTimeScale = "0.1";
 
 void PrintTo(const InterruptCase& c, std::ostream* os)
 {
@@ -251,9 +260,16 @@ class InterruptTest : public RunCommandTest, public testing::WithParamInterface<
 TEST_P(InterruptTest, StopsTheRunningTestAndStoresWhatWasRecorded)
 {
     const InterruptCase& c = GetParam();
+    QString tester = scenario(QStringLiteral("class1-pass.scn"));
+    if (c.holdReplies) {
+        useTimeScale(heldReplyTimeScale);
+        QFile shipped(tester);
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        tester = writeFile(QStringLiteral("held.scn"), shipped.readAll() + "\ndelay " + QByteArray::number(heldReplyMs) + "\n");
+    }
     const QString operatorMode = *c.script ? writeFile(QStringLiteral("operator.txt"), QByteArray(c.script)) : QStringLiteral("auto");
     const std::unique_ptr<QProcess> process = startVelmo(
-        runArguments(procedure(QStringLiteral("class1-bf.xml")), operatorMode, scenario(QStringLiteral("class1-pass.scn"))));
+        runArguments(procedure(QStringLiteral("class1-bf.xml")), operatorMode, tester));
     const QString after = QString::fromLatin1(c.after);
     QString output;
     const auto reached = [&] {
@@ -280,10 +296,10 @@ TEST_P(InterruptTest, StopsTheRunningTestAndStoresWhatWasRecorded)
 }
 
 const InterruptCase interruptCases[] = {
-    {"SigintWhileTheThirdTestMeasures", "", "RX STST,1020,", SIGINT, 2, true},
-    {"SigtermWhileTheThirdTestMeasures", "", "RX STST,1020,", SIGTERM, 2, true},
-    {"SigintDuringTheOperatorsPause", "wait 60000\n", "out:judged by", SIGINT, 0, false},
-    {"SigintWhileTheGuideWaitsAfterARun", "run\nwait 60000\n", "RX EREM", SIGINT, 1, false},
+    {"SigintWhileTheThirdTestMeasures", "", "RX STST,1020,", SIGINT, 2, true, true},
+    {"SigtermWhileTheThirdTestMeasures", "", "RX STST,1020,", SIGTERM, 2, true, true},
+    {"SigintDuringTheOperatorsPause", "wait 60000\n", "out:judged by", SIGINT, 0, false, false},
+    {"SigintWhileTheGuideWaitsAfterARun", "run\nwait 60000\n", "RX EREM", SIGINT, 1, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Interrupt, InterruptTest, testing::ValuesIn(interruptCases),

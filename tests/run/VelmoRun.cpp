@@ -58,6 +58,7 @@ std::unique_ptr<QProcess> VelmoRunTest::startVelmo(const QStringList& arguments)
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = runEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.path());
+    environment.insert(QStringLiteral("VORN_TIME_SCALE"), QString::fromLatin1(m_timeScale));
     process->setProcessEnvironment(environment);
     process->setWorkingDirectory(m_folder.path());
     process->start(QStringLiteral(VELMO_APP_PATH), arguments);
