@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -309,13 +310,17 @@ TEST_F(RunCommandTest, SigkillAtAnyMomentLeavesAResultsFileThatLoads)
 {
     const QString file = procedure(QStringLiteral("class1-bf.xml"));
     const QString results = path("class1-bf.results.xml");
-    // Seven tests of five commands each (IREM, STST, GRES, STST 210, EREM). Each round kills the run
-    // at its own point of progress, taken from what the run did rather than from the clock: right
-    // after the start, once the tester received its n-th command, or once the results file appeared.
-    constexpr int commandsOfTheRun = 35;
-    constexpr int killPoints = commandsOfTheRun + 2;
-    constexpr int resultsAppeared = killPoints - 1;
-    constexpr int kills = 50;
+    // Each round kills the run at its own point of progress, taken from what the run did rather
+    // than from the clock: right after the start, once the tester received its n-th command, or once
+    // the results file appeared. A run left alone gives the number of commands.
+    QStringList whole = runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn")));
+    whole[whole.indexOf(QStringLiteral("--sim-log")) + 1] = path(QStringLiteral("sim-whole.log"));
+    ASSERT_EQ(velmo(whole).code, 0);
+    const int commandsOfTheRun = static_cast<int>(SimulatorLog::commands(path(QStringLiteral("sim-whole.log"))).size());
+    ASSERT_GT(commandsOfTheRun, 7);
+    const int killPoints = commandsOfTheRun + 2;
+    const int resultsAppeared = killPoints - 1;
+    const int kills = std::max(50, killPoints);
     for (int round = 0; round < kills; ++round) {
         const int point = round % killPoints;
         SCOPED_TRACE(point == resultsAppeared ? QStringLiteral("round %1: once the results file appeared").arg(round).toStdString()
