@@ -88,6 +88,14 @@ QStringList RunFixture::received(qsizetype count) const
     return read();
 }
 
+QStringList RunFixture::transmissions(qsizetype count) const
+{
+    const QString log = m_folder.filePath(QStringLiteral("sim.log"));
+    const auto read = [&] { return SimulatorLog::texts(SimulatorLog::ofKind(SimulatorLog::read(log), "RX")); };
+    [[maybe_unused]] const bool logged = QTest::qWaitFor([&] { return read().size() >= count; }, 2000);
+    return read();
+}
+
 ComPtr<CVORNTestElement> RunFixture::newTest(LONG testId, std::u16string_view expectedUnits)
 {
     ComPtr<CVORNTestElement> test = execution_test::newTest(testId);
