@@ -83,8 +83,16 @@ void RunFixture::startTester(const QStringList& options)
 QStringList RunFixture::received(qsizetype count) const
 {
     const QString log = m_folder.filePath(QStringLiteral("sim.log"));
-    const auto read = [&] { return SimulatorLog::texts(SimulatorLog::ofKind(SimulatorLog::read(log), "RX")); };
+    const auto read = [&] { return SimulatorLog::commands(log); };
     if (count > 0) [[maybe_unused]] const bool logged = QTest::qWaitFor([&] { return read().size() >= count; }, 2000);
+    return read();
+}
+
+QStringList RunFixture::transmissions(qsizetype count) const
+{
+    const QString log = m_folder.filePath(QStringLiteral("sim.log"));
+    const auto read = [&] { return SimulatorLog::texts(SimulatorLog::ofKind(SimulatorLog::read(log), "RX")); };
+    [[maybe_unused]] const bool logged = QTest::qWaitFor([&] { return read().size() >= count; }, 2000);
     return read();
 }
 

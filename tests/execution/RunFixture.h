@@ -48,8 +48,10 @@ protected:
 
     // Starts the simulator with options and assigns its port to the tester.
     void startTester(const QStringList& options = {});
-    // The commands the simulator received, once it logged at least count of them (or after 2 s).
+    // The commands the simulator received (each once however often it was sent), once it logged at least count of them (or after 2 s).
     QStringList received(qsizetype count = 0) const;
+    // Every frame the simulator received, retransmissions too, once it logged at least count.
+    QStringList transmissions(qsizetype count) const;
     // The texts of the pretest prompts the person closed, in order.
     const QStringList& prompts() const noexcept { return m_prompts; }
 

@@ -260,7 +260,8 @@ TEST_P(NoReadingTest, EndsStoppedWithoutAReading)
     runStandalone(*test);
 
     EXPECT_EQ(prompts(), c.prompts);
-    EXPECT_EQ(received(c.frames.size()), c.frames);
+    // The frames with their retransmissions: a silent tester gets each command three times.
+    EXPECT_EQ(transmissions(c.frames.size()), c.frames);
     const Recorded result = recorded(test->interface<ITestElement>());
     EXPECT_EQ(result.status, c.status);
     EXPECT_FALSE(result.value.has_value()) << "the earlier measurement is gone";

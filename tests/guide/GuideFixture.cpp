@@ -52,7 +52,7 @@ void GuideFixture::startTester(const QStringList& options)
 QStringList GuideFixture::received() const
 {
     if (!m_tester) return {};
-    return SimulatorLog::texts(SimulatorLog::ofKind(SimulatorLog::read(m_tester->logFile()), QStringLiteral("RX")));
+    return SimulatorLog::commands(m_tester->logFile());
 }
 
 ComPtr<CVORNTestElement> GuideFixture::newTest(LONG testId, const char16_t* name)

@@ -31,7 +31,7 @@ protected:
     // A new setup for the next case; the old one lets go of the elements it was told were done
     // (each of which holds the setup).
     void newSetup();
-    // The commands the tester received, in order.
+    // The commands the tester received, in order, each once however often it was sent.
     QStringList received() const;
 
     static ComPtr<CVORNTestElement> newTest(LONG testId, const char16_t* name = nullptr);

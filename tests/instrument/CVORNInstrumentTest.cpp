@@ -104,6 +104,9 @@ protected:
 
     std::vector<SimulatorLogLine> testerLog() const { return SimulatorLog::read(logPath()); }
     QStringList received() const { return SimulatorLog::texts(SimulatorLog::ofKind(testerLog(), "RX")); }
+    // The commands the session meant, each once: a reply that came late on a loaded machine makes
+    // the session send the same frame again. Tests of the retransmissions themselves use received().
+    QStringList commands() const { return SimulatorLog::commands(logPath()); }
     // The commands received once the simulator logged at least count of them (it may log a command
     // that nothing answered a moment after the session has gone on), or after 2 s.
     QStringList received(qsizetype count) const
@@ -159,7 +162,7 @@ TEST_F(SessionTest, FreshRunEntersRemoteModeStartsTheTestAndFetchesItsResult)
     session->RunTest(610, 1);
 
     EXPECT_EQ(events, QStringList({freshIdentity, "ResultReceived 3 0", "ResultReceived 4 610", "ResultReceived 5 610"}));
-    EXPECT_EQ(received(), QStringList({"IREM", "STST,610,1", "GRES,610,1"}));
+    EXPECT_EQ(commands(), QStringList({"IREM", "STST,610,1", "GRES,610,1"}));
     EXPECT_TRUE(session->inRemoteMode());
     const QStringList result{"610", "1", "250", "", "uA"};
     for (SHORT i = 0; i < 5; ++i) EXPECT_EQ(textOf(session->ReplyData(i)), result[i]) << "item " << i;
@@ -185,7 +188,7 @@ TEST_F(SessionTest, RunInRemoteModeStartsWithTheTestAndSendsNoRemoteRequest)
     session->RunTest(620, 2);
 
     EXPECT_EQ(events, QStringList({"ResultReceived 4 620", "ResultReceived 5 620"}));
-    EXPECT_EQ(received(), QStringList({"IREM", "STST,610,1", "GRES,610,1", "STST,620,2", "GRES,620,2"}));
+    EXPECT_EQ(commands(), QStringList({"IREM", "STST,610,1", "GRES,610,1", "STST,620,2", "GRES,620,2"}));
 }
 
 TEST_F(SessionTest, LeadCodesWithoutALeadOfTheirOwnGoOutAsZero)
@@ -234,7 +237,7 @@ TEST_P(AnswerTest, GivesItsState)
     session->RunTest(610, 1);
 
     EXPECT_EQ(events, c.events);
-    EXPECT_EQ(received(), c.received);
+    EXPECT_EQ(commands(), c.received);
     EXPECT_EQ(session->inRemoteMode(), c.remoteAfter);
     // A refused or unexpected answer leaves the data of the last accepted reply.
     EXPECT_EQ(textOf(session->ReplyData(0)), QString::fromLatin1(c.replyItem0));
@@ -436,7 +439,7 @@ TEST_F(SessionTest, EndSessionInRemoteModeEndsTheTestLeavesRemoteModeAndClosesTh
     session->EndSession();
 
     EXPECT_EQ(events, QStringList({"ResultReceived 4 210", "ResultReceived 2 0"}));
-    EXPECT_EQ(received().mid(3), QStringList({"STST,210,0", "EREM"}));
+    EXPECT_EQ(commands().mid(3), QStringList({"STST,210,0", "EREM"}));
     EXPECT_FALSE(session->inRemoteMode());
     EXPECT_EQ(traceLines("CLOSE").size(), 1);
 }
@@ -451,7 +454,7 @@ TEST_F(SessionTest, EndSessionLeavesRemoteModeWhateverTheEndOfTheTestGave)
     session->EndSession();
 
     EXPECT_EQ(events, QStringList({"ResultReceived 6002 210", "ResultReceived 2 0"}));
-    EXPECT_EQ(received().mid(3), QStringList({"STST,210,0", "EREM"}));
+    EXPECT_EQ(commands().mid(3), QStringList({"STST,210,0", "EREM"}));
 }
 
 TEST_F(SessionTest, EndSessionOutsideRemoteModeSendsNothingAndClosesThePort)
@@ -601,7 +604,7 @@ TEST_F(SessionTest, EndSessionFromAResultHandlerEndsTheRunThere)
 
     EXPECT_EQ(events, QStringList({freshIdentity, "ResultReceived 3 0", "ResultReceived 4 610", "ResultReceived 4 210",
                                    "ResultReceived 2 0"}));
-    EXPECT_EQ(received(), QStringList({"IREM", "STST,610,1", "STST,210,0", "EREM"}));
+    EXPECT_EQ(commands(), QStringList({"IREM", "STST,610,1", "STST,210,0", "EREM"}));
     EXPECT_FALSE(session->inRemoteMode());
     EXPECT_EQ(traceLines("CLOSE").size(), 1);
 }
@@ -682,7 +685,7 @@ TEST_F(SessionTest, EveryHolderHearsTheEventsInSubscriptionOrderAndSharesTheStat
     // holders and the session.
     EXPECT_EQ(heard, QStringList({"first GotMtiData SIM00001", "second GotMtiData CHANGED", "first 3", "data CHANGED",
                                   "second 3", "first 4", "second 0"}));
-    EXPECT_EQ(received(), sentToStst);
+    EXPECT_EQ(commands(), sentToStst);
 }
 
 TEST_F(SessionTest, HolderUnsubscribedByAnotherDuringAnEventHearsNoMore)
@@ -737,7 +740,7 @@ TEST_F(SessionTest, HandlerDroppingTheLastReferenceLetsTheRunFinishThenFreesTheS
     session->RunTest(610, 1);
 
     EXPECT_EQ(heard, QStringList({"3"}));
-    EXPECT_EQ(received(), sentToGres);
+    EXPECT_EQ(commands(), sentToGres);
     EXPECT_EQ(ComObjectCounter::live(), before);
 }
 

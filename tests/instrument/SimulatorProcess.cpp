@@ -70,6 +70,19 @@ QStringList SimulatorLog::texts(const std::vector<SimulatorLogLine>& lines)
     return result;
 }
 
+QStringList SimulatorLog::commands(const QString& logFile)
+{
+    return withoutRepeats(texts(ofKind(read(logFile), QStringLiteral("RX"))));
+}
+
+QStringList SimulatorLog::withoutRepeats(const QStringList& texts)
+{
+    QStringList result;
+    for (const QString& text : texts)
+        if (result.isEmpty() || result.back() != text) result.append(text);
+    return result;
+}
+
 double monotonicSeconds()
 {
     timespec now{};

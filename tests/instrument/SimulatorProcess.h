@@ -43,6 +43,12 @@ public:
     // The lines of one kind ("RX" the commands the tester received, "TX" its replies).
     static std::vector<SimulatorLogLine> ofKind(const std::vector<SimulatorLogLine>& lines, const QString& kind);
     static QStringList texts(const std::vector<SimulatorLogLine>& lines);
+    // The commands the tester received, each once: the session sends a frame again, unchanged, when
+    // the reply is late (a loaded machine), which the log shows as the same line right after itself.
+    // No command is sent twice in a row otherwise, so collapsing such repeats gives the commands the
+    // session meant, however many transmissions each took.
+    static QStringList commands(const QString& logFile);
+    static QStringList withoutRepeats(const QStringList& texts);
 };
 
 // CLOCK_MONOTONIC in seconds, the clock of the simulator's log and of the comms trace.

@@ -438,7 +438,7 @@ TEST_P(ClickWhileEndingTest, TheWindowGoesAndTheNextSessionStartsOnlyOnceThePort
         });
     });
     EventProbe hidden(m_window.get(), QEvent::Hide, [&] {
-        commandsAtHide = SimulatorLog::texts(SimulatorLog::ofKind(SimulatorLog::read(m_tester->logFile()), "RX"));
+        commandsAtHide = SimulatorLog::commands(m_tester->logFile());
         portFreeAtHide = testerPortIsFree();
     });
     QTimer::singleShot(0, m_window.get(), [this] { click("cmdCalibrate"); });
@@ -468,7 +468,7 @@ TEST_F(CalibrateLeadsTest, CancelWhileMeasuringStopsAtTheTestersNextReplyAndEnds
     QStringList commandsAtHide;
     bool portFreeAtHide = false;
     EventProbe hidden(m_window.get(), QEvent::Hide, [&] {
-        commandsAtHide = SimulatorLog::texts(SimulatorLog::ofKind(SimulatorLog::read(m_tester->logFile()), "RX"));
+        commandsAtHide = SimulatorLog::commands(m_tester->logFile());
         portFreeAtHide = testerPortIsFree();
     });
     QTimer::singleShot(0, m_window.get(), [this] {

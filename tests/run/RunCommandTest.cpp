@@ -4,10 +4,14 @@
 // through the host's loader. Also every setup error, refused before anything runs.
 #include "VelmoRun.h"
 
+
+#include "SimulatorProcess.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -236,7 +240,16 @@ struct InterruptCase {
     int passed;
     // Whether a session was open (and must have left remote mode).
     bool inSession;
+    // Whether the tester holds each reply (see heldReplyMs), so that the run is certainly still in
+    // the test the signal is meant for when it arrives.
+    bool holdReplies;
 };
+
+// A held reply at time scale 0.1: the reply timeout is 200 ms, the pause before each command
+// 350 ms. From the third test's STST arriving to its GRES being answered take two held replies and
+// a pause, 550 ms, against 70 ms at the usual scale; the replies come well within the timeout.
+constexpr int heldReplyMs = 100;
+constexpr const char* heldReplyTimeScale = "0.1";
 
 void PrintTo(const InterruptCase& c, std::ostream* os)
 {
@@ -248,9 +261,16 @@ class InterruptTest : public RunCommandTest, public testing::WithParamInterface<
 TEST_P(InterruptTest, StopsTheRunningTestAndStoresWhatWasRecorded)
 {
     const InterruptCase& c = GetParam();
+    QString tester = scenario(QStringLiteral("class1-pass.scn"));
+    if (c.holdReplies) {
+        useTimeScale(heldReplyTimeScale);
+        QFile shipped(tester);
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        tester = writeFile(QStringLiteral("held.scn"), shipped.readAll() + "\ndelay " + QByteArray::number(heldReplyMs) + "\n");
+    }
     const QString operatorMode = *c.script ? writeFile(QStringLiteral("operator.txt"), QByteArray(c.script)) : QStringLiteral("auto");
     const std::unique_ptr<QProcess> process = startVelmo(
-        runArguments(procedure(QStringLiteral("class1-bf.xml")), operatorMode, scenario(QStringLiteral("class1-pass.scn"))));
+        runArguments(procedure(QStringLiteral("class1-bf.xml")), operatorMode, tester));
     const QString after = QString::fromLatin1(c.after);
     QString output;
     const auto reached = [&] {
@@ -277,10 +297,10 @@ TEST_P(InterruptTest, StopsTheRunningTestAndStoresWhatWasRecorded)
 }
 
 const InterruptCase interruptCases[] = {
-    {"SigintWhileTheThirdTestMeasures", "", "RX STST,1020,", SIGINT, 2, true},
-    {"SigtermWhileTheThirdTestMeasures", "", "RX STST,1020,", SIGTERM, 2, true},
-    {"SigintDuringTheOperatorsPause", "wait 60000\n", "out:judged by", SIGINT, 0, false},
-    {"SigintWhileTheGuideWaitsAfterARun", "run\nwait 60000\n", "RX EREM", SIGINT, 1, false},
+    {"SigintWhileTheThirdTestMeasures", "", "RX STST,1020,", SIGINT, 2, true, true},
+    {"SigtermWhileTheThirdTestMeasures", "", "RX STST,1020,", SIGTERM, 2, true, true},
+    {"SigintDuringTheOperatorsPause", "wait 60000\n", "out:judged by", SIGINT, 0, false, false},
+    {"SigintWhileTheGuideWaitsAfterARun", "run\nwait 60000\n", "RX EREM", SIGINT, 1, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Interrupt, InterruptTest, testing::ValuesIn(interruptCases),
@@ -290,24 +310,50 @@ TEST_F(RunCommandTest, SigkillAtAnyMomentLeavesAResultsFileThatLoads)
 {
     const QString file = procedure(QStringLiteral("class1-bf.xml"));
     const QString results = path("class1-bf.results.xml");
-    constexpr int kills = 50;
-    int stored = 0;
+    // Each round kills the run at its own point of progress, taken from what the run did rather
+    // than from the clock: right after the start, once the tester received its n-th command, or once
+    // the results file appeared. A run left alone gives the number of commands.
+    QStringList whole = runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn")));
+    whole[whole.indexOf(QStringLiteral("--sim-log")) + 1] = path(QStringLiteral("sim-whole.log"));
+    ASSERT_EQ(velmo(whole).code, 0);
+    const int commandsOfTheRun = static_cast<int>(SimulatorLog::commands(path(QStringLiteral("sim-whole.log"))).size());
+    ASSERT_GT(commandsOfTheRun, 7);
+    const int killPoints = commandsOfTheRun + 2;
+    const int resultsAppeared = killPoints - 1;
+    const int kills = std::max(50, killPoints);
     for (int round = 0; round < kills; ++round) {
-        SCOPED_TRACE(round);
-        const std::unique_ptr<QProcess> process =
-            startVelmo(runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn"))));
-        // Spread the kills over the start and the first tests: 0 to 1.5 s.
-        process->waitForFinished(30 * ((round * 7) % 50));
+        const int point = round % killPoints;
+        SCOPED_TRACE(point == resultsAppeared ? QStringLiteral("round %1: once the results file appeared").arg(round).toStdString()
+                                              : QStringLiteral("round %1: after %2 command(s)").arg(round).arg(point).toStdString());
+        // Each round checks its own file and reads its own simulator's log.
+        ASSERT_TRUE(!QFileInfo::exists(results) || QFile::remove(results));
+        const QString simLog = path(QStringLiteral("sim-%1.log").arg(round));
+        QStringList arguments = runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn")));
+        arguments[arguments.indexOf(QStringLiteral("--sim-log")) + 1] = simLog;
+        const std::unique_ptr<QProcess> process = startVelmo(arguments);
+        const auto reached = [&] {
+            if (point == resultsAppeared) return QFileInfo::exists(results);
+            return SimulatorLog::commands(simLog).size() >= point;
+        };
+        while (process->state() == QProcess::Running && !reached()) process->waitForFinished(5);
+        // Until the last command the run waits for the tester's reply: it is still going.
+        if (point < commandsOfTheRun) {
+            ASSERT_EQ(process->state(), QProcess::Running);
+        }
+        const bool storedBeforeTheKill = QFileInfo::exists(results);
         process->kill();
         process->waitForFinished();
-        if (!QFileInfo::exists(results)) continue;
-        ++stored;
-        QString problem;
+        if (point == resultsAppeared) {
+            ASSERT_TRUE(storedBeforeTheKill) << "the run ended without storing";
+        }
+        if (!QFileInfo::exists(results)) {
+            EXPECT_FALSE(storedBeforeTheKill) << "a results file that was stored is gone after the kill";
+            continue;
+        }
         const QString state = storedState(results);
         EXPECT_TRUE(state == u"running" || state == u"complete") << state.toStdString();
         loadResults(results);
     }
-    EXPECT_GT(stored, kills / 2) << "most runs got as far as storing";
 }
 
 struct SetupCase {

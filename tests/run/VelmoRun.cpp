@@ -1,5 +1,7 @@
 #include "VelmoRun.h"
 
+#include "SimulatorProcess.h"
+
 #include "platform/automation/ComObject.h"
 #include "workbench/framework/FrameworkXml.h"
 #include "workbench/run/Procedure.h"
@@ -56,6 +58,7 @@ std::unique_ptr<QProcess> VelmoRunTest::startVelmo(const QStringList& arguments)
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = runEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.path());
+    environment.insert(QStringLiteral("VORN_TIME_SCALE"), QString::fromLatin1(m_timeScale));
     process->setProcessEnvironment(environment);
     process->setWorkingDirectory(m_folder.path());
     process->start(QStringLiteral(VELMO_APP_PATH), arguments);
@@ -135,6 +138,12 @@ QString VelmoRunTest::storedState(const QString& file) const
 
 int VelmoRunTest::logCount(const QString& log, const QString& text) const
 {
+    // A received command counts once however often the session had to send it.
+    const QString received = QStringLiteral("RX ");
+    if (text.startsWith(received)) {
+        const QString command = text.mid(received.size());
+        return static_cast<int>(SimulatorLog::commands(log).filter(command).size());
+    }
     int count = 0;
     for (const QString& line : readFile(log).split(u'\n'))
         if (line.contains(text)) ++count;

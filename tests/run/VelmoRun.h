@@ -36,6 +36,9 @@ protected:
     std::unique_ptr<QProcess> startVelmo(const QStringList& arguments) const;
     static CommandRun finish(QProcess& process, int limit = 60000);
 
+    // velmo started from now on in this test runs its tester at this time scale (VORN_TIME_SCALE).
+    void useTimeScale(const char* scale) { m_timeScale = scale; }
+
     QString path(const QString& name) const { return m_folder.filePath(name); }
     QString writeFile(const QString& name, const QByteArray& content) const;
     QString readFile(const QString& name) const;
@@ -50,8 +53,10 @@ protected:
     static std::map<int, QString> outcomes(const std::vector<workbench::ResultRow>& rows);
     // The "State" of the run stored in a results file.
     QString storedState(const QString& file) const;
-    // How often the simulator's log holds a line containing `text`.
+    // How often the simulator's log holds a line containing `text`; a received command ("RX ...")
+    // counts once however often the session sent it in a row.
     int logCount(const QString& log, const QString& text) const;
 
     QTemporaryDir m_folder;
+    const char* m_timeScale = timeScale;
 };

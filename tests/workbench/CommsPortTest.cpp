@@ -504,8 +504,22 @@ TEST_F(CommsPortTest, AFloodingPeerFillsTheQueueOnlyToItsBoundAndTheDropsAreCoun
         ASSERT_TRUE(peer.write(bytes));
         waitInEventLoop([&] { return false; }, 10);
     }
-    ASSERT_TRUE(waitInEventLoop([&] { return !ours->hasPartialLine(); }, replyTimeoutMs));
-    waitInEventLoop([&] { return false; }, 100);
+    // A line the framer refuses is traced the moment it is read, and lines are read in order: once
+    // a marker sent after a batch shows in the trace, every line of the batch was queued or dropped,
+    // however slowly the port got to them.
+    int markers = 0;
+    const auto everyLineSoFarRead = [&] {
+        const QString marker = QStringLiteral("read-up-to-here-%1").arg(++markers);
+        if (!peer.write("\x1b" + marker.toLatin1() + "\r\n")) return false;
+        return waitInEventLoop(
+            [&] {
+                const QStringList entries = traceEntries(tracePath);
+                return !entries.isEmpty() && entries.back().endsWith(marker);
+            },
+            replyTimeoutMs);
+    };
+    ASSERT_TRUE(everyLineSoFarRead());
+    EXPECT_FALSE(ours->hasPartialLine());
     constexpr LONG bound = LONG(CommPort::maxQueuedMessages);
     EXPECT_EQ(messageCount(port.get()), bound);
     // The oldest are kept: the reply a command waits for comes before a flood that follows it.
@@ -513,7 +527,7 @@ TEST_F(CommsPortTest, AFloodingPeerFillsTheQueueOnlyToItsBoundAndTheDropsAreCoun
     ASSERT_TRUE(peer.write("last\r\n"));
     ASSERT_TRUE(waitInEventLoop([&] { return messageCount(port.get()) == bound; }, replyTimeoutMs));
     ASSERT_TRUE(peer.write("beyond\r\n"));
-    waitInEventLoop([&] { return false; }, 100);
+    ASSERT_TRUE(everyLineSoFarRead());
     EXPECT_EQ(port->Close(), S_OK);
 
     const QStringList entries = traceEntries(tracePath);
