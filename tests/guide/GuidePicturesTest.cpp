@@ -61,6 +61,8 @@ TEST_F(GuidePicturesTest, TheGuideThroughAGuidedSequence)
     chooseExampleStandard();
     const auto sequence = newSequence(100, u"Class I appliance");
     const auto earth = newTest(410, u"Protective earth - 10 A");
+    // The unit the catalogue gives an earth test, in which its reading is recorded.
+    ASSERT_EQ(earth->put_ExpectedUnits(Bstr(u"mOhm").get()), S_OK);
     const auto touch = newTest(610, u"Touch current - normal condition");
     const auto insulation = newTest(1010, u"Insulation resistance - 500 V");
     giveFamilyLimits(element(earth.get()), u"PE");
