@@ -13,6 +13,7 @@
 //   sequence_bench [--scale S]
 // Runs with VORN_TIME_SCALE = --scale (default 0.1). Exit code 1 when a figure misses its target.
 #include "SimulatorProcess.h"
+#include "bench/support/RunFigures.h"
 #include "TesterHost.h"
 
 #include "platform/automation/Bstr.h"
@@ -40,36 +41,6 @@
 namespace {
 
 constexpr LONG kTests[] = {610, 620, 630, 640, 710, 720, 730, 740, 750, 760};
-
-double processCpuSeconds()
-{
-    timespec used{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(index, values.size() - 1)];
-}
-
-QJsonObject spread(const std::vector<double>& milliseconds)
-{
-    return {{"samples", static_cast<qint64>(milliseconds.size())},
-            {"p50_ms", percentile(milliseconds, 0.5)},
-            {"p99_ms", percentile(milliseconds, 0.99)},
-            {"max_ms", percentile(milliseconds, 1)}};
-}
-
-std::vector<double> timesOf(const std::vector<SimulatorLogLine>& lines)
-{
-    std::vector<double> times;
-    for (const SimulatorLogLine& line : lines) times.push_back(line.time);
-    return times;
-}
 
 void initialize(ITestElement* element, LONG testId)
 {
@@ -111,9 +82,9 @@ Run runSequence(const QString& folder, const QString& name)
     sequence->SetStandalone(true);
 
     const double wallStart = monotonicSeconds();
-    const double cpuStart = processCpuSeconds();
+    const double cpuStart = RunFigures::processCpuSeconds();
     if (FAILED(sequence->RunTest())) throw std::runtime_error("RunTest failed");
-    run.cpu = processCpuSeconds() - cpuStart;
+    run.cpu = RunFigures::processCpuSeconds() - cpuStart;
     run.wall = monotonicSeconds() - wallStart;
 
     sequence->SetStandalone(false);
@@ -136,10 +107,10 @@ void timeAndCpu(const QString& folder, double scale, QJsonObject& report, Verdic
 {
     const Run run = runSequence(folder, "timed");
     const double pause = FClock::scaledInterval(CVORNInstrument::PauseBeforeSend, scale) / 1000.0;
-    const std::vector<double> sent = timesOf(SimulatorLog::ofKind(SimulatorLog::read(run.trace), "TX"));
-    const std::vector<double> arrived = timesOf(SimulatorLog::ofKind(SimulatorLog::read(run.trace), "RX"));
-    const std::vector<double> testerReceived = timesOf(SimulatorLog::ofKind(SimulatorLog::read(run.log), "RX"));
-    const std::vector<double> testerSent = timesOf(SimulatorLog::ofKind(SimulatorLog::read(run.log), "TX"));
+    const std::vector<double> sent = RunFigures::timesOf(SimulatorLog::ofKind(SimulatorLog::read(run.trace), "TX"));
+    const std::vector<double> arrived = RunFigures::timesOf(SimulatorLog::ofKind(SimulatorLog::read(run.trace), "RX"));
+    const std::vector<double> testerReceived = RunFigures::timesOf(SimulatorLog::ofKind(SimulatorLog::read(run.log), "RX"));
+    const std::vector<double> testerSent = RunFigures::timesOf(SimulatorLog::ofKind(SimulatorLog::read(run.log), "TX"));
     double wire = 0;
     for (std::size_t i = 0; i < std::min(sent.size(), arrived.size()); ++i) wire += arrived[i] - sent[i];
     double turnaround = 0;
@@ -163,10 +134,10 @@ void timeAndCpu(const QString& folder, double scale, QJsonObject& report, Verdic
     verdict.require(timeFigure, run.wall / minimum <= 1.005 && sent.size() == expected);
     report["sequence_time"] = timeFigure;
 
-    const double busyStart = processCpuSeconds();
+    const double busyStart = RunFigures::processCpuSeconds();
     const double busyEnd = monotonicSeconds() + run.wall;
     while (monotonicSeconds() < busyEnd) QCoreApplication::processEvents();
-    const double busyCpu = processCpuSeconds() - busyStart;
+    const double busyCpu = RunFigures::processCpuSeconds() - busyStart;
     QJsonObject cpuFigure{{"scale", scale},
                           {"wall_s", run.wall},
                           {"cpu_s", run.cpu},
@@ -206,10 +177,10 @@ void responsiveness(const QString& folder, double scale, QJsonObject& report, Ve
     });
     QJsonObject figure{{"scale", scale},
                        {"timer_interval_ms", 10},
-                       {"during_run_late", spread(during)},
-                       {"reference_idle_late", spread(idle)},
+                       {"during_run_late", RunFigures::spread(during)},
+                       {"reference_idle_late", RunFigures::spread(idle)},
                        {"target_p99_ms", 5}};
-    verdict.require(figure, during.size() > 10 && percentile(during, 0.99) <= 5);
+    verdict.require(figure, during.size() > 10 && RunFigures::percentile(during, 0.99) <= 5);
     report["responsiveness"] = figure;
 }
 

@@ -13,6 +13,7 @@
 // Runs with VORN_TIME_SCALE = --scale (default 0.1), offscreen unless QT_QPA_PLATFORM says
 // otherwise. Exit code 1 when a figure misses its target.
 #include "SimulatorProcess.h"
+#include "bench/support/RunFigures.h"
 #include "TesterHost.h"
 
 #include "platform/automation/Bstr.h"
@@ -46,36 +47,6 @@ namespace {
 
 constexpr LONG kTests[] = {610, 620, 630, 640, 710, 720, 730, 740, 750, 760};
 constexpr int kProbeIntervalMs = 20;
-
-double processCpuSeconds()
-{
-    timespec used{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(index, values.size() - 1)];
-}
-
-QJsonObject spread(const std::vector<double>& milliseconds)
-{
-    return {{"samples", static_cast<qint64>(milliseconds.size())},
-            {"p50_ms", percentile(milliseconds, 0.5)},
-            {"p99_ms", percentile(milliseconds, 0.99)},
-            {"max_ms", percentile(milliseconds, 1)}};
-}
-
-std::vector<double> timesOf(const std::vector<SimulatorLogLine>& lines)
-{
-    std::vector<double> times;
-    for (const SimulatorLogLine& line : lines) times.push_back(line.time);
-    return times;
-}
 
 void initialize(ITestElement* element, LONG testId)
 {
@@ -190,9 +161,9 @@ Run performGuided(const QString& folder, const QString& name, bool probe)
                 busy.emplace(list);
             }
             const double wallStart = monotonicSeconds();
-            const double cpuStart = processCpuSeconds();
+            const double cpuStart = RunFigures::processCpuSeconds();
             button(guide, "cmd202")->click();
-            run.cpu = processCpuSeconds() - cpuStart;
+            run.cpu = RunFigures::processCpuSeconds() - cpuStart;
             run.wall = monotonicSeconds() - wallStart;
             if (busy) run.busyLatency = busy->latencies;
             busy.reset();
@@ -236,18 +207,18 @@ int main(int argc, char** argv)
     Verdict verdict;
 
     const Run probed = performGuided(folder.path(), "probed", true);
-    QJsonObject latency{{"while_running", spread(probed.busyLatency)},
-                        {"idle", spread(probed.idleLatency)},
+    QJsonObject latency{{"while_running", RunFigures::spread(probed.busyLatency)},
+                        {"idle", RunFigures::spread(probed.idleLatency)},
                         {"probe_interval_ms", kProbeIntervalMs},
                         {"target_p99_ms", 16}};
-    verdict.require(latency, !probed.busyLatency.empty() && percentile(probed.busyLatency, 0.99) <= 16);
+    verdict.require(latency, !probed.busyLatency.empty() && RunFigures::percentile(probed.busyLatency, 0.99) <= 16);
     report["input_latency"] = latency;
 
     const Run run = performGuided(folder.path(), "timed", false);
-    const double busyStart = processCpuSeconds();
+    const double busyStart = RunFigures::processCpuSeconds();
     const double busyEnd = monotonicSeconds() + run.wall;
     while (monotonicSeconds() < busyEnd) QCoreApplication::processEvents();
-    const double busyCpu = processCpuSeconds() - busyStart;
+    const double busyCpu = RunFigures::processCpuSeconds() - busyStart;
     QJsonObject cpu{{"scale", scale},
                     {"wall_s", run.wall},
                     {"cpu_s", run.cpu},
@@ -258,8 +229,8 @@ int main(int argc, char** argv)
     report["run_cpu"] = cpu;
 
     const double pause = FClock::scaledInterval(CVORNInstrument::PauseBeforeSend, scale) / 1000.0;
-    const std::vector<double> sent = timesOf(SimulatorLog::ofKind(SimulatorLog::read(run.trace), "TX"));
-    const std::vector<double> arrived = timesOf(SimulatorLog::ofKind(SimulatorLog::read(run.trace), "RX"));
+    const std::vector<double> sent = RunFigures::timesOf(SimulatorLog::ofKind(SimulatorLog::read(run.trace), "TX"));
+    const std::vector<double> arrived = RunFigures::timesOf(SimulatorLog::ofKind(SimulatorLog::read(run.trace), "RX"));
     double wire = 0;
     for (std::size_t i = 0; i < std::min(sent.size(), arrived.size()); ++i) wire += arrived[i] - sent[i];
     const double minimum = static_cast<double>(sent.size()) * pause + wire;

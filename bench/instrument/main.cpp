@@ -17,6 +17,7 @@
 // other figures with --scale (default 0.02), over --samples waits each (default 24). Exit code 1
 // when a figure misses its target.
 #include "SimulatorProcess.h"
+#include "bench/support/RunFigures.h"
 #include "TesterHost.h"
 
 #include "velmoVORN/instrument/CVORNInstrument.h"
@@ -41,37 +42,6 @@
 namespace {
 
 constexpr int exchangesPerSession = 5;
-
-double processCpuSeconds()
-{
-    timespec used{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(index, values.size() - 1)];
-}
-
-QJsonObject spread(const std::vector<double>& milliseconds)
-{
-    return {{"samples", static_cast<qint64>(milliseconds.size())},
-            {"min_ms", percentile(milliseconds, 0)},
-            {"p50_ms", percentile(milliseconds, 0.5)},
-            {"p99_ms", percentile(milliseconds, 0.99)},
-            {"max_ms", percentile(milliseconds, 1)}};
-}
-
-std::vector<double> timesOf(const std::vector<SimulatorLogLine>& lines)
-{
-    std::vector<double> times;
-    for (const SimulatorLogLine& line : lines) times.push_back(line.time);
-    return times;
-}
 
 // Runs the event loop for a while: what a host does while no run is in progress.
 void idle(int milliseconds)
@@ -164,16 +134,16 @@ void wholeSession(const QString& folder, double scale, QJsonObject& report, Verd
 {
     Bench bench(folder, "session", scale, {});
     const double wallStart = monotonicSeconds();
-    const double cpuStart = processCpuSeconds();
+    const double cpuStart = RunFigures::processCpuSeconds();
     bench.session().RunTest(610, 1);
     bench.session().EndSession();
     const double wall = monotonicSeconds() - wallStart;
-    const double cpu = processCpuSeconds() - cpuStart;
+    const double cpu = RunFigures::processCpuSeconds() - cpuStart;
 
-    const double busyStart = processCpuSeconds();
+    const double busyStart = RunFigures::processCpuSeconds();
     const double busyEnd = monotonicSeconds() + wall;
     while (monotonicSeconds() < busyEnd) QCoreApplication::processEvents();
-    const double busyCpu = processCpuSeconds() - busyStart;
+    const double busyCpu = RunFigures::processCpuSeconds() - busyStart;
 
     QJsonObject cpuFigure{{"scale", scale},
                           {"wall_s", wall},
@@ -185,8 +155,8 @@ void wholeSession(const QString& folder, double scale, QJsonObject& report, Verd
     report["session_cpu"] = cpuFigure;
 
     // The wire time: from each transmission to the arrival of its reply, as the comms trace saw them.
-    const std::vector<double> sent = timesOf(bench.trace("TX"));
-    const std::vector<double> arrived = timesOf(bench.trace("RX"));
+    const std::vector<double> sent = RunFigures::timesOf(bench.trace("TX"));
+    const std::vector<double> arrived = RunFigures::timesOf(bench.trace("RX"));
     double wire = 0;
     for (std::size_t i = 0; i < std::min(sent.size(), arrived.size()); ++i) wire += arrived[i] - sent[i];
     const double minimum = exchangesPerSession * bench.pause() + wire;
@@ -201,7 +171,7 @@ void wholeSession(const QString& folder, double scale, QJsonObject& report, Verd
                            {"protocol_minimum_s", minimum},
                            {"pauses_s", exchangesPerSession * bench.pause()},
                            {"wire_s", wire},
-                           {"pauses_late", spread(pausesLate)},
+                           {"pauses_late", RunFigures::spread(pausesLate)},
                            {"ratio", wall / minimum},
                            {"exchanges", static_cast<qint64>(bench.states().size())},
                            {"target_ratio", 1.005}};
@@ -216,9 +186,9 @@ void answeredExchanges(const QString& folder, double scale, int samples, QJsonOb
     bench.session().RunTest(610, 1);
     while (static_cast<int>(bench.results().size()) < samples + 1) bench.session().RunTest(610, 1);
 
-    const std::vector<double> written = timesOf(bench.testerLog("TX"));
-    const std::vector<double> arrived = timesOf(bench.trace("RX"));
-    const std::vector<double> sent = timesOf(bench.trace("TX"));
+    const std::vector<double> written = RunFigures::timesOf(bench.testerLog("TX"));
+    const std::vector<double> arrived = RunFigures::timesOf(bench.trace("RX"));
+    const std::vector<double> sent = RunFigures::timesOf(bench.trace("TX"));
     const std::vector<double>& results = bench.results();
     std::vector<double> dispatch;
     std::vector<double> line;
@@ -231,20 +201,20 @@ void answeredExchanges(const QString& folder, double scale, int samples, QJsonOb
     }
 
     QJsonObject latency{{"scale", scale},
-                        {"result_received", spread(dispatch)},
-                        {"reference_comms_arrival", spread(line)},
+                        {"result_received", RunFigures::spread(dispatch)},
+                        {"reference_comms_arrival", RunFigures::spread(line)},
                         {"target_p50_ms", 1},
                         {"target_p99_ms", 5}};
-    verdict.require(latency, percentile(dispatch, 0.5) <= 1 && percentile(dispatch, 0.99) <= 5);
+    verdict.require(latency, RunFigures::percentile(dispatch, 0.5) <= 1 && RunFigures::percentile(dispatch, 0.99) <= 5);
     report["reply_latency"] = latency;
 
     const double allowed = 1000 * bench.pause() * 0.001 + 2;
     QJsonObject pause{{"scale", scale},
                       {"interval_ms", 1000 * bench.pause()},
-                      {"late", spread(pauseLate)},
+                      {"late", RunFigures::spread(pauseLate)},
                       {"allowed_late_ms", allowed},
-                      {"reference_bare_timer_late", spread(bareTimerLateness(bench.pause(), samples))}};
-    verdict.require(pause, !pauseLate.empty() && percentile(pauseLate, 0) >= 0 && percentile(pauseLate, 1) <= allowed &&
+                      {"reference_bare_timer_late", RunFigures::spread(bareTimerLateness(bench.pause(), samples))}};
+    verdict.require(pause, !pauseLate.empty() && RunFigures::percentile(pauseLate, 0) >= 0 && RunFigures::percentile(pauseLate, 1) <= allowed &&
                                static_cast<int>(pauseLate.size()) >= 20);
     report["pause_accuracy"] = pause;
 }
@@ -255,7 +225,7 @@ void silentExchanges(const QString& folder, double scale, int samples, QJsonObje
     Bench bench(folder, "silent", scale, {"--silent-word", "IREM"});
     while (static_cast<int>(bench.results().size()) < samples) bench.session().RunTest(610, 1);
 
-    const std::vector<double> sent = timesOf(bench.trace("TX"));
+    const std::vector<double> sent = RunFigures::timesOf(bench.trace("TX"));
     std::vector<double> timeoutLate;
     std::vector<double> retryLate;
     for (std::size_t i = 0; i < bench.results().size(); ++i) {
@@ -268,12 +238,12 @@ void silentExchanges(const QString& folder, double scale, int samples, QJsonObje
     const double allowed = 1000 * bench.timeout() * 0.001 + 2;
     QJsonObject timeout{{"scale", scale},
                         {"interval_ms", 1000 * bench.timeout()},
-                        {"late", spread(timeoutLate)},
+                        {"late", RunFigures::spread(timeoutLate)},
                         {"allowed_late_ms", allowed},
-                        {"reference_bare_timer_late", spread(bareTimerLateness(bench.timeout(), samples))},
-                        {"timeout_and_pause_late", spread(retryLate)}};
-    verdict.require(timeout, static_cast<int>(timeoutLate.size()) >= 20 && percentile(timeoutLate, 0) >= 0 &&
-                                 percentile(timeoutLate, 1) <= allowed);
+                        {"reference_bare_timer_late", RunFigures::spread(bareTimerLateness(bench.timeout(), samples))},
+                        {"timeout_and_pause_late", RunFigures::spread(retryLate)}};
+    verdict.require(timeout, static_cast<int>(timeoutLate.size()) >= 20 && RunFigures::percentile(timeoutLate, 0) >= 0 &&
+                                 RunFigures::percentile(timeoutLate, 1) <= allowed);
     report["timeout_accuracy"] = timeout;
 }
 
@@ -283,10 +253,10 @@ QJsonObject hangUp(const QString& folder, const QString& name, double scale, con
 {
     Bench bench(folder, name, scale, options);
     bench.session().RunTest(610, 1);
-    const double cpuStart = processCpuSeconds();
+    const double cpuStart = RunFigures::processCpuSeconds();
     const double wallStart = monotonicSeconds();
     idle(1000);
-    const double cpuShare = 100 * (processCpuSeconds() - cpuStart) / (monotonicSeconds() - wallStart);
+    const double cpuShare = 100 * (RunFigures::processCpuSeconds() - cpuStart) / (monotonicSeconds() - wallStart);
 
     const std::vector<SimulatorLogLine> hangUps = bench.testerLog("HANGUP");
     const std::vector<SimulatorLogLine> closes = bench.trace("CLOSE");

@@ -15,6 +15,7 @@
 // Runs with VORN_TIME_SCALE = --scale (default 0.04). Prints the figures as JSON; exit code 1 when
 // a check fails.
 #include "ModalWatcher.h"
+#include "bench/support/RunFigures.h"
 #include "SimulatorProcess.h"
 #include "TesterHost.h"
 
@@ -53,13 +54,6 @@ constexpr LONG kTests[] = {610, 620, 710, 720};
 constexpr const char* kWords[] = {"IREM", "STST", "GRES", "EREM"};
 // IREM, STST and GRES of every test, STST 210 and EREM.
 constexpr int kCommands = 1 + 2 * static_cast<int>(std::size(kTests)) + 2;
-
-double processCpuSeconds()
-{
-    timespec used{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
-}
 
 double residentMegabytes()
 {
@@ -201,9 +195,9 @@ RunOutcome runOnce(const QString& folder, int index, const Faults& faults)
         sequence->SetSetup(ComPtr<ITestSetup>(setup->interface<ITestSetup>()));
         sequence->SetStandalone(true);
         const double wallStart = monotonicSeconds();
-        const double cpuStart = processCpuSeconds();
+        const double cpuStart = RunFigures::processCpuSeconds();
         if (FAILED(sequence->RunTest())) outcome.disagreements << QStringLiteral("RunTest failed");
-        outcome.cpu = processCpuSeconds() - cpuStart;
+        outcome.cpu = RunFigures::processCpuSeconds() - cpuStart;
         outcome.wall = monotonicSeconds() - wallStart;
         sequence->SetStandalone(false);
         ignore_failure(sequence->ResetAutoRun());
