@@ -13,6 +13,7 @@
 //   sequence_bench [--scale S]
 // Runs with VORN_TIME_SCALE = --scale (default 0.1). Exit code 1 when a figure misses its target.
 #include "SimulatorProcess.h"
+#include "bench/support/BenchSequence.h"
 #include "bench/support/RunFigures.h"
 #include "TesterHost.h"
 
@@ -42,26 +43,6 @@ namespace {
 
 constexpr LONG kTests[] = {610, 620, 630, 640, 710, 720, 730, 740, 750, 760};
 
-void initialize(ITestElement* element, LONG testId)
-{
-    Bstr plugInId(u"VORN(IN)");
-    BSTR text = plugInId.get();
-    if (FAILED(element->Initialize(&text, testId, testId))) throw std::runtime_error("Initialize failed");
-}
-
-// The sequence of ten tests, as the catalogue makes them.
-ComPtr<CVORNSequence> newSequence()
-{
-    ComPtr<CVORNSequence> sequence = make<CVORNSequence>();
-    initialize(sequence->interface<ITestElement>(), 600);
-    for (LONG id : kTests) {
-        ComPtr<CVORNTestElement> test = make<CVORNTestElement>();
-        initialize(test->interface<ITestElement>(), id);
-        if (FAILED(sequence->Add(test->interface<ITestElement>(), nullptr, 1))) throw std::runtime_error("Add failed");
-    }
-    return sequence;
-}
-
 // One standalone run of a new sequence against a new simulator; the run's wall time.
 struct Run {
     double wall = 0;
@@ -76,7 +57,7 @@ Run runSequence(const QString& folder, const QString& name)
     qputenv("VELMO_COMMS_TRACE", run.trace.toLocal8Bit());
     SimulatorProcess tester(run.log, {});
     tester_host::assignTesterPort(tester.slavePath());
-    ComPtr<CVORNSequence> sequence = newSequence();
+    ComPtr<CVORNSequence> sequence = BenchSequence::of(kTests);
     ComPtr<workbench::TestSetup> setup = make<workbench::TestSetup>();
     sequence->SetSetup(ComPtr<ITestSetup>(setup->interface<ITestSetup>()));
     sequence->SetStandalone(true);

@@ -13,6 +13,7 @@
 // Runs with VORN_TIME_SCALE = --scale (default 0.1), offscreen unless QT_QPA_PLATFORM says
 // otherwise. Exit code 1 when a figure misses its target.
 #include "SimulatorProcess.h"
+#include "bench/support/BenchSequence.h"
 #include "bench/support/RunFigures.h"
 #include "TesterHost.h"
 
@@ -47,25 +48,6 @@ namespace {
 
 constexpr LONG kTests[] = {610, 620, 630, 640, 710, 720, 730, 740, 750, 760};
 constexpr int kProbeIntervalMs = 20;
-
-void initialize(ITestElement* element, LONG testId)
-{
-    Bstr plugInId(u"VORN(IN)");
-    BSTR text = plugInId.get();
-    if (FAILED(element->Initialize(&text, testId, testId))) throw std::runtime_error("Initialize failed");
-}
-
-ComPtr<CVORNSequence> newSequence()
-{
-    ComPtr<CVORNSequence> sequence = make<CVORNSequence>();
-    initialize(sequence->interface<ITestElement>(), 600);
-    for (LONG id : kTests) {
-        ComPtr<CVORNTestElement> test = make<CVORNTestElement>();
-        initialize(test->interface<ITestElement>(), id);
-        if (FAILED(sequence->Add(test->interface<ITestElement>(), nullptr, 1))) throw std::runtime_error("Add failed");
-    }
-    return sequence;
-}
 
 // Posts a key event to the target every interval and notes how long each waited for its handler.
 class Prober : public QObject {
@@ -140,7 +122,7 @@ Run performGuided(const QString& folder, const QString& name, bool probe)
     qputenv("VELMO_COMMS_TRACE", run.trace.toLocal8Bit());
     SimulatorProcess tester(folder + "/" + name + ".log", {});
     tester_host::assignTesterPort(tester.slavePath());
-    ComPtr<CVORNSequence> sequence = newSequence();
+    ComPtr<CVORNSequence> sequence = BenchSequence::of(kTests);
     ComPtr<workbench::TestSetup> setup = make<workbench::TestSetup>();
 
     QTimer watcher;

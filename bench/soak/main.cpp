@@ -15,6 +15,7 @@
 // Runs with VORN_TIME_SCALE = --scale (default 0.04). Prints the figures as JSON; exit code 1 when
 // a check fails.
 #include "ModalWatcher.h"
+#include "bench/support/BenchSequence.h"
 #include "bench/support/RunFigures.h"
 #include "SimulatorProcess.h"
 #include "TesterHost.h"
@@ -129,27 +130,6 @@ Faults drawFaults(std::mt19937& random, int replyTimeoutMs)
     return faults;
 }
 
-void initialize(ITestElement* element, LONG testId)
-{
-    Bstr plugInId(u"VORN(IN)");
-    BSTR text = plugInId.get();
-    if (FAILED(element->Initialize(&text, testId, testId))) throw std::runtime_error("Initialize failed");
-}
-
-ComPtr<CVORNSequence> newSequence()
-{
-    ComPtr<CVORNSequence> sequence;
-    if (FAILED(CVORNSequence::Create(sequence))) throw std::runtime_error("no sequence");
-    initialize(sequence->interface<ITestElement>(), 600);
-    for (LONG id : kTests) {
-        ComPtr<CVORNTestElement> test;
-        if (FAILED(CVORNTestElement::Create(test))) throw std::runtime_error("no test");
-        initialize(test->interface<ITestElement>(), id);
-        if (FAILED(sequence->Add(test->interface<ITestElement>(), nullptr, 1))) throw std::runtime_error("Add failed");
-    }
-    return sequence;
-}
-
 // The measurement value a test recorded; nothing without one.
 std::optional<double> recordedValue(ITestElement* test)
 {
@@ -190,7 +170,7 @@ RunOutcome runOnce(const QString& folder, int index, const Faults& faults)
     {
         SimulatorProcess tester(log, faults.options);
         tester_host::assignTesterPort(tester.slavePath());
-        const ComPtr<CVORNSequence> sequence = newSequence();
+        const ComPtr<CVORNSequence> sequence = BenchSequence::of(kTests);
         const ComPtr<workbench::TestSetup> setup = make<workbench::TestSetup>();
         sequence->SetSetup(ComPtr<ITestSetup>(setup->interface<ITestSetup>()));
         sequence->SetStandalone(true);
