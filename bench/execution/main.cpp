@@ -12,6 +12,7 @@
 //
 //   sequence_bench [--scale S]
 // Runs with VORN_TIME_SCALE = --scale (default 0.1). Exit code 1 when a figure misses its target.
+#include "SimulatorLog.h"
 #include "SimulatorProcess.h"
 #include "bench/support/BenchSequence.h"
 #include "bench/support/RunFigures.h"

@@ -16,6 +16,7 @@
 // The whole session runs with VORN_TIME_SCALE = --session-scale (default 1: at least 17.5 s); the
 // other figures with --scale (default 0.02), over --samples waits each (default 24). Exit code 1
 // when a figure misses its target.
+#include "SimulatorLog.h"
 #include "SimulatorProcess.h"
 #include "bench/support/RunFigures.h"
 #include "TesterHost.h"

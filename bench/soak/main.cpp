@@ -17,6 +17,7 @@
 #include "ModalWatcher.h"
 #include "bench/support/BenchSequence.h"
 #include "bench/support/RunFigures.h"
+#include "SimulatorLog.h"
 #include "SimulatorProcess.h"
 #include "TesterHost.h"
 

@@ -2,7 +2,7 @@
 // samples and their spread as JSON, and the times of simulator log lines.
 #pragma once
 
-#include "tests/instrument/SimulatorProcess.h"
+#include "SimulatorLog.h"
 
 #include <QJsonObject>
 

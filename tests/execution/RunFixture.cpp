@@ -1,6 +1,7 @@
 #include "RunFixture.h"
 
 #include "ExecutionTestSupport.h"
+#include "SimulatorLog.h"
 #include "TesterHost.h"
 
 #include "platform/automation/Bstr.h"
@@ -91,7 +92,7 @@ QStringList RunFixture::received(qsizetype count) const
 QStringList RunFixture::transmissions(qsizetype count) const
 {
     const QString log = m_folder.filePath(QStringLiteral("sim.log"));
-    const auto read = [&] { return SimulatorLog::texts(SimulatorLog::ofKind(SimulatorLog::read(log), "RX")); };
+    const auto read = [&] { return SimulatorLog::texts(log, "RX"); };
     [[maybe_unused]] const bool logged = QTest::qWaitFor([&] { return read().size() >= count; }, 2000);
     return read();
 }

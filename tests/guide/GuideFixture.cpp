@@ -1,5 +1,6 @@
 #include "GuideFixture.h"
 
+#include "SimulatorLog.h"
 #include "TesterHost.h"
 
 #include "platform/automation/Bstr.h"

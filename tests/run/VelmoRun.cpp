@@ -1,6 +1,6 @@
 #include "VelmoRun.h"
 
-#include "SimulatorProcess.h"
+#include "SimulatorLog.h"
 
 #include "platform/automation/ComObject.h"
 #include "workbench/framework/FrameworkXml.h"
