@@ -39,37 +39,18 @@ void VelmoRunTest::TearDown()
     workbench::revokeHostClasses();
 }
 
-CommandRun VelmoRunTest::finish(QProcess& process, int limit)
-{
-    CommandRun run;
-    if (!process.waitForFinished(limit)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "velmo " << process.arguments().join(u' ').toStdString() << " did not finish";
-    }
-    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = QString::fromUtf8(process.readAllStandardOutput());
-    run.error = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
 std::unique_ptr<QProcess> VelmoRunTest::startVelmo(const QStringList& arguments) const
 {
-    auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = runEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.path());
     environment.insert(QStringLiteral("VORN_TIME_SCALE"), QString::fromLatin1(m_timeScale));
-    process->setProcessEnvironment(environment);
-    process->setWorkingDirectory(m_folder.path());
-    process->start(QStringLiteral(VELMO_APP_PATH), arguments);
-    EXPECT_TRUE(process->waitForStarted());
-    return process;
+    return VelmoCommand::start(arguments, environment, m_folder.path());
 }
 
 CommandRun VelmoRunTest::velmo(const QStringList& arguments, int limit) const
 {
     const std::unique_ptr<QProcess> process = startVelmo(arguments);
-    return finish(*process, limit);
+    return VelmoCommand::finish(*process, limit);
 }
 
 QString VelmoRunTest::writeFile(const QString& name, const QByteArray& content) const

@@ -89,6 +89,15 @@ bool isOpen(ICommPort* port)
     return open == VARIANT_TRUE;
 }
 
+// The trace lines after their time stamps.
+QStringList traceEntries(const QString& tracePath)
+{
+    QStringList out;
+    for (const SimulatorLogLine& line : SimulatorLog::read(tracePath))
+        out.append(line.text.isEmpty() ? line.kind : line.kind + u' ' + line.text);
+    return out;
+}
+
 class CommsPortTest : public testing::Test {
 protected:
     void SetUp() override
@@ -267,11 +276,7 @@ TEST_F(CommsPortTest, GarbageAndOverlongLinesAreDropped)
     const QStringList lines = QString::fromUtf8(traceFile.readAll()).split('\n', Qt::SkipEmptyParts);
     const QRegularExpression stamped(R"(^\d+\.\d{6} [A-Z]+( .*)?$)");
     for (const QString& line : lines) EXPECT_TRUE(stamped.match(line).hasMatch()) << line.toStdString();
-    const QStringList kinds = [&] {
-        QStringList out;
-        for (const QString& line : lines) out.append(line.section(' ', 1));
-        return out;
-    }();
+    const QStringList kinds = traceEntries(tracePath);
     const QStringList expected{
         "OPEN " + sim.slavePath() + " 9600,O,8,1",
         "TX IREM",
@@ -395,17 +400,6 @@ TEST_F(CommsPortTest, FrameCutOffByHangUpIsNoMessage)
     EXPECT_TRUE(trace.contains(" CUT\n")) << trace.toStdString();
     EXPECT_TRUE(trace.contains(" CLOSE " + peer.slavePath() + " error: ")) << trace.toStdString();
     EXPECT_FALSE(trace.contains("old,reply")) << trace.toStdString();
-}
-
-// The trace lines after their time stamps.
-QStringList traceEntries(const QString& tracePath)
-{
-    QFile traceFile(tracePath);
-    QStringList out;
-    if (!traceFile.open(QIODevice::ReadOnly)) return out;
-    for (const QString& line : QString::fromUtf8(traceFile.readAll()).split('\n', Qt::SkipEmptyParts))
-        out.append(line.section(' ', 1));
-    return out;
 }
 
 TEST_F(CommsPortTest, ANewCommandDiscardsWhatWaitsAndARetransmissionKeepsALateReply)
