@@ -1,5 +1,6 @@
 #include "RunFixture.h"
 
+#include "ExampleStandards.h"
 #include "ExecutionTestSupport.h"
 #include "SimulatorLog.h"
 #include "TesterHost.h"
@@ -8,7 +9,6 @@
 #include "platform/automation/Conversions.h"
 #include "velmoVORN/instrument/CVORNData.h"
 #include "velmoVORN/testdata/CVORNResultData.h"
-#include "workbench/framework/FrameworkXml.h"
 #include "workbench/framework/ServiceRecord.h"
 #include "workbench/services/XmlDocument.h"
 
@@ -118,19 +118,7 @@ ComPtr<CVORNSequence> RunFixture::newSequence(LONG testId)
 
 void RunFixture::giveFamilyLimits(ITestElement* element, std::u16string_view family)
 {
-    const ComPtr<workbench::XmlDocument> document = make<workbench::XmlDocument>();
-    ASSERT_EQ(document->loadFile(examplesFolder + QStringLiteral("/standards.xml")), S_OK);
-    ComPtr<IXmlElement> root;
-    ASSERT_EQ(document->get_DocumentElement(root.put()), S_OK);
-    ComPtr<ILimitData> limits;
-    ASSERT_EQ(element->get_Limits(limits.put()), S_OK);
-    ASSERT_TRUE(limits);
-    for (const ComPtr<IXmlElement>& standards : workbench::fwxml::childElements(root.get())) {
-        if (workbench::fwxml::attribute(standards.get(), u"Family").value_or(u"") != family) continue;
-        ASSERT_EQ(limits->Load(standards.get(), nullptr), S_OK);
-        return;
-    }
-    ADD_FAILURE() << "no example standards of that family";
+    ExampleStandards::giveFamilyLimits(element, family);
 }
 
 RunFixture::Recorded RunFixture::recorded(ITestElement* element)
