@@ -15,6 +15,7 @@
 // Runs with VORN_TIME_SCALE = --scale (default 0.04). Prints the figures as JSON; exit code 1 when
 // a check fails.
 #include "ModalWatcher.h"
+#include "bench/support/BenchApplication.h"
 #include "bench/support/BenchSequence.h"
 #include "bench/support/RunFigures.h"
 #include "SimulatorLog.h"
@@ -215,18 +216,15 @@ RunOutcome runOnce(const QString& folder, int index, const Faults& faults)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir folder;
-    if (!folder.isValid()) return 2;
-    qputenv("VELMO_REGISTRY", folder.filePath(QStringLiteral("registry.sqlite3")).toLocal8Bit());
-    QApplication application(argc, argv);
+    BenchApplication bench(argc, argv);
+    if (!bench.valid()) return 2;
 
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({"runs", "Number of runs.", "N", "200"});
     parser.addOption({"seed", "Seed of the faults drawn.", "S", "1"});
     parser.addOption({"scale", "VORN_TIME_SCALE of the runs.", "S", "0.04"});
-    parser.process(application);
+    parser.process(bench.application());
     const int runs = std::max(1, parser.value("runs").toInt());
     const unsigned seed = parser.value("seed").toUInt();
     const double scale = parser.value("scale").toDouble();
@@ -255,7 +253,7 @@ int main(int argc, char** argv)
         for (int index = 1; index <= runs; ++index) {
             const Faults faults = drawFaults(random, timeout);
             for (const QString& name : faults.names) ++drawn[name];
-            const RunOutcome outcome = runOnce(folder.path(), index, faults);
+            const RunOutcome outcome = runOnce(bench.folder(), index, faults);
             // Each command sent three times, each after its pause and waiting a whole timeout (and
             // the delay), plus a second for the simulator's start and the prompts.
             const double maximum = kCommands * 3 * (pause + timeout + faults.delayMs) / 1000.0 + 1.0;

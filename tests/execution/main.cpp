@@ -4,9 +4,5 @@
 
 int main(int argc, char** argv)
 {
-    TestEnvironment environment;
-    environment.hostClasses = true;
-    environment.timeScale = "0.03";
-    environment.unset = {"VELMO_COMMS_TRACE"};
-    return TestMain::run(argc, argv, environment);
+    return TestMain::run(argc, argv, TestEnvironment::againstTheSimulator());
 }

@@ -5,11 +5,8 @@
 
 int main(int argc, char** argv)
 {
-    TestEnvironment environment;
+    TestEnvironment environment = TestEnvironment::againstTheSimulator();
     environment.language = TestEnvironment::Language::PictureLanguageOrDefault;
-    environment.hostClasses = true;
-    environment.timeScale = "0.03";
     environment.timeScaleIfUnset = true;
-    environment.unset = {"VELMO_COMMS_TRACE"};
     return TestMain::run(argc, argv, environment);
 }

@@ -5,10 +5,7 @@
 
 int main(int argc, char** argv)
 {
-    TestEnvironment environment;
+    TestEnvironment environment = TestEnvironment::againstTheSimulator();
     environment.language = TestEnvironment::Language::PictureLanguageOrEnglish;
-    environment.hostClasses = true;
-    environment.timeScale = "0.03";
-    environment.unset = {"VELMO_COMMS_TRACE"};
     return TestMain::run(argc, argv, environment);
 }

@@ -37,6 +37,15 @@ void chooseLanguage(TestEnvironment::Language language)
 
 } // namespace
 
+TestEnvironment TestEnvironment::againstTheSimulator()
+{
+    TestEnvironment environment;
+    environment.hostClasses = true;
+    environment.timeScale = "0.03";
+    environment.unset = {"VELMO_COMMS_TRACE"};
+    return environment;
+}
+
 int TestMain::run(int argc, char** argv, const TestEnvironment& environment)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

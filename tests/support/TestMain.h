@@ -28,6 +28,10 @@ struct TestEnvironment {
     bool timeScaleIfUnset = false;
     // Variables a test must not inherit from the caller (VELMO_COMMS_TRACE, NO_COLOR, ...).
     std::vector<const char*> unset;
+
+    // For tests whose sessions run against vorn-sim: the workbench's classes, VORN_TIME_SCALE 0.03
+    // and no comms trace of the caller's.
+    static TestEnvironment againstTheSimulator();
 };
 
 class TestMain {

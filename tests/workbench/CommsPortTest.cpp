@@ -148,8 +148,16 @@ protected:
 
     // The log of this test's simulator.
     QString simulatorLog() const { return scratch.filePath(QStringLiteral("sim.log")); }
+    // The comms of this test traced into its folder (VELMO_COMMS_TRACE); the trace's path.
+    QString traceComms()
+    {
+        const QString path = scratch.filePath(QStringLiteral("comms.trace"));
+        environment.set("VELMO_COMMS_TRACE", path.toLocal8Bit());
+        return path;
+    }
 
     QTemporaryDir scratch;
+    ScopedEnvironment environment;
     ComPtr<ICommsService> service;
     ComPtr<ICommPortList> ports;
 };
@@ -253,10 +261,7 @@ TEST_F(CommsPortTest, MessagesQueueInArrivalOrderAndParameterIndexIsChecked)
 
 TEST_F(CommsPortTest, GarbageAndOverlongLinesAreDropped)
 {
-    QTemporaryDir folder;
-    const QString tracePath = folder.filePath("comms.trace");
-    ScopedEnvironment environment;
-    environment.set("VELMO_COMMS_TRACE", tracePath.toLocal8Bit());
+    const QString tracePath = traceComms();
 
     SimulatorProcess sim(simulatorLog(), {"--garbage", "--overlong"});
     assign(sim.slavePath());
@@ -373,10 +378,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, CommsHangUpTest,
 
 TEST_F(CommsPortTest, FrameCutOffByHangUpIsNoMessage)
 {
-    QTemporaryDir folder;
-    const QString tracePath = folder.filePath("comms.trace");
-    ScopedEnvironment environment;
-    environment.set("VELMO_COMMS_TRACE", tracePath.toLocal8Bit());
+    const QString tracePath = traceComms();
 
     PtyClient peer;
     assign(peer.slavePath());
@@ -404,10 +406,7 @@ TEST_F(CommsPortTest, FrameCutOffByHangUpIsNoMessage)
 
 TEST_F(CommsPortTest, ANewCommandDiscardsWhatWaitsAndARetransmissionKeepsALateReply)
 {
-    QTemporaryDir folder;
-    const QString tracePath = folder.filePath("comms.trace");
-    ScopedEnvironment environment;
-    environment.set("VELMO_COMMS_TRACE", tracePath.toLocal8Bit());
+    const QString tracePath = traceComms();
     PtyClient peer;
     assign(peer.slavePath());
     ComPtr<ICommPort> port = openAssigned();
@@ -476,10 +475,7 @@ TEST_F(CommsPortTest, ANewCommandDiscardsWhatWaitsAndARetransmissionKeepsALateRe
 
 TEST_F(CommsPortTest, AFloodingPeerFillsTheQueueOnlyToItsBoundAndTheDropsAreCounted)
 {
-    QTemporaryDir folder;
-    const QString tracePath = folder.filePath("comms.trace");
-    ScopedEnvironment environment;
-    environment.set("VELMO_COMMS_TRACE", tracePath.toLocal8Bit());
+    const QString tracePath = traceComms();
     PtyClient peer;
     assign(peer.slavePath());
     ComPtr<ICommPort> port = openAssigned();

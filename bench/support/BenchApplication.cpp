@@ -1,0 +1,11 @@
+#include "bench/support/BenchApplication.h"
+
+#include <QtGlobal>
+
+BenchApplication::BenchApplication(int& argc, char** argv)
+{
+    if (!m_folder.isValid()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("VELMO_REGISTRY", m_folder.filePath(QStringLiteral("registry.sqlite3")).toLocal8Bit());
+    m_application.emplace(argc, argv);
+}
