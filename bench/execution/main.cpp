@@ -162,9 +162,8 @@ int main(int argc, char** argv)
     parser.addOption({"scale", "VORN_TIME_SCALE of the runs.", "S", "0.1"});
     parser.process(bench.application());
     const double scale = parser.value("scale").toDouble();
-    qputenv("VORN_TIME_SCALE", QByteArray::number(scale, 'g', 17));
+    BenchApplication::useTimeScale(scale);
 
-    tester_host::registerClasses();
     QJsonObject report;
     Verdict verdict;
     try {
@@ -174,7 +173,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "sequence_bench: %s\n", error.what());
         return 2;
     }
-    report["all_within_target"] = verdict.met();
-    std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
-    return verdict.met() ? 0 : 1;
+    return verdict.print(report);
 }

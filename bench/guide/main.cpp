@@ -173,8 +173,7 @@ int main(int argc, char** argv)
     parser.addOption({"scale", "VORN_TIME_SCALE of the runs (default 0.1)", "S", "0.1"});
     parser.process(bench.application());
     const double scale = parser.value("scale").toDouble();
-    qputenv("VORN_TIME_SCALE", QByteArray::number(scale));
-    tester_host::registerClasses();
+    BenchApplication::useTimeScale(scale);
 
     QJsonObject report;
     Verdict verdict;
@@ -208,7 +207,6 @@ int main(int argc, char** argv)
     verdict.require(time, run.wall / minimum <= 1.005);
     report["run_time"] = time;
 
-    std::fputs(QJsonDocument(report).toJson().constData(), stdout);
     tester_host::unassignTesterPort();
-    return verdict.met() ? 0 : 1;
+    return verdict.print(report);
 }

@@ -273,7 +273,6 @@ int main(int argc, char** argv)
     const double scale = parser.value("scale").toDouble();
     const int samples = std::max(parser.value("samples").toInt(), 20);
 
-    tester_host::registerClasses();
     QJsonObject report;
     Verdict verdict;
     wholeSession(bench.folder(), sessionScale, report, verdict);
@@ -284,8 +283,5 @@ int main(int argc, char** argv)
          hangUp(bench.folder(), "hangup-wait", scale, {"--silent-word", "GRES", "--hangup-after", "3"}, verdict)},
         {"while_idle", hangUp(bench.folder(), "hangup-idle", scale, {"--hangup-after", "3"}, verdict)},
     };
-    report["all_within_target"] = verdict.met();
-
-    std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
-    return verdict.met() ? 0 : 1;
+    return verdict.print(report);
 }

@@ -228,9 +228,8 @@ int main(int argc, char** argv)
     const int runs = std::max(1, parser.value("runs").toInt());
     const unsigned seed = parser.value("seed").toUInt();
     const double scale = parser.value("scale").toDouble();
-    qputenv("VORN_TIME_SCALE", QByteArray::number(scale, 'g', 17));
+    BenchApplication::useTimeScale(scale);
 
-    tester_host::registerClasses();
     // A person who reads every prompt a fault brings up and clicks OK.
     ModalWatcher person;
     person.onShown(QStringLiteral("FPretestPrompt"), [](QWidget* window) { ModalWatcher::click(window, QStringLiteral("cmdOK")); });

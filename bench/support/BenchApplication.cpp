@@ -1,5 +1,7 @@
 #include "bench/support/BenchApplication.h"
 
+#include "TesterHost.h"
+
 #include <QtGlobal>
 
 BenchApplication::BenchApplication(int& argc, char** argv)
@@ -8,4 +10,10 @@ BenchApplication::BenchApplication(int& argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("VELMO_REGISTRY", m_folder.filePath(QStringLiteral("registry.sqlite3")).toLocal8Bit());
     m_application.emplace(argc, argv);
+    tester_host::registerClasses();
+}
+
+void BenchApplication::useTimeScale(double scale)
+{
+    qputenv("VORN_TIME_SCALE", QByteArray::number(scale, 'g', 17));
 }

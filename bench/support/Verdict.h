@@ -9,6 +9,9 @@ public:
     // Marks figure with ok ("within_target") and remembers a miss.
     void require(QJsonObject& figure, bool ok);
     bool met() const { return m_met; }
+    // Prints report with "all_within_target" as JSON on standard output; the benchmark's exit
+    // code, 1 when a figure missed its target.
+    int print(QJsonObject report) const;
 
 private:
     bool m_met = true;
