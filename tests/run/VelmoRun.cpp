@@ -126,7 +126,7 @@ int VelmoRunTest::logCount(const QString& log, const QString& text) const
         return static_cast<int>(SimulatorLog::commands(log).filter(command).size());
     }
     int count = 0;
-    for (const QString& line : readFile(log).split(u'\n'))
-        if (line.contains(text)) ++count;
+    for (const SimulatorLogLine& line : SimulatorLog::read(log))
+        if ((line.kind + u' ' + line.text).contains(text)) ++count;
     return count;
 }

@@ -49,8 +49,8 @@ protected:
     static std::map<int, QString> outcomes(const std::vector<workbench::ResultRow>& rows);
     // The "State" of the run stored in a results file.
     QString storedState(const QString& file) const;
-    // How often the simulator's log holds a line containing `text`; a received command ("RX ...")
-    // counts once however often the session sent it in a row.
+    // How often the simulator's log holds a line whose kind and text contain `text`; a received
+    // command ("RX ...") counts once however often the session sent it in a row.
     int logCount(const QString& log, const QString& text) const;
 
     QTemporaryDir m_folder;
