@@ -29,7 +29,6 @@
 #include "workbench/framework/TestSetup.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -154,14 +153,9 @@ void responsiveness(const QString& folder, double scale, QJsonObject& report, Ve
 
 int main(int argc, char** argv)
 {
-    BenchApplication bench(argc, argv);
+    BenchApplication bench(argc, argv, {{"scale", "VORN_TIME_SCALE of the runs.", "S", "0.1"}});
     if (!bench.valid()) return 2;
-
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"scale", "VORN_TIME_SCALE of the runs.", "S", "0.1"});
-    parser.process(bench.application());
-    const double scale = parser.value("scale").toDouble();
+    const double scale = bench.value("scale").toDouble();
     BenchApplication::useTimeScale(scale);
 
     QJsonObject report;

@@ -31,7 +31,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -166,13 +165,9 @@ Run performGuided(const QString& folder, const QString& name, bool probe)
 
 int main(int argc, char** argv)
 {
-    BenchApplication bench(argc, argv);
+    BenchApplication bench(argc, argv, {{"scale", "VORN_TIME_SCALE of the runs (default 0.1)", "S", "0.1"}});
     if (!bench.valid()) return 2;
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"scale", "VORN_TIME_SCALE of the runs (default 0.1)", "S", "0.1"});
-    parser.process(bench.application());
-    const double scale = parser.value("scale").toDouble();
+    const double scale = bench.value("scale").toDouble();
     BenchApplication::useTimeScale(scale);
 
     QJsonObject report;

@@ -27,7 +27,6 @@
 #include "velmoVORN/instrument/FClock.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -260,18 +259,14 @@ QJsonObject hangUp(const QString& folder, const QString& name, double scale, con
 
 int main(int argc, char** argv)
 {
-    BenchApplication bench(argc, argv);
+    BenchApplication bench(argc, argv,
+                           {{"session-scale", "VORN_TIME_SCALE of the whole session.", "S", "1"},
+                            {"scale", "VORN_TIME_SCALE of the other figures.", "S", "0.02"},
+                            {"samples", "Waits measured for each accuracy figure.", "N", "24"}});
     if (!bench.valid()) return 2;
-
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"session-scale", "VORN_TIME_SCALE of the whole session.", "S", "1"});
-    parser.addOption({"scale", "VORN_TIME_SCALE of the other figures.", "S", "0.02"});
-    parser.addOption({"samples", "Waits measured for each accuracy figure.", "N", "24"});
-    parser.process(bench.application());
-    const double sessionScale = parser.value("session-scale").toDouble();
-    const double scale = parser.value("scale").toDouble();
-    const int samples = std::max(parser.value("samples").toInt(), 20);
+    const double sessionScale = bench.value("session-scale").toDouble();
+    const double scale = bench.value("scale").toDouble();
+    const int samples = std::max(bench.value("samples").toInt(), 20);
 
     QJsonObject report;
     Verdict verdict;

@@ -32,7 +32,6 @@
 #include "workbench/framework/TestSetup.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -216,18 +215,14 @@ RunOutcome runOnce(const QString& folder, int index, const Faults& faults)
 
 int main(int argc, char** argv)
 {
-    BenchApplication bench(argc, argv);
+    BenchApplication bench(argc, argv,
+                           {{"runs", "Number of runs.", "N", "200"},
+                            {"seed", "Seed of the faults drawn.", "S", "1"},
+                            {"scale", "VORN_TIME_SCALE of the runs.", "S", "0.04"}});
     if (!bench.valid()) return 2;
-
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"runs", "Number of runs.", "N", "200"});
-    parser.addOption({"seed", "Seed of the faults drawn.", "S", "1"});
-    parser.addOption({"scale", "VORN_TIME_SCALE of the runs.", "S", "0.04"});
-    parser.process(bench.application());
-    const int runs = std::max(1, parser.value("runs").toInt());
-    const unsigned seed = parser.value("seed").toUInt();
-    const double scale = parser.value("scale").toDouble();
+    const int runs = std::max(1, bench.value("runs").toInt());
+    const unsigned seed = bench.value("seed").toUInt();
+    const double scale = bench.value("scale").toDouble();
     BenchApplication::useTimeScale(scale);
 
     // A person who reads every prompt a fault brings up and clicks OK.
