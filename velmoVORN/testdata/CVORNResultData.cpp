@@ -5,6 +5,7 @@
 #include "platform/automation/Errors.h"
 #include "platform/automation/Variant.h"
 #include "velmoVORN/host/HostClasses.h"
+#include "velmoVORN/plugin/VORNConstants.h"
 #include "velmoVORN/testdata/CVORNMeasurement.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
 #include "velmoVORN/testdata/IRecordOwner.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr std::u16string_view ResultElement = u"ResultItem";
+constexpr std::u16string_view ResultElement = vorn::kResultItem;
 constexpr std::u16string_view MtiAttribute = u"MTI";
 constexpr std::u16string_view StatusElement = u"Status";
 constexpr std::u16string_view ServiceRecordElement = u"ServiceRecord";
