@@ -6,6 +6,8 @@
 // left queued.
 //
 //     bench_comms_flood [seconds]          default 5
+#include "PtyClient.h"
+
 #include "platform/automation/Errors.h"
 #include "workbench/services/CommPort.h"
 #include "workbench/services/LineSettings.h"
@@ -19,23 +21,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
+#include <string_view>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr double kBytesPerSecondAt9600 = 960;
-
-struct Line {
-    int master = -1;
-    int slave = -1;
-    QString path;
-};
 
 [[noreturn]] void quit(const char* what)
 {
@@ -43,24 +40,9 @@ struct Line {
     std::exit(1);
 }
 
-Line openLine()
-{
-    Line line;
-    line.master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (line.master < 0 || ::grantpt(line.master) != 0 || ::unlockpt(line.master) != 0) quit("pseudo-terminal");
-    line.path = QString::fromLocal8Bit(::ptsname(line.master));
-    // Held open so that the line stays up between readers, as vorn-sim does.
-    line.slave = ::open(::ptsname(line.master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    termios raw {};
-    if (line.slave < 0 || ::tcgetattr(line.slave, &raw) != 0) quit("slave side");
-    ::cfmakeraw(&raw);
-    if (::tcsetattr(line.slave, TCSANOW, &raw) != 0) quit("raw mode");
-    return line;
-}
-
-// A child that writes lines into the master for `seconds`, then reports the bytes written on
-// `report` and ends.
-pid_t startFlood(int master, int seconds, int report)
+// A child that writes lines into the line's master side for `seconds`, then reports the bytes
+// written on `report` and ends.
+pid_t startFlood(PtyClient& line, int seconds, int report)
 {
     const pid_t pid = ::fork();
     if (pid < 0) quit("fork");
@@ -69,10 +51,13 @@ pid_t startFlood(int master, int seconds, int report)
     for (std::size_t i = 0; i + 5 <= sizeof block; i += 5) std::memcpy(block + i, "m,1\r\n", 5);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     long long written = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        const ssize_t n = ::write(master, block, sizeof block);
-        if (n <= 0) break;
-        written += n;
+    try {
+        while (std::chrono::steady_clock::now() < end) {
+            line.send(std::string_view(block, sizeof block));
+            written += static_cast<long long>(sizeof block);
+        }
+    } catch (const std::runtime_error&) {
+        // The line failed: the flood ends with what it wrote.
     }
     [[maybe_unused]] const ssize_t reported = ::write(report, &written, sizeof written);
     ::_exit(0);
@@ -107,13 +92,13 @@ struct Figure {
 
 // Runs the event loop while the child floods the line; the figure of this process meanwhile.
 template <class Queued>
-Figure measure(const char* reader, const Line& line, int seconds, Queued queued)
+Figure measure(const char* reader, PtyClient& line, int seconds, Queued queued)
 {
     int report[2];
     if (::pipe(report) != 0) quit("pipe");
     const long rss = residentKiB();
     const double cpu = cpuSeconds();
-    const pid_t flood = startFlood(line.master, seconds, report[1]);
+    const pid_t flood = startFlood(line, seconds, report[1]);
     QTimer::singleShot(seconds * 1000 + 200, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
     Figure figure{reader};
@@ -129,9 +114,9 @@ Figure measure(const char* reader, const Line& line, int seconds, Queued queued)
     return figure;
 }
 
-Figure floodRawReader(const Line& line, int seconds)
+Figure floodRawReader(PtyClient& line, int seconds)
 {
-    const int fd = ::open(line.path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(line.path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) quit("raw reader");
     QSocketNotifier notifier(fd, QSocketNotifier::Read);
     char buffer[65536];
@@ -144,10 +129,10 @@ Figure floodRawReader(const Line& line, int seconds)
     return figure;
 }
 
-Figure floodCommPort(const Line& line, int seconds)
+Figure floodCommPort(PtyClient& line, int seconds)
 {
     const ComPtr<workbench::CommPort> port =
-        workbench::CommPort::open(line.path, workbench::LineSettings::parse(u"9600,O,8,1"));
+        workbench::CommPort::open(line.slavePath(), workbench::LineSettings::parse(u"9600,O,8,1"));
     Figure figure = measure("comms port", line, seconds, [&] {
         LONG count = 0;
         ignore_failure(port->get_MessageCount(&count));
@@ -172,7 +157,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const Line line = openLine();
+    // The bench's own pseudo-terminal; its raw slave side stays open between the readers, as
+    // vorn-sim keeps one.
+    PtyClient line;
     const Figure raw = floodRawReader(line, seconds);
     const Figure port = floodCommPort(line, seconds);
     std::printf("{\n  \"seconds\": %d,\n  \"queue bound\": %zu,\n  \"readers\": [\n", seconds,

@@ -12,9 +12,12 @@
 //
 //   sequence_bench [--scale S]
 // Runs with VORN_TIME_SCALE = --scale (default 0.1). Exit code 1 when a figure misses its target.
+#include "SimulatorLog.h"
 #include "SimulatorProcess.h"
 #include "bench/support/BenchSequence.h"
+#include "bench/support/BenchApplication.h"
 #include "bench/support/RunFigures.h"
+#include "bench/support/Verdict.h"
 #include "TesterHost.h"
 
 #include "platform/automation/Bstr.h"
@@ -26,7 +29,6 @@
 #include "workbench/framework/TestSetup.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -75,15 +77,6 @@ Run runSequence(const QString& folder, const QString& name)
     return run;
 }
 
-struct Verdict {
-    bool met = true;
-    void require(QJsonObject& figure, bool ok)
-    {
-        figure["within_target"] = ok;
-        met = met && ok;
-    }
-};
-
 void timeAndCpu(const QString& folder, double scale, QJsonObject& report, Verdict& verdict)
 {
     const Run run = runSequence(folder, "timed");
@@ -115,16 +108,7 @@ void timeAndCpu(const QString& folder, double scale, QJsonObject& report, Verdic
     verdict.require(timeFigure, run.wall / minimum <= 1.005 && sent.size() == expected);
     report["sequence_time"] = timeFigure;
 
-    const double busyStart = RunFigures::processCpuSeconds();
-    const double busyEnd = monotonicSeconds() + run.wall;
-    while (monotonicSeconds() < busyEnd) QCoreApplication::processEvents();
-    const double busyCpu = RunFigures::processCpuSeconds() - busyStart;
-    QJsonObject cpuFigure{{"scale", scale},
-                          {"wall_s", run.wall},
-                          {"cpu_s", run.cpu},
-                          {"cpu_percent_of_one_core", 100 * run.cpu / run.wall},
-                          {"busy_poll_cpu_percent_of_one_core", 100 * busyCpu / run.wall},
-                          {"target_percent", 0.5}};
+    QJsonObject cpuFigure = RunFigures::cpuFigure(scale, run.wall, run.cpu, 0.5);
     verdict.require(cpuFigure, 100 * run.cpu / run.wall <= 0.5);
     report["sequence_cpu"] = cpuFigure;
 }
@@ -169,30 +153,19 @@ void responsiveness(const QString& folder, double scale, QJsonObject& report, Ve
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir folder;
-    if (!folder.isValid()) return 2;
-    qputenv("VELMO_REGISTRY", folder.filePath(QStringLiteral("registry.sqlite3")).toLocal8Bit());
-    QApplication application(argc, argv);
+    BenchApplication bench(argc, argv, {{"scale", "VORN_TIME_SCALE of the runs.", "S", "0.1"}});
+    if (!bench.valid()) return 2;
+    const double scale = bench.value("scale").toDouble();
+    BenchApplication::useTimeScale(scale);
 
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"scale", "VORN_TIME_SCALE of the runs.", "S", "0.1"});
-    parser.process(application);
-    const double scale = parser.value("scale").toDouble();
-    qputenv("VORN_TIME_SCALE", QByteArray::number(scale, 'g', 17));
-
-    tester_host::registerClasses();
     QJsonObject report;
     Verdict verdict;
     try {
-        timeAndCpu(folder.path(), scale, report, verdict);
-        responsiveness(folder.path(), scale, report, verdict);
+        timeAndCpu(bench.folder(), scale, report, verdict);
+        responsiveness(bench.folder(), scale, report, verdict);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "sequence_bench: %s\n", error.what());
         return 2;
     }
-    report["all_within_target"] = verdict.met;
-    std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
-    return verdict.met ? 0 : 1;
+    return verdict.print(report);
 }

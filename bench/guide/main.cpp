@@ -12,9 +12,12 @@
 //   guide_bench [--scale S]
 // Runs with VORN_TIME_SCALE = --scale (default 0.1), offscreen unless QT_QPA_PLATFORM says
 // otherwise. Exit code 1 when a figure misses its target.
+#include "SimulatorLog.h"
 #include "SimulatorProcess.h"
 #include "bench/support/BenchSequence.h"
+#include "bench/support/BenchApplication.h"
 #include "bench/support/RunFigures.h"
+#include "bench/support/Verdict.h"
 #include "TesterHost.h"
 
 #include "platform/automation/Bstr.h"
@@ -28,7 +31,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -159,36 +161,19 @@ Run performGuided(const QString& folder, const QString& name, bool probe)
     return run;
 }
 
-struct Verdict {
-    bool met = true;
-    void require(QJsonObject& figure, bool ok)
-    {
-        figure["within_target"] = ok;
-        met = met && ok;
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir folder;
-    if (!folder.isValid()) return 2;
-    qputenv("VELMO_REGISTRY", folder.filePath("registry.sqlite3").toLocal8Bit());
-    QApplication application(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"scale", "VORN_TIME_SCALE of the runs (default 0.1)", "S", "0.1"});
-    parser.process(application);
-    const double scale = parser.value("scale").toDouble();
-    qputenv("VORN_TIME_SCALE", QByteArray::number(scale));
-    tester_host::registerClasses();
+    BenchApplication bench(argc, argv, {{"scale", "VORN_TIME_SCALE of the runs (default 0.1)", "S", "0.1"}});
+    if (!bench.valid()) return 2;
+    const double scale = bench.value("scale").toDouble();
+    BenchApplication::useTimeScale(scale);
 
     QJsonObject report;
     Verdict verdict;
 
-    const Run probed = performGuided(folder.path(), "probed", true);
+    const Run probed = performGuided(bench.folder(), "probed", true);
     QJsonObject latency{{"while_running", RunFigures::spread(probed.busyLatency)},
                         {"idle", RunFigures::spread(probed.idleLatency)},
                         {"probe_interval_ms", kProbeIntervalMs},
@@ -196,17 +181,8 @@ int main(int argc, char** argv)
     verdict.require(latency, !probed.busyLatency.empty() && RunFigures::percentile(probed.busyLatency, 0.99) <= 16);
     report["input_latency"] = latency;
 
-    const Run run = performGuided(folder.path(), "timed", false);
-    const double busyStart = RunFigures::processCpuSeconds();
-    const double busyEnd = monotonicSeconds() + run.wall;
-    while (monotonicSeconds() < busyEnd) QCoreApplication::processEvents();
-    const double busyCpu = RunFigures::processCpuSeconds() - busyStart;
-    QJsonObject cpu{{"scale", scale},
-                    {"wall_s", run.wall},
-                    {"cpu_s", run.cpu},
-                    {"cpu_percent_of_one_core", 100 * run.cpu / run.wall},
-                    {"busy_poll_cpu_percent_of_one_core", 100 * busyCpu / run.wall},
-                    {"target_percent", 1.0}};
+    const Run run = performGuided(bench.folder(), "timed", false);
+    QJsonObject cpu = RunFigures::cpuFigure(scale, run.wall, run.cpu, 1.0);
     verdict.require(cpu, 100 * run.cpu / run.wall <= 1.0);
     report["run_cpu"] = cpu;
 
@@ -226,7 +202,6 @@ int main(int argc, char** argv)
     verdict.require(time, run.wall / minimum <= 1.005);
     report["run_time"] = time;
 
-    std::fputs(QJsonDocument(report).toJson().constData(), stdout);
     tester_host::unassignTesterPort();
-    return verdict.met ? 0 : 1;
+    return verdict.print(report);
 }

@@ -16,15 +16,17 @@
 // The whole session runs with VORN_TIME_SCALE = --session-scale (default 1: at least 17.5 s); the
 // other figures with --scale (default 0.02), over --samples waits each (default 24). Exit code 1
 // when a figure misses its target.
+#include "SimulatorLog.h"
 #include "SimulatorProcess.h"
+#include "bench/support/BenchApplication.h"
 #include "bench/support/RunFigures.h"
+#include "bench/support/Verdict.h"
 #include "TesterHost.h"
 
 #include "velmoVORN/instrument/CVORNInstrument.h"
 #include "velmoVORN/instrument/FClock.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -119,15 +121,6 @@ private:
     double m_timeout = 0;
 };
 
-struct Verdict {
-    bool met = true;
-    void require(QJsonObject& figure, bool ok)
-    {
-        figure["within_target"] = ok;
-        met = met && ok;
-    }
-};
-
 // A whole session at the session scale: its CPU share beside a busy-polling wait of the same
 // length, and its time beside the protocol's minimum.
 void wholeSession(const QString& folder, double scale, QJsonObject& report, Verdict& verdict)
@@ -140,17 +133,7 @@ void wholeSession(const QString& folder, double scale, QJsonObject& report, Verd
     const double wall = monotonicSeconds() - wallStart;
     const double cpu = RunFigures::processCpuSeconds() - cpuStart;
 
-    const double busyStart = RunFigures::processCpuSeconds();
-    const double busyEnd = monotonicSeconds() + wall;
-    while (monotonicSeconds() < busyEnd) QCoreApplication::processEvents();
-    const double busyCpu = RunFigures::processCpuSeconds() - busyStart;
-
-    QJsonObject cpuFigure{{"scale", scale},
-                          {"wall_s", wall},
-                          {"cpu_s", cpu},
-                          {"cpu_percent_of_one_core", 100 * cpu / wall},
-                          {"busy_poll_cpu_percent_of_one_core", 100 * busyCpu / wall},
-                          {"target_percent", 0.5}};
+    QJsonObject cpuFigure = RunFigures::cpuFigure(scale, wall, cpu, 0.5);
     verdict.require(cpuFigure, 100 * cpu / wall <= 0.5);
     report["session_cpu"] = cpuFigure;
 
@@ -276,35 +259,24 @@ QJsonObject hangUp(const QString& folder, const QString& name, double scale, con
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir folder;
-    if (!folder.isValid()) return 2;
-    qputenv("VELMO_REGISTRY", folder.filePath(QStringLiteral("registry.sqlite3")).toLocal8Bit());
-    QApplication application(argc, argv);
+    BenchApplication bench(argc, argv,
+                           {{"session-scale", "VORN_TIME_SCALE of the whole session.", "S", "1"},
+                            {"scale", "VORN_TIME_SCALE of the other figures.", "S", "0.02"},
+                            {"samples", "Waits measured for each accuracy figure.", "N", "24"}});
+    if (!bench.valid()) return 2;
+    const double sessionScale = bench.value("session-scale").toDouble();
+    const double scale = bench.value("scale").toDouble();
+    const int samples = std::max(bench.value("samples").toInt(), 20);
 
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"session-scale", "VORN_TIME_SCALE of the whole session.", "S", "1"});
-    parser.addOption({"scale", "VORN_TIME_SCALE of the other figures.", "S", "0.02"});
-    parser.addOption({"samples", "Waits measured for each accuracy figure.", "N", "24"});
-    parser.process(application);
-    const double sessionScale = parser.value("session-scale").toDouble();
-    const double scale = parser.value("scale").toDouble();
-    const int samples = std::max(parser.value("samples").toInt(), 20);
-
-    tester_host::registerClasses();
     QJsonObject report;
     Verdict verdict;
-    wholeSession(folder.path(), sessionScale, report, verdict);
-    answeredExchanges(folder.path(), scale, samples, report, verdict);
-    silentExchanges(folder.path(), scale, samples, report, verdict);
+    wholeSession(bench.folder(), sessionScale, report, verdict);
+    answeredExchanges(bench.folder(), scale, samples, report, verdict);
+    silentExchanges(bench.folder(), scale, samples, report, verdict);
     report["hang_up"] = QJsonObject{
         {"during_reply_wait",
-         hangUp(folder.path(), "hangup-wait", scale, {"--silent-word", "GRES", "--hangup-after", "3"}, verdict)},
-        {"while_idle", hangUp(folder.path(), "hangup-idle", scale, {"--hangup-after", "3"}, verdict)},
+         hangUp(bench.folder(), "hangup-wait", scale, {"--silent-word", "GRES", "--hangup-after", "3"}, verdict)},
+        {"while_idle", hangUp(bench.folder(), "hangup-idle", scale, {"--hangup-after", "3"}, verdict)},
     };
-    report["all_within_target"] = verdict.met;
-
-    std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
-    return verdict.met ? 0 : 1;
+    return verdict.print(report);
 }

@@ -15,8 +15,10 @@
 // Runs with VORN_TIME_SCALE = --scale (default 0.04). Prints the figures as JSON; exit code 1 when
 // a check fails.
 #include "ModalWatcher.h"
+#include "bench/support/BenchApplication.h"
 #include "bench/support/BenchSequence.h"
 #include "bench/support/RunFigures.h"
+#include "SimulatorLog.h"
 #include "SimulatorProcess.h"
 #include "TesterHost.h"
 
@@ -30,7 +32,6 @@
 #include "workbench/framework/TestSetup.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -214,24 +215,16 @@ RunOutcome runOnce(const QString& folder, int index, const Faults& faults)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir folder;
-    if (!folder.isValid()) return 2;
-    qputenv("VELMO_REGISTRY", folder.filePath(QStringLiteral("registry.sqlite3")).toLocal8Bit());
-    QApplication application(argc, argv);
+    BenchApplication bench(argc, argv,
+                           {{"runs", "Number of runs.", "N", "200"},
+                            {"seed", "Seed of the faults drawn.", "S", "1"},
+                            {"scale", "VORN_TIME_SCALE of the runs.", "S", "0.04"}});
+    if (!bench.valid()) return 2;
+    const int runs = std::max(1, bench.value("runs").toInt());
+    const unsigned seed = bench.value("seed").toUInt();
+    const double scale = bench.value("scale").toDouble();
+    BenchApplication::useTimeScale(scale);
 
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"runs", "Number of runs.", "N", "200"});
-    parser.addOption({"seed", "Seed of the faults drawn.", "S", "1"});
-    parser.addOption({"scale", "VORN_TIME_SCALE of the runs.", "S", "0.04"});
-    parser.process(application);
-    const int runs = std::max(1, parser.value("runs").toInt());
-    const unsigned seed = parser.value("seed").toUInt();
-    const double scale = parser.value("scale").toDouble();
-    qputenv("VORN_TIME_SCALE", QByteArray::number(scale, 'g', 17));
-
-    tester_host::registerClasses();
     // A person who reads every prompt a fault brings up and clicks OK.
     ModalWatcher person;
     person.onShown(QStringLiteral("FPretestPrompt"), [](QWidget* window) { ModalWatcher::click(window, QStringLiteral("cmdOK")); });
@@ -254,7 +247,7 @@ int main(int argc, char** argv)
         for (int index = 1; index <= runs; ++index) {
             const Faults faults = drawFaults(random, timeout);
             for (const QString& name : faults.names) ++drawn[name];
-            const RunOutcome outcome = runOnce(folder.path(), index, faults);
+            const RunOutcome outcome = runOnce(bench.folder(), index, faults);
             // Each command sent three times, each after its pause and waiting a whole timeout (and
             // the delay), plus a second for the simulator's start and the prompts.
             const double maximum = kCommands * 3 * (pause + timeout + faults.delayMs) / 1000.0 + 1.0;

@@ -1,5 +1,7 @@
 #include "bench/support/RunFigures.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <ctime>
 
@@ -25,6 +27,25 @@ QJsonObject RunFigures::spread(const std::vector<double>& milliseconds)
             {"p50_ms", percentile(milliseconds, 0.5)},
             {"p99_ms", percentile(milliseconds, 0.99)},
             {"max_ms", percentile(milliseconds, 1)}};
+}
+
+double RunFigures::busyPollCpuSeconds(double wallSeconds)
+{
+    const double start = processCpuSeconds();
+    const double end = monotonicSeconds() + wallSeconds;
+    while (monotonicSeconds() < end) QCoreApplication::processEvents();
+    return processCpuSeconds() - start;
+}
+
+QJsonObject RunFigures::cpuFigure(double scale, double wallSeconds, double cpuSeconds, double targetPercent)
+{
+    const double busyCpu = busyPollCpuSeconds(wallSeconds);
+    return {{"scale", scale},
+            {"wall_s", wallSeconds},
+            {"cpu_s", cpuSeconds},
+            {"cpu_percent_of_one_core", 100 * cpuSeconds / wallSeconds},
+            {"busy_poll_cpu_percent_of_one_core", 100 * busyCpu / wallSeconds},
+            {"target_percent", targetPercent}};
 }
 
 std::vector<double> RunFigures::timesOf(const std::vector<SimulatorLogLine>& lines)

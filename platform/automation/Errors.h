@@ -63,10 +63,6 @@ constexpr void ignore_failure(HRESULT) noexcept {}
         if (FAILED(velmo_hr_)) ::throw_hresult(velmo_hr_);                                         \
     } while (false)
 
-// The older spelling of ignore_failure, kept only so that code written before it was retired still
-// builds; write ignore_failure.
-#define IGNORE_FAILURE(expr) ::ignore_failure(expr)
-
 namespace automation {
 
 struct ErrorText {

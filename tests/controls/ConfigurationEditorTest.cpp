@@ -1,6 +1,8 @@
 // The configuration editors driven as a person does, through the check boxes of their settings
 // tree and their list: lead nodes as one choice, the NA and skip bits, the value filter, Locked,
 // the "Change" notification, GetControl and the resize rule.
+#include "TypeOwner.h"
+
 #include "platform/automation/Bstr.h"
 #include "platform/automation/ComObject.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
@@ -24,21 +26,6 @@
 #include <vector>
 
 namespace {
-
-// The test or sequence a configuration belongs to, as the configuration asks it.
-class TypeOwner : public ComObject<TypeOwner, IRecordOwner> {
-public:
-    TypeOwner(LONG testId, bool sequence) : m_testId(testId), m_sequence(sequence) {}
-    LONG ownerTestID() noexcept override { return m_testId; }
-    bool ownerIsSequence() noexcept override { return m_sequence; }
-
-protected:
-    ~TypeOwner() override = default;
-
-private:
-    LONG m_testId;
-    bool m_sequence;
-};
 
 // The host's callback, recording the events it hears.
 class RecordingCallBack : public ComObject<RecordingCallBack, ICallBack> {

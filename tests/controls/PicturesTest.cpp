@@ -1,6 +1,7 @@
 // Each control rendered as a person sees it: every control of its design inside its window, none
 // overlapping another where the design places them apart, and a picture to look at.
 #include "LayoutCheck.h"
+#include "TypeOwner.h"
 #include "ViewElement.h"
 
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
@@ -21,20 +22,6 @@
 #include <memory>
 
 namespace {
-
-class TypeOwner : public ComObject<TypeOwner, IRecordOwner> {
-public:
-    TypeOwner(LONG testId, bool sequence) : m_testId(testId), m_sequence(sequence) {}
-    LONG ownerTestID() noexcept override { return m_testId; }
-    bool ownerIsSequence() noexcept override { return m_sequence; }
-
-protected:
-    ~TypeOwner() override = default;
-
-private:
-    LONG m_testId;
-    bool m_sequence;
-};
 
 // A control made by its identifier in a window; shown once filled, in a window of the control's
 // size, as the host docks a dialog that its data object has filled.

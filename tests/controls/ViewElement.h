@@ -3,6 +3,8 @@
 // says E_NOTIMPL.
 #pragma once
 
+#include "StubTestElement.h"
+
 #include "platform/automation/ComObject.h"
 #include "velmoVORN/host/HostContract.h"
 #include "velmoVORN/testdata/CVORNLimitData.h"
@@ -13,7 +15,7 @@
 #include <string>
 #include <vector>
 
-class ViewElement : public ComObject<ViewElement, ITestElement> {
+class ViewElement : public StubTestElement<ViewElement> {
 public:
     // One limit entry: key, unit and the high and low limits that are set.
     struct Entry {
@@ -40,27 +42,10 @@ public:
     void rename(std::u16string_view name);
 
     // ITestElement
-    HRESULT STDMETHODCALLTYPE get_PlugInID(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_TestID(LONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_ID(LONG* pVal) override;
-    HRESULT STDMETHODCALLTYPE put_ID(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Parent(ITestElement**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE putref_Parent(ITestElement*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_Info(IElementInfo** pVal) override;
-    HRESULT STDMETHODCALLTYPE get_Filter(IElementFilter**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_Result(IResultData** pVal) override;
     HRESULT STDMETHODCALLTYPE get_Limits(ILimitData** pVal) override;
-    HRESULT STDMETHODCALLTYPE get_Configuration(IConfigData**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Initialize(BSTR*, LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Clone(ITestElement**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Perform(ITestSetup*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Load(IXmlElement*, ILog*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Save(IXmlDocument*, LONG, IXmlElement**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE PrintReport(IReport*, ITestSetup*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE QuerySetParent(ITestElement*, VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Terminate() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE UpdateReferences() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetMeasurementList(VARIANT*) override { return E_NOTIMPL; }
 
 protected:
     ~ViewElement() override = default;

@@ -1,26 +1,11 @@
-// The dialog tests run inside a QApplication on the offscreen platform, with the registry store in
-// a temporary folder and the workbench's host classes registered, as the plug-in meets them in
-// the host.
-#include "workbench/services/HostRegistration.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
-#include <QtGlobal>
-
-#include <gtest/gtest.h>
+// The dialog tests run in English with the workbench's host classes registered, as the plug-in
+// meets them in the host.
+#include "TestMain.h"
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir registryFolder;
-    if (!registryFolder.isValid()) return 1;
-    qputenv("VELMO_REGISTRY", registryFolder.filePath(QStringLiteral("registry.sqlite3")).toLocal8Bit());
-    qputenv("VELMO_LANGUAGE", "en");
-
-    QApplication application(argc, argv);
-    if (FAILED(workbench::registerHostClasses())) return 1;
-    testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    workbench::revokeHostClasses();
-    return result;
+    TestEnvironment environment;
+    environment.language = TestEnvironment::Language::English;
+    environment.hostClasses = true;
+    return TestMain::run(argc, argv, environment);
 }

@@ -2,38 +2,18 @@
 // the filter and result it is given, and fails Initialize and Save as told.
 #pragma once
 
+#include "FakeBaseParts.h"
+
 #include "platform/automation/ComObject.h"
 #include "velmoVORN/host/FrameworkObjects.h"
 #include "velmoVORN/host/HostContract.h"
 
-class FakeElementBase : public ComObject<FakeElementBase, ITestElementBase> {
+class FakeElementBase : public FakeBaseParts<FakeElementBase, ITestElementBase> {
 public:
-    int detachCount = 0;
-    int printCount = 0;
     int loadCount = 0;
     HRESULT initializeResult = S_OK;
     HRESULT saveResult = S_OK;
-    ComPtr<IElementFilter> filter;
-    ComPtr<IResultData> result;
 
-    HRESULT STDMETHODCALLTYPE get_Configuration(IConfigData** pVal) override { return none(pVal); }
-    HRESULT STDMETHODCALLTYPE putref_Configuration(IConfigData*) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE get_Limits(ILimitData** pVal) override { return none(pVal); }
-    HRESULT STDMETHODCALLTYPE putref_Limits(ILimitData*) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE get_Result(IResultData** pVal) override { return result.copy_to(pVal); }
-    HRESULT STDMETHODCALLTYPE putref_Result(IResultData* irdResult) override
-    {
-        result.reset(irdResult);
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_Info(IElementInfo** pVal) override { return none(pVal); }
-    HRESULT STDMETHODCALLTYPE get_Filter(IElementFilter** pVal) override { return filter.copy_to(pVal); }
-    HRESULT STDMETHODCALLTYPE get_Parent(ITestElement** pVal) override { return none(pVal); }
-    HRESULT STDMETHODCALLTYPE putref_Parent(ITestElement*) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE get_PlugInID(BSTR* pVal) override { return none(pVal); }
-    HRESULT STDMETHODCALLTYPE get_TestID(LONG* pVal) override { return zero(pVal); }
-    HRESULT STDMETHODCALLTYPE get_ID(LONG* pVal) override { return zero(pVal); }
-    HRESULT STDMETHODCALLTYPE put_ID(LONG) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE Clone(ITestElementBase** pVal) override
     {
         if (pVal) *pVal = nullptr;
@@ -56,27 +36,7 @@ public:
         result.reset();
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE PrintReport(IReport*, ITestSetup*) override
-    {
-        ++printCount;
-        return S_OK;
-    }
 
 protected:
     ~FakeElementBase() override = default;
-
-private:
-    template <class T>
-    static HRESULT none(T** pVal)
-    {
-        if (!pVal) return E_POINTER;
-        *pVal = nullptr;
-        return S_OK;
-    }
-    static HRESULT zero(LONG* pVal)
-    {
-        if (!pVal) return E_POINTER;
-        *pVal = 0;
-        return S_OK;
-    }
 };

@@ -1,13 +1,14 @@
 #include "RunFixture.h"
 
+#include "ExampleStandards.h"
 #include "ExecutionTestSupport.h"
+#include "SimulatorLog.h"
 #include "TesterHost.h"
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Conversions.h"
 #include "velmoVORN/instrument/CVORNData.h"
 #include "velmoVORN/testdata/CVORNResultData.h"
-#include "workbench/framework/FrameworkXml.h"
 #include "workbench/framework/ServiceRecord.h"
 #include "workbench/services/XmlDocument.h"
 
@@ -91,7 +92,7 @@ QStringList RunFixture::received(qsizetype count) const
 QStringList RunFixture::transmissions(qsizetype count) const
 {
     const QString log = m_folder.filePath(QStringLiteral("sim.log"));
-    const auto read = [&] { return SimulatorLog::texts(SimulatorLog::ofKind(SimulatorLog::read(log), "RX")); };
+    const auto read = [&] { return SimulatorLog::texts(log, "RX"); };
     [[maybe_unused]] const bool logged = QTest::qWaitFor([&] { return read().size() >= count; }, 2000);
     return read();
 }
@@ -117,19 +118,7 @@ ComPtr<CVORNSequence> RunFixture::newSequence(LONG testId)
 
 void RunFixture::giveFamilyLimits(ITestElement* element, std::u16string_view family)
 {
-    const ComPtr<workbench::XmlDocument> document = make<workbench::XmlDocument>();
-    ASSERT_EQ(document->loadFile(examplesFolder + QStringLiteral("/standards.xml")), S_OK);
-    ComPtr<IXmlElement> root;
-    ASSERT_EQ(document->get_DocumentElement(root.put()), S_OK);
-    ComPtr<ILimitData> limits;
-    ASSERT_EQ(element->get_Limits(limits.put()), S_OK);
-    ASSERT_TRUE(limits);
-    for (const ComPtr<IXmlElement>& standards : workbench::fwxml::childElements(root.get())) {
-        if (workbench::fwxml::attribute(standards.get(), u"Family").value_or(u"") != family) continue;
-        ASSERT_EQ(limits->Load(standards.get(), nullptr), S_OK);
-        return;
-    }
-    ADD_FAILURE() << "no example standards of that family";
+    ExampleStandards::giveFamilyLimits(element, family);
 }
 
 RunFixture::Recorded RunFixture::recorded(ITestElement* element)

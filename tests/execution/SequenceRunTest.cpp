@@ -3,6 +3,7 @@
 // silent half-way.
 #include "ExecutionTestSupport.h"
 #include "RunFixture.h"
+#include "SimulatorLog.h"
 
 #include "platform/automation/Bstr.h"
 #include "velmoVORN/host/HostClasses.h"
@@ -268,14 +269,8 @@ TEST_F(SequenceRunTest, SilentTesterAtTheSecondChildShowsOneMessageAndSendsNothi
     qunsetenv("VELMO_COMMS_TRACE");
 
     EXPECT_EQ(prompts().size(), 1);
-    QStringList sent;
-    QFile file(trace);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QList<QByteArray> words = line.split(' ');
-        if (words.size() == 3 && words[1] == "TX") sent.append(QString::fromLatin1(words[2]));
-    }
-    EXPECT_EQ(sent, (QStringList{"IREM", "STST,610,0", "GRES,610,0", "STST,620,0", "STST,620,0", "STST,620,0"}))
+    ASSERT_TRUE(QFile::exists(trace));
+    EXPECT_EQ(SimulatorLog::texts(trace, "TX"), (QStringList{"IREM", "STST,610,0", "GRES,610,0", "STST,620,0", "STST,620,0", "STST,620,0"}))
         << "no end of session to a tester that does not answer";
     ITestContainer* top = sequence->interface<ITestContainer>();
     EXPECT_EQ(statusOf(top, 1), Status::Passed);

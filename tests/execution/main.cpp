@@ -1,27 +1,8 @@
-// The execution tests run inside a QApplication on the offscreen platform, with the registry store
-// in a temporary folder and the workbench's classes registered, as the host registers them.
-#include "workbench/services/HostRegistration.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
-#include <QtGlobal>
-
-#include <gtest/gtest.h>
+// The execution tests run with the workbench's classes registered, as the host registers them,
+// and the tester's pauses and timeouts shortened for the runs against the simulator.
+#include "TestMain.h"
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir registryFolder;
-    if (!registryFolder.isValid()) return 1;
-    qputenv("VELMO_REGISTRY", registryFolder.filePath(QStringLiteral("registry.sqlite3")).toLocal8Bit());
-
-    // The tester's pauses and timeouts, shortened for the runs against the simulator.
-    qputenv("VORN_TIME_SCALE", "0.03");
-    qunsetenv("VELMO_COMMS_TRACE");
-    QApplication application(argc, argv);
-    if (FAILED(workbench::registerHostClasses())) return 1;
-    testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    workbench::revokeHostClasses();
-    return result;
+    return TestMain::run(argc, argv, TestEnvironment::againstTheSimulator());
 }

@@ -1,5 +1,7 @@
 // The tester session against vorn-sim on a pseudo-terminal: what it sends (the simulator's log),
 // what its owners hear (the events, in order) and what it leaves (reply data, remote mode, port).
+#include "PtyClient.h"
+#include "SimulatorLog.h"
 #include "SimulatorProcess.h"
 #include "TesterHost.h"
 
@@ -103,7 +105,7 @@ protected:
     }
 
     std::vector<SimulatorLogLine> testerLog() const { return SimulatorLog::read(logPath()); }
-    QStringList received() const { return SimulatorLog::texts(SimulatorLog::ofKind(testerLog(), "RX")); }
+    QStringList received() const { return SimulatorLog::texts(logPath(), "RX"); }
     // The commands the session meant, each once: a reply that came late on a loaded machine makes
     // the session send the same frame again. Tests of the retransmissions themselves use received().
     QStringList commands() const { return SimulatorLog::commands(logPath()); }
@@ -117,27 +119,13 @@ protected:
 
     // The frames this side sent, from the comms trace.
     QStringList sentFrames() const { return traceLines(QStringLiteral("TX")); }
-    QStringList traceLines(const QString& kind) const
-    {
-        QStringList result;
-        QFile trace(tracePath());
-        if (!trace.open(QIODevice::ReadOnly)) return result;
-        for (const QByteArray& line : trace.readAll().split('\n')) {
-            const QList<QByteArray> words = line.split(' ');
-            if (words.size() >= 2 && words[1] == kind.toLatin1()) result.append(QString::fromLatin1(words.mid(2).join(' ')));
-        }
-        return result;
-    }
+    QStringList traceLines(const QString& kind) const { return SimulatorLog::texts(tracePath(), kind); }
 
     std::vector<double> sentTimes(const QString& frame) const
     {
         std::vector<double> times;
-        QFile trace(tracePath());
-        if (!trace.open(QIODevice::ReadOnly)) return times;
-        for (const QByteArray& line : trace.readAll().split('\n')) {
-            const QList<QByteArray> words = line.split(' ');
-            if (words.size() == 3 && words[1] == "TX" && words[2] == frame.toLatin1()) times.push_back(words[0].toDouble());
-        }
+        for (const SimulatorLogLine& line : SimulatorLog::ofKind(SimulatorLog::read(tracePath()), QStringLiteral("TX")))
+            if (line.text == frame) times.push_back(line.time);
         return times;
     }
 
@@ -518,7 +506,7 @@ TEST_P(HangUpTest, GivesStateSevenAtOnce)
     ASSERT_EQ(lastSent.size(), 1u);
     EXPECT_LT(ended - lastSent.front(), replyTimeout() + (c.hangsUpInThePause ? pause() : 0));
     EXPECT_FALSE(session->inRemoteMode());
-    EXPECT_EQ(m_tester->waitForExit(5000), 0);
+    EXPECT_EQ(m_tester->waitForExit(std::chrono::milliseconds(5000)), 0);
 
     events.clear();
     session->EndSession();
@@ -535,50 +523,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A peer that cuts its reply off by hanging up in the middle of the frame, a fault of the line
 // that the simulator does not produce: a pseudo-terminal of the test's own plays the tester.
+// The peer answers from the event loop, in which the session waits.
 class CuttingPeer {
 public:
-    CuttingPeer() : m_master(posix_openpt(O_RDWR | O_NOCTTY))
+    CuttingPeer() : m_notifier(m_line.descriptor(), QSocketNotifier::Read)
     {
-        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) return;
-        m_slavePath = QString::fromLocal8Bit(ptsname(m_master));
-        m_notifier.emplace(m_master, QSocketNotifier::Read);
-        QObject::connect(&*m_notifier, &QSocketNotifier::activated, [this] { readCommand(); });
+        QObject::connect(&m_notifier, &QSocketNotifier::activated, [this] { readCommand(); });
     }
-    ~CuttingPeer() { hangUp(); }
-    CuttingPeer(const CuttingPeer&) = delete;
-    CuttingPeer& operator=(const CuttingPeer&) = delete;
 
-    const QString& slavePath() const { return m_slavePath; }
+    QString slavePath() const { return m_line.slavePath(); }
 
 private:
     void readCommand()
     {
-        char buffer[256];
-        const ssize_t got = ::read(m_master, buffer, sizeof buffer);
-        if (got <= 0) return;
-        m_received.append(buffer, static_cast<qsizetype>(got));
-        if (!m_received.contains("IREM\r\n")) return;
-        const char cut[] = "irem,VORN(IN),SIM0";
-        [[maybe_unused]] const ssize_t written = ::write(m_master, cut, sizeof cut - 1);
-        hangUp();
-    }
-    void hangUp()
-    {
-        m_notifier.reset();
-        if (m_master >= 0) ::close(m_master);
-        m_master = -1;
+        if (m_line.descriptor() < 0 || m_line.readLine(std::chrono::milliseconds(0)) != "IREM") return;
+        m_notifier.setEnabled(false);
+        m_line.send("irem,VORN(IN),SIM0");
+        m_line.close();
     }
 
-    int m_master;
-    QString m_slavePath;
-    std::optional<QSocketNotifier> m_notifier;
-    QByteArray m_received;
+    PtyClient m_line;
+    QSocketNotifier m_notifier;
 };
 
 TEST_F(SessionTest, FrameCutOffByAHangUpGivesStateSeven)
 {
     CuttingPeer peer;
-    ASSERT_FALSE(peer.slavePath().isEmpty());
     tester_host::assignTesterPort(peer.slavePath());
     ComPtr<CVORNInstrument> session = openSession();
     session->RunTest(610, 1);

@@ -1,24 +1,8 @@
-// The instrument tests run inside a QApplication on the offscreen platform, with the registry store
-// in a temporary folder and the tester's pauses shortened by VORN_TIME_SCALE.
-#include "TesterHost.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
-#include <QtGlobal>
-
-#include <gtest/gtest.h>
+// The instrument tests run with the workbench's classes registered and the tester's pauses
+// shortened by VORN_TIME_SCALE.
+#include "TestMain.h"
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir registryFolder;
-    if (!registryFolder.isValid()) return 1;
-    qputenv("VELMO_REGISTRY", registryFolder.filePath(QStringLiteral("registry.sqlite3")).toLocal8Bit());
-    qputenv("VORN_TIME_SCALE", "0.03");
-    qunsetenv("VELMO_COMMS_TRACE");
-
-    QApplication application(argc, argv);
-    tester_host::registerClasses();
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return TestMain::run(argc, argv, TestEnvironment::againstTheSimulator());
 }

@@ -4,6 +4,7 @@
 #include "LayoutCheck.h"
 #include "TesterFixture.h"
 
+#include "SimulatorLog.h"
 #include "TesterHost.h"
 
 #include "platform/automation/Bstr.h"

@@ -1,5 +1,7 @@
 // velmo doctor run as a user runs it, in its own process against a registry store of its own: what
 // it finds wrong on a station, line by line, and that it changes nothing.
+#include "VelmoCommand.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,47 +14,26 @@
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    QString output;
-    QString error;
-};
-
 class DoctorCommandTest : public testing::Test {
 public:
     void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
 
     QString store() const { return m_folder.filePath(QStringLiteral("registry.sqlite3")); }
 
-    Outcome velmo(const QStringList& arguments, const QStringList& settings = {}) const
+    CommandRun velmo(const QStringList& arguments, const QStringList& settings = {}) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = VelmoCommand::environmentIn(m_folder.path());
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "VELMO_LANGUAGE", "VELMO_LANG_DIR",
                                  "XDG_RUNTIME_DIR", "QT_LOGGING_RULES"})
             environment.remove(QString::fromLatin1(name));
-        environment.insert(QStringLiteral("VELMO_REGISTRY"), store());
-        environment.insert(QStringLiteral("VELMO_LOG"), m_folder.filePath(QStringLiteral("velmo.log")));
         for (const QString& setting : settings)
             environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(VELMO_APP_PATH), arguments);
-        Outcome outcome;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "velmo " << arguments.join(u' ').toStdString() << " did not finish";
-            return outcome;
-        }
-        outcome.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        outcome.output = QString::fromUtf8(process.readAllStandardOutput());
-        outcome.error = QString::fromUtf8(process.readAllStandardError());
-        return outcome;
+        return VelmoCommand::run(arguments, environment);
     }
 
     void mustSucceed(const QStringList& arguments) const
     {
-        const Outcome run = velmo(arguments);
+        const CommandRun run = velmo(arguments);
         ASSERT_EQ(run.code, 0) << arguments.join(u' ').toStdString() << ": " << run.error.toStdString();
     }
 
@@ -78,7 +59,7 @@ constexpr char kClassKey[] = "HKEY_CLASSES_ROOT\\CLSID\\{7C6BB59C-1E13-48CD-9822
 
 TEST_F(DoctorCommandTest, AFreshAccountHasNoStoreAndDoctorCreatesNone)
 {
-    const Outcome run = velmo({"doctor"});
+    const CommandRun run = velmo({"doctor"});
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.error, QString());
     EXPECT_TRUE(lineAbout(run.output, "registry store").startsWith(QStringLiteral("no  ")));
@@ -92,7 +73,7 @@ TEST_F(DoctorCommandTest, ASetUpStationIsOkButForItsPort)
 {
     mustSucceed({"plugin", "register"});
     mustSucceed({"template", "install"});
-    const Outcome run = velmo({"doctor"});
+    const CommandRun run = velmo({"doctor"});
     EXPECT_EQ(run.code, 1) << run.output.toStdString();
     for (const char* subject : {"files", "registry store", "plug-in", "template", "language", "display"}) {
         SCOPED_TRACE(subject);
@@ -159,7 +140,7 @@ TEST_F(DoctorCommandTest, TellsWhatIsWrong)
         mustSucceed({"plugin", "register"});
         mustSucceed({"template", "install"});
         if (trouble.cause) trouble.cause(*this);
-        const Outcome run = velmo({"doctor"}, trouble.settings);
+        const CommandRun run = velmo({"doctor"}, trouble.settings);
         EXPECT_EQ(run.code, 1);
         const QString line = lineAbout(run.output, QString::fromLatin1(trouble.subject));
         EXPECT_TRUE(line.startsWith(QString::fromLatin1(trouble.state) + QStringLiteral("  "))) << run.output.toStdString();
@@ -174,7 +155,7 @@ TEST_F(DoctorCommandTest, ADamagedStoreIsNamedAndKept)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
     }
-    const Outcome run = velmo({"doctor"});
+    const CommandRun run = velmo({"doctor"});
     EXPECT_EQ(run.code, 1);
     const QString line = lineAbout(run.output, "registry store");
     EXPECT_TRUE(line.startsWith(QStringLiteral("no  "))) << run.output.toStdString();
@@ -184,7 +165,7 @@ TEST_F(DoctorCommandTest, ADamagedStoreIsNamedAndKept)
 
 TEST_F(DoctorCommandTest, RefusesArguments)
 {
-    const Outcome run = velmo({"doctor", "now"});
+    const CommandRun run = velmo({"doctor", "now"});
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(run.error, QStringLiteral("usage: velmo doctor\n"));
 }

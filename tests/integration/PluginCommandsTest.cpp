@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "SmallFileSystem.h"
+#include "VelmoCommand.h"
 
 #include <sys/stat.h>
 
@@ -16,37 +17,15 @@
 
 namespace {
 
-struct CommandRun {
-    int code = -1;
-    QString output;
-    QString error;
-};
-
 class PluginCommandsTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
 
     CommandRun velmo(const QStringList& arguments) const
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("VELMO_REGISTRY"), m_folder.filePath(QStringLiteral("registry.sqlite3")));
-        environment.insert(QStringLiteral("VELMO_LOG"), m_folder.filePath(QStringLiteral("velmo.log")));
+        QProcessEnvironment environment = VelmoCommand::environmentIn(m_folder.path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(m_folder.path());
-        process.start(QStringLiteral(VELMO_APP_PATH), arguments);
-        CommandRun run;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "velmo " << arguments.join(u' ').toStdString() << " did not finish";
-            return run;
-        }
-        run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.output = QString::fromUtf8(process.readAllStandardOutput());
-        run.error = QString::fromUtf8(process.readAllStandardError());
-        return run;
+        return VelmoCommand::run(arguments, environment, m_folder.path());
     }
 
     QString writeFile(const QString& name, const QByteArray& content) const

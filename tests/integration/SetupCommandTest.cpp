@@ -1,5 +1,7 @@
 // velmo setup, run as a user runs it against a registry store of its own: the element setup
 // window of a stored test photographed instead of waited for, and the mistakes a user can make.
+#include "VelmoCommand.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -11,38 +13,16 @@
 
 namespace {
 
-struct SetupRun {
-    int code = -1;
-    QString output;
-    QString error;
-};
-
 class SetupCommandTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
 
-    SetupRun velmo(const QStringList& arguments) const
+    CommandRun velmo(const QStringList& arguments) const
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("VELMO_REGISTRY"), m_folder.filePath(QStringLiteral("registry.sqlite3")));
-        environment.insert(QStringLiteral("VELMO_LOG"), m_folder.filePath(QStringLiteral("velmo.log")));
+        QProcessEnvironment environment = VelmoCommand::environmentIn(m_folder.path());
         environment.insert(QStringLiteral("VELMO_LANGUAGE"), QStringLiteral("en"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(m_folder.path());
-        process.start(QStringLiteral(VELMO_APP_PATH), arguments);
-        SetupRun run;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "velmo " << arguments.join(u' ').toStdString() << " did not finish";
-            return run;
-        }
-        run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.output = QString::fromUtf8(process.readAllStandardOutput());
-        run.error = QString::fromUtf8(process.readAllStandardError());
-        return run;
+        return VelmoCommand::run(arguments, environment, m_folder.path());
     }
 
     QString path(const QString& name) const { return m_folder.filePath(name); }
@@ -58,7 +38,7 @@ protected:
     {
         ASSERT_EQ(velmo({"plugin", "register", QFileInfo(QStringLiteral(VELMOVORN_LIBRARY)).absoluteFilePath()}).code, 0);
         ASSERT_EQ(velmo({"template", "install", QStringLiteral(VELMO_EXAMPLES_DIR "/template-data.xml")}).code, 0);
-        const SetupRun created = velmo({"create", "410", "--out", path("pe.xml")});
+        const CommandRun created = velmo({"create", "410", "--out", path("pe.xml")});
         ASSERT_EQ(created.code, 0) << created.error.toStdString();
     }
 
@@ -69,7 +49,7 @@ TEST_F(SetupCommandTest, WritesAPictureOfEachDockedDialogAndChangesNothing)
 {
     storeTest();
     const QByteArray before = readFile(QStringLiteral("pe.xml"));
-    const SetupRun run = velmo({"setup", path("pe.xml"), "--standards", QStringLiteral(VELMO_EXAMPLES_DIR "/standards.xml"),
+    const CommandRun run = velmo({"setup", path("pe.xml"), "--standards", QStringLiteral(VELMO_EXAMPLES_DIR "/standards.xml"),
                                 "--offscreen-png", path("pictures")});
     ASSERT_EQ(run.code, 0) << run.error.toStdString();
     const QStringList written = run.output.split(u'\n', Qt::SkipEmptyParts);
@@ -94,7 +74,7 @@ TEST_F(SetupCommandTest, AResultWithACommentGetsItsPane)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(stored);
     file.close();
-    const SetupRun run = velmo({"setup", path("pe.xml"), "--offscreen-png", path("pictures")});
+    const CommandRun run = velmo({"setup", path("pe.xml"), "--offscreen-png", path("pictures")});
     ASSERT_EQ(run.code, 0) << run.error.toStdString();
     EXPECT_TRUE(run.output.contains(path("pictures/result.png")));
     EXPECT_FALSE(QImage(path("pictures/result.png")).isNull());
@@ -121,7 +101,7 @@ TEST_F(SetupCommandTest, TellsWhatIsWrong)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
-        const SetupRun run = velmo(c.arguments);
+        const CommandRun run = velmo(c.arguments);
         EXPECT_EQ(run.code, c.code);
         EXPECT_TRUE(run.error.contains(QString::fromUtf8(c.message))) << run.error.toStdString();
     }

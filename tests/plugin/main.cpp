@@ -1,25 +1,11 @@
-// The plug-in tests run inside a QApplication on the offscreen platform, with the registry store
-// in a temporary folder and the workbench's classes registered, as the host registers them.
-#include "workbench/services/HostRegistration.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
-#include <QtGlobal>
-
-#include <gtest/gtest.h>
+// The plug-in tests run with the error log in the scratch folder too and the workbench's classes
+// registered, as the host registers them.
+#include "TestMain.h"
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir registryFolder;
-    if (!registryFolder.isValid()) return 1;
-    qputenv("VELMO_REGISTRY", registryFolder.filePath(QStringLiteral("registry.sqlite3")).toLocal8Bit());
-    qputenv("VELMO_LOG", registryFolder.filePath(QStringLiteral("velmo.log")).toLocal8Bit());
-
-    QApplication application(argc, argv);
-    if (FAILED(workbench::registerHostClasses())) return 1;
-    testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    workbench::revokeHostClasses();
-    return result;
+    TestEnvironment environment;
+    environment.hostClasses = true;
+    environment.errorLog = true;
+    return TestMain::run(argc, argv, environment);
 }

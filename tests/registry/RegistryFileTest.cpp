@@ -1,5 +1,5 @@
 #include "ChildProcess.h"
-#include "ScopedEnv.h"
+#include "ScopedEnvironment.h"
 #include "TempDir.h"
 
 #include "platform/registry/RegistryStore.h"
@@ -81,8 +81,10 @@ std::optional<Kind> openError(const fs::path& file) {
 
 class RegistryFileTest : public ::testing::Test {
 protected:
+    RegistryFileTest() { registryEnv.set("VELMO_REGISTRY", QByteArray::fromStdString((dir / "default.sqlite3").string())); }
+
     TempDir dir;
-    ScopedEnv registryEnv{"VELMO_REGISTRY", (dir / "default.sqlite3").string()};
+    ScopedEnvironment registryEnv;
     fs::path file = dir / "registry.sqlite3";
 };
 
@@ -381,9 +383,16 @@ TEST(RegistryDefaultPathTest, FollowsTheEnvironment) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScopedEnv registry("VELMO_REGISTRY", c.registry);
-        ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
-        ScopedEnv home("HOME", c.home);
+        ScopedEnvironment environment;
+        const auto put = [&](const char* name, const std::optional<std::string>& value) {
+            if (value)
+                environment.set(name, QByteArray::fromStdString(*value));
+            else
+                environment.unset(name);
+        };
+        put("VELMO_REGISTRY", c.registry);
+        put("XDG_DATA_HOME", c.dataHome);
+        put("HOME", c.home);
         EXPECT_EQ(RegistryStore::defaultPath(), fs::path(c.expected));
     }
 }
@@ -391,7 +400,8 @@ TEST(RegistryDefaultPathTest, FollowsTheEnvironment) {
 TEST(RegistryDefaultPathTest, DefaultConstructedStoreUsesIt) {
     TempDir dir;
     const auto file = dir / "env" / "registry.sqlite3";
-    ScopedEnv registry("VELMO_REGISTRY", file.string());
+    ScopedEnvironment registry;
+    registry.set("VELMO_REGISTRY", QByteArray::fromStdString(file.string()));
     {
         RegistryStore store;
         EXPECT_EQ(store.file(), file);

@@ -1,4 +1,4 @@
-#include "ScopedEnv.h"
+#include "ScopedEnvironment.h"
 #include "TempDir.h"
 
 #include "platform/registry/RegistryStore.h"
@@ -23,9 +23,11 @@ constexpr std::string_view key = "HKEY_LOCAL_MACHINE\\Software\\Tarvo\\velmo\\VO
 
 class RegistryValuesTest : public ::testing::Test {
 protected:
-    TempDir dir;
     // Nothing here may reach the user's own store, even through a default-constructed one.
-    ScopedEnv registryEnv{"VELMO_REGISTRY", (dir / "default.sqlite3").string()};
+    RegistryValuesTest() { registryEnv.set("VELMO_REGISTRY", QByteArray::fromStdString((dir / "default.sqlite3").string())); }
+
+    TempDir dir;
+    ScopedEnvironment registryEnv;
     std::filesystem::path file = dir / "store" / "registry.sqlite3";
 };
 

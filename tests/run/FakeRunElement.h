@@ -3,6 +3,8 @@
 // say it is done or run something inside the performance (an interruption, say).
 #pragma once
 
+#include "StubTestElement.h"
+
 #include "platform/automation/ComObject.h"
 #include "velmoVORN/host/FrameworkObjects.h"
 #include "velmoVORN/host/HostContract.h"
@@ -14,7 +16,7 @@
 
 namespace fakes {
 
-class FakeRunElement : public ComObject<FakeRunElement, ITestElement> {
+class FakeRunElement : public StubTestElement<FakeRunElement> {
 public:
     FakeRunElement(std::string name, std::vector<std::string>& journal) : m_name(std::move(name)), m_journal(journal) {}
 
@@ -36,27 +38,6 @@ public:
         if (tellsDone) itsSetup->ElementDone(this);
         return answer;
     }
-
-    HRESULT STDMETHODCALLTYPE get_PlugInID(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_TestID(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ID(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_ID(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Parent(ITestElement**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE putref_Parent(ITestElement*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Info(IElementInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Filter(IElementFilter**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Result(IResultData**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Limits(ILimitData**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Configuration(IConfigData**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Initialize(BSTR*, LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Clone(ITestElement**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Load(IXmlElement*, ILog*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Save(IXmlDocument*, LONG, IXmlElement**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE PrintReport(IReport*, ITestSetup*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE QuerySetParent(ITestElement*, VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Terminate() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE UpdateReferences() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetMeasurementList(VARIANT*) override { return E_NOTIMPL; }
 
 protected:
     ~FakeRunElement() override = default;

@@ -5,7 +5,7 @@
 #include "VelmoRun.h"
 
 
-#include "SimulatorProcess.h"
+#include "SimulatorLog.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "VelmoRun.h"
 
-#include "SimulatorProcess.h"
+#include "SimulatorLog.h"
 
 #include "platform/automation/ComObject.h"
 #include "workbench/framework/FrameworkXml.h"
@@ -39,37 +39,18 @@ void VelmoRunTest::TearDown()
     workbench::revokeHostClasses();
 }
 
-CommandRun VelmoRunTest::finish(QProcess& process, int limit)
-{
-    CommandRun run;
-    if (!process.waitForFinished(limit)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "velmo " << process.arguments().join(u' ').toStdString() << " did not finish";
-    }
-    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = QString::fromUtf8(process.readAllStandardOutput());
-    run.error = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
 std::unique_ptr<QProcess> VelmoRunTest::startVelmo(const QStringList& arguments) const
 {
-    auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = runEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.path());
     environment.insert(QStringLiteral("VORN_TIME_SCALE"), QString::fromLatin1(m_timeScale));
-    process->setProcessEnvironment(environment);
-    process->setWorkingDirectory(m_folder.path());
-    process->start(QStringLiteral(VELMO_APP_PATH), arguments);
-    EXPECT_TRUE(process->waitForStarted());
-    return process;
+    return VelmoCommand::start(arguments, environment, m_folder.path());
 }
 
 CommandRun VelmoRunTest::velmo(const QStringList& arguments, int limit) const
 {
     const std::unique_ptr<QProcess> process = startVelmo(arguments);
-    return finish(*process, limit);
+    return VelmoCommand::finish(*process, limit);
 }
 
 QString VelmoRunTest::writeFile(const QString& name, const QByteArray& content) const
@@ -145,7 +126,7 @@ int VelmoRunTest::logCount(const QString& log, const QString& text) const
         return static_cast<int>(SimulatorLog::commands(log).filter(command).size());
     }
     int count = 0;
-    for (const QString& line : readFile(log).split(u'\n'))
-        if (line.contains(text)) ++count;
+    for (const SimulatorLogLine& line : SimulatorLog::read(log))
+        if ((line.kind + u' ' + line.text).contains(text)) ++count;
     return count;
 }

@@ -3,6 +3,8 @@
 // store, tester pauses scaled down, and the results read back through the host's loader.
 #pragma once
 
+#include "VelmoCommand.h"
+
 #include "workbench/run/ResultRow.h"
 
 #include <QProcess>
@@ -16,12 +18,6 @@
 #include <memory>
 #include <vector>
 
-struct CommandRun {
-    int code = -1;
-    QString output;
-    QString error;
-};
-
 class VelmoRunTest : public testing::Test {
 public:
     static constexpr const char* timeScale = "0.02";
@@ -34,7 +30,7 @@ protected:
     CommandRun velmo(const QStringList& arguments, int limit = 120000) const;
     // velmo started and left running.
     std::unique_ptr<QProcess> startVelmo(const QStringList& arguments) const;
-    static CommandRun finish(QProcess& process, int limit = 60000);
+    static CommandRun finish(QProcess& process, int limit = 60000) { return VelmoCommand::finish(process, limit); }
 
     // velmo started from now on in this test runs its tester at this time scale (VORN_TIME_SCALE).
     void useTimeScale(const char* scale) { m_timeScale = scale; }
@@ -53,8 +49,8 @@ protected:
     static std::map<int, QString> outcomes(const std::vector<workbench::ResultRow>& rows);
     // The "State" of the run stored in a results file.
     QString storedState(const QString& file) const;
-    // How often the simulator's log holds a line containing `text`; a received command ("RX ...")
-    // counts once however often the session sent it in a row.
+    // How often the simulator's log holds a line whose kind and text contain `text`; a received
+    // command ("RX ...") counts once however often the session sent it in a row.
     int logCount(const QString& log, const QString& text) const;
 
     QTemporaryDir m_folder;

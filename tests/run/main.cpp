@@ -1,23 +1,12 @@
-// The run tests run inside a QApplication on the offscreen platform, with the registry store and
-// the error log in a temporary folder, so that no test touches the user's own files.
-#include <QApplication>
-#include <QTemporaryDir>
-#include <QtGlobal>
-
-#include <gtest/gtest.h>
+// The run tests run with the error log in the scratch folder too, in the workbench's own language
+// and colours, so that no test touches the user's own files or inherits their choices.
+#include "TestMain.h"
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) return 1;
-    qputenv("VELMO_REGISTRY", scratch.filePath(QStringLiteral("registry.sqlite3")).toLocal8Bit());
-    qputenv("VELMO_LOG", scratch.filePath(QStringLiteral("velmo.log")).toLocal8Bit());
-    qunsetenv("VELMO_LANGUAGE");
-    qunsetenv("VELMO_LANG_DIR");
-    qunsetenv("NO_COLOR");
-
-    QApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    TestEnvironment environment;
+    environment.language = TestEnvironment::Language::Default;
+    environment.errorLog = true;
+    environment.unset = {"VELMO_LANG_DIR", "NO_COLOR"};
+    return TestMain::run(argc, argv, environment);
 }

@@ -1,6 +1,7 @@
 // The real vorn-sim binary on a pseudo-terminal, driven from the test's end of the line.
 #include "PtyClient.h"
-#include "SimProcess.h"
+#include "SimulatorLog.h"
+#include "SimulatorProcess.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,28 +22,9 @@ using namespace std::chrono_literals;
 
 const std::string examples = VORN_SIM_EXAMPLES;
 
-struct LogEntry {
-    long long micros;
-    std::string kind;
-    std::string text;
-};
-
-std::vector<LogEntry> readLog(const std::string& path)
+std::vector<SimulatorLogLine> readLog(const std::string& path)
 {
-    std::vector<LogEntry> entries;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::size_t dot = line.find('.');
-        const std::size_t space = line.find(' ');
-        const std::size_t kindEnd = line.find(' ', space + 1);
-        LogEntry entry;
-        entry.micros = std::stoll(line.substr(0, dot)) * 1000000 + std::stoll(line.substr(dot + 1, space - dot - 1));
-        entry.kind = line.substr(space + 1, kindEnd - space - 1);
-        entry.text = kindEnd == std::string::npos ? "" : line.substr(kindEnd + 1);
-        entries.push_back(entry);
-    }
-    return entries;
+    return SimulatorLog::read(QString::fromStdString(path));
 }
 
 std::string irem(const std::string& serial = "SIM00001", const std::string& firmware = "1.00",
@@ -57,7 +39,7 @@ protected:
     void start(std::vector<std::string> args)
     {
         args.insert(args.begin(), {"--pty", "--log", logPath()});
-        sim = std::make_unique<SimProcess>(args);
+        sim = std::make_unique<SimulatorProcess>(args);
         const auto path = sim->firstLine();
         ASSERT_TRUE(path) << "vorn-sim printed no path";
         slavePath = *path;
@@ -67,7 +49,7 @@ protected:
     std::string logPath() const { return dir.file("sim.log"); }
 
     TempDir dir;
-    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<SimulatorProcess> sim;
     std::unique_ptr<PtyClient> client;
     std::string slavePath;
 };
@@ -206,8 +188,8 @@ TEST_F(SimulatorLine, LogRecordsEveryEventInOrderWhileRunning)
     ASSERT_EQ(entries.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(entries[i].kind, expected[i].kind);
-        EXPECT_EQ(entries[i].text, expected[i].text);
+        EXPECT_EQ(entries[i].kind.toStdString(), expected[i].kind);
+        EXPECT_EQ(entries[i].text.toStdString(), expected[i].text);
         if (i > 0) {
             EXPECT_GE(entries[i].micros, entries[i - 1].micros);
         }
@@ -215,8 +197,8 @@ TEST_F(SimulatorLine, LogRecordsEveryEventInOrderWhileRunning)
 
     EXPECT_EQ(sim->terminate(), 0);
     const auto last = readLog(logPath()).back();
-    EXPECT_EQ(last.kind, "STOP");
-    EXPECT_EQ(last.text, "signal");
+    EXPECT_EQ(last.kind.toStdString(), "STOP");
+    EXPECT_EQ(last.text.toStdString(), "signal");
 }
 
 TEST_F(SimulatorLine, ReplyDelayShowsBetweenRxAndTxInTheLog)
@@ -232,11 +214,11 @@ TEST_F(SimulatorLine, ReplyDelayShowsBetweenRxAndTxInTheLog)
 
     long long lastRx = -1;
     int txCount = 0;
-    for (const LogEntry& entry : readLog(logPath())) {
+    for (const SimulatorLogLine& entry : readLog(logPath())) {
         if (entry.kind == "RX")
             lastRx = entry.micros;
         if (entry.kind == "TX") {
-            SCOPED_TRACE(entry.text);
+            SCOPED_TRACE(entry.text.toStdString());
             ASSERT_GE(lastRx, 0);
             EXPECT_GE(entry.micros, lastRx + delayMicros);
             ++txCount;
@@ -273,10 +255,10 @@ TEST_F(SimulatorLine, HangsUpAfterTheNthCommand)
                 client->send(command + "\r\n");
         }
         EXPECT_TRUE(client->waitHangUp());
-        EXPECT_EQ(sim->waitExit(), 0);
+        EXPECT_EQ(sim->waitForExit(), 0);
         const auto last = readLog(logPath()).back();
-        EXPECT_EQ(last.kind, "HANGUP");
-        EXPECT_EQ(last.text, c.logText);
+        EXPECT_EQ(last.kind.toStdString(), "HANGUP");
+        EXPECT_EQ(last.text.toStdString(), c.logText);
     }
 }
 
@@ -297,14 +279,10 @@ TEST_F(SimulatorLine, ClientMayCloseAndReopenWithoutTheSimulatorSpinning)
 TEST(SimulatorDevice, ServesADeviceAt9600RawAndEndsWhenItHangsUp)
 {
     TempDir dir;
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    const std::string device = ::ptsname(master);
-    PtyClient line(master);
+    PtyClient line;
+    const std::string device = line.path();
 
-    SimProcess sim({"--device", device, "--log", dir.file("sim.log")});
+    SimulatorProcess sim({"--device", device, "--log", dir.file("sim.log")});
     ASSERT_EQ(sim.firstLine(), device);
     {
         const int probe = ::open(device.c_str(), O_RDWR | O_NOCTTY);
@@ -322,14 +300,14 @@ TEST(SimulatorDevice, ServesADeviceAt9600RawAndEndsWhenItHangsUp)
     EXPECT_EQ(line.exchange("GRES,610,1"), "gres,610,1,250,0,uA");
 
     line.close();
-    EXPECT_EQ(sim.waitExit(), 0);
+    EXPECT_EQ(sim.waitForExit(), 0);
     const auto last = readLog(dir.file("sim.log")).back();
-    EXPECT_EQ(last.kind, "HANGUP");
+    EXPECT_EQ(last.kind.toStdString(), "HANGUP");
 }
 
 TEST(SimulatorProcess, HelpAndWrongUsage)
 {
-    const auto help = SimProcess::run({"--help"});
+    const auto help = SimulatorProcess::run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("Usage: vorn-sim"), std::string::npos);
 
@@ -345,7 +323,7 @@ TEST(SimulatorProcess, HelpAndWrongUsage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        const auto result = SimProcess::run(c.args);
+        const auto result = SimulatorProcess::run(c.args);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
@@ -356,7 +334,7 @@ TEST(SimulatorProcess, AMalformedScenarioStopsWithFileAndLine)
 {
     TempDir dir;
     const std::string file = dir.write("bad.scn", "# header\nreading 610 0.1 0 mA\nsilent many\n");
-    const auto result = SimProcess::run({"--pty", "--scenario", file});
+    const auto result = SimulatorProcess::run({"--pty", "--scenario", file});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find(file + ":3: silent count \"many\" is not a whole number"), std::string::npos)
@@ -376,7 +354,7 @@ TEST(SimulatorProcess, ALineOrLogThatCannotBeOpenedExitsWithOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        const auto result = SimProcess::run(c.args);
+        const auto result = SimulatorProcess::run(c.args);
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }

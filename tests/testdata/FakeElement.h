@@ -3,6 +3,8 @@
 // its children. Everything else says E_NOTIMPL.
 #pragma once
 
+#include "StubTestElement.h"
+
 #include "platform/automation/ComObject.h"
 #include "velmoVORN/host/VORNTest.h"
 #include "velmoVORN/testdata/CVORNResultData.h"
@@ -12,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class FakeElement : public ComObject<FakeElement, ITestElement, ITestContainer, IRecordOwner, IVORNTest> {
+class FakeElement : public StubTestElement<FakeElement, ITestContainer, IRecordOwner, IVORNTest> {
 public:
     // A test or sequence of type testId with a configuration that points back at it and a new
     // result; no filter.
@@ -30,27 +32,10 @@ public:
     void setUnits(std::u16string units) { m_units = std::move(units); }
 
     // ITestElement
-    HRESULT STDMETHODCALLTYPE get_PlugInID(BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_TestID(LONG* pVal) override;
-    HRESULT STDMETHODCALLTYPE get_ID(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_ID(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Parent(ITestElement**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE putref_Parent(ITestElement*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Info(IElementInfo**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_Filter(IElementFilter** pVal) override;
     HRESULT STDMETHODCALLTYPE get_Result(IResultData** pVal) override;
-    HRESULT STDMETHODCALLTYPE get_Limits(ILimitData**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_Configuration(IConfigData** pVal) override;
-    HRESULT STDMETHODCALLTYPE Initialize(BSTR*, LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Clone(ITestElement**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Perform(ITestSetup*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Load(IXmlElement*, ILog*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Save(IXmlDocument*, LONG, IXmlElement**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE PrintReport(IReport*, ITestSetup*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE QuerySetParent(ITestElement*, VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Terminate() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE UpdateReferences() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetMeasurementList(VARIANT*) override { return E_NOTIMPL; }
 
     // ITestContainer; items count from 1.
     HRESULT STDMETHODCALLTYPE get_Count(LONG* pVal) override;

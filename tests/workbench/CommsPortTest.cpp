@@ -1,8 +1,9 @@
 // The comms component on a pseudo-terminal: against vorn-sim, and against a bare peer where a
 // fault needs one (a frame cut off by a hang-up).
 #include "EventLoopWait.h"
-#include "PtyPeer.h"
+#include "PtyClient.h"
 #include "ScopedEnvironment.h"
+#include "SimulatorLog.h"
 #include "SimulatorProcess.h"
 
 #include "platform/automation/Conversions.h"
@@ -88,6 +89,15 @@ bool isOpen(ICommPort* port)
     return open == VARIANT_TRUE;
 }
 
+// The trace lines after their time stamps.
+QStringList traceEntries(const QString& tracePath)
+{
+    QStringList out;
+    for (const SimulatorLogLine& line : SimulatorLog::read(tracePath))
+        out.append(line.text.isEmpty() ? line.kind : line.kind + u' ' + line.text);
+    return out;
+}
+
 class CommsPortTest : public testing::Test {
 protected:
     void SetUp() override
@@ -136,6 +146,18 @@ protected:
         return contents(message.get());
     }
 
+    // The log of this test's simulator.
+    QString simulatorLog() const { return scratch.filePath(QStringLiteral("sim.log")); }
+    // The comms of this test traced into its folder (VELMO_COMMS_TRACE); the trace's path.
+    QString traceComms()
+    {
+        const QString path = scratch.filePath(QStringLiteral("comms.trace"));
+        environment.set("VELMO_COMMS_TRACE", path.toLocal8Bit());
+        return path;
+    }
+
+    QTemporaryDir scratch;
+    ScopedEnvironment environment;
     ComPtr<ICommsService> service;
     ComPtr<ICommPortList> ports;
 };
@@ -178,9 +200,8 @@ TEST_F(CommsPortTest, FindPortAnswersTheAssignedNumber)
 
 TEST_F(CommsPortTest, ExchangesMessagesWithTheTester)
 {
-    SimulatorProcess sim;
-    ASSERT_TRUE(sim.started()) << sim.error().toStdString();
-    assign(sim.path());
+    SimulatorProcess sim(simulatorLog(), {});
+    assign(sim.slavePath());
     ComPtr<ICommPort> port = openAssigned();
     ASSERT_TRUE(port);
     EXPECT_TRUE(isOpen(port.get()));
@@ -204,10 +225,10 @@ TEST_F(CommsPortTest, ExchangesMessagesWithTheTester)
     EXPECT_EQ(messageCount(port.get()), 0);
 
     // The tester saw the frames exactly as sent.
-    const QString log = sim.log();
-    EXPECT_TRUE(log.contains(" RX IREM\n")) << log.toStdString();
-    EXPECT_TRUE(log.contains(" RX STST,610,1\n")) << log.toStdString();
-    EXPECT_TRUE(log.contains(" RX GRES,610,1\n")) << log.toStdString();
+    const QStringList received = SimulatorLog::texts(sim.logFile(), "RX");
+    EXPECT_TRUE(received.contains("IREM")) << received.join('\n').toStdString();
+    EXPECT_TRUE(received.contains("STST,610,1")) << received.join('\n').toStdString();
+    EXPECT_TRUE(received.contains("GRES,610,1")) << received.join('\n').toStdString();
 
     EXPECT_EQ(port->Close(), S_OK);
     EXPECT_FALSE(isOpen(port.get()));
@@ -216,9 +237,8 @@ TEST_F(CommsPortTest, ExchangesMessagesWithTheTester)
 
 TEST_F(CommsPortTest, MessagesQueueInArrivalOrderAndParameterIndexIsChecked)
 {
-    SimulatorProcess sim;
-    ASSERT_TRUE(sim.started()) << sim.error().toStdString();
-    assign(sim.path());
+    SimulatorProcess sim(simulatorLog(), {});
+    assign(sim.slavePath());
     ComPtr<ICommPort> port = openAssigned();
     ASSERT_TRUE(port);
 
@@ -241,14 +261,10 @@ TEST_F(CommsPortTest, MessagesQueueInArrivalOrderAndParameterIndexIsChecked)
 
 TEST_F(CommsPortTest, GarbageAndOverlongLinesAreDropped)
 {
-    QTemporaryDir folder;
-    const QString tracePath = folder.filePath("comms.trace");
-    ScopedEnvironment environment;
-    environment.set("VELMO_COMMS_TRACE", tracePath.toLocal8Bit());
+    const QString tracePath = traceComms();
 
-    SimulatorProcess sim({"--garbage", "--overlong"});
-    ASSERT_TRUE(sim.started()) << sim.error().toStdString();
-    assign(sim.path());
+    SimulatorProcess sim(simulatorLog(), {"--garbage", "--overlong"});
+    assign(sim.slavePath());
     ComPtr<ICommPort> port = openAssigned();
     ASSERT_TRUE(port);
 
@@ -265,13 +281,9 @@ TEST_F(CommsPortTest, GarbageAndOverlongLinesAreDropped)
     const QStringList lines = QString::fromUtf8(traceFile.readAll()).split('\n', Qt::SkipEmptyParts);
     const QRegularExpression stamped(R"(^\d+\.\d{6} [A-Z]+( .*)?$)");
     for (const QString& line : lines) EXPECT_TRUE(stamped.match(line).hasMatch()) << line.toStdString();
-    const QStringList kinds = [&] {
-        QStringList out;
-        for (const QString& line : lines) out.append(line.section(' ', 1));
-        return out;
-    }();
+    const QStringList kinds = traceEntries(tracePath);
     const QStringList expected{
-        "OPEN " + sim.path() + " 9600,O,8,1",
+        "OPEN " + sim.slavePath() + " 9600,O,8,1",
         "TX IREM",
         "DROP control 30 \\x1birem,VORN(IN),SIM00001,1.00\\x07\\x7f",
         "DROP overlong 300 irem,VORN(IN),SIM00001,1.00,XXXX",
@@ -280,7 +292,7 @@ TEST_F(CommsPortTest, GarbageAndOverlongLinesAreDropped)
         "DROP control 7 \\x1berem\\x07\\x7f",
         "DROP overlong 300 erem," + QString(27, u'X'),
         "RX erem",
-        "CLOSE " + sim.path() + " closed",
+        "CLOSE " + sim.slavePath() + " closed",
     };
     EXPECT_EQ(kinds.join('\n').toStdString(), expected.join('\n').toStdString());
 }
@@ -289,9 +301,8 @@ TEST_F(CommsPortTest, TraceThatCannotBeWrittenLeavesTheLineWorking)
 {
     ScopedEnvironment environment;
     environment.set("VELMO_COMMS_TRACE", "/nonexistent/velmo/comms.trace");
-    SimulatorProcess sim;
-    ASSERT_TRUE(sim.started()) << sim.error().toStdString();
-    assign(sim.path());
+    SimulatorProcess sim(simulatorLog(), {});
+    assign(sim.slavePath());
     ComPtr<ICommPort> port = openAssigned();
     ASSERT_TRUE(port);
     send(port.get(), u"IREM");
@@ -300,9 +311,8 @@ TEST_F(CommsPortTest, TraceThatCannotBeWrittenLeavesTheLineWorking)
 
 TEST_F(CommsPortTest, LeftoverInputIsDiscardedAtOpen)
 {
-    SimulatorProcess sim;
-    ASSERT_TRUE(sim.started()) << sim.error().toStdString();
-    assign(sim.path());
+    SimulatorProcess sim(simulatorLog(), {});
+    assign(sim.slavePath());
     {
         ComPtr<ICommPort> first = openAssigned();
         ASSERT_TRUE(first);
@@ -310,7 +320,7 @@ TEST_F(CommsPortTest, LeftoverInputIsDiscardedAtOpen)
         EXPECT_EQ(first->Close(), S_OK);
     }
     // The reply went into the line's queue while nobody listened.
-    ASSERT_TRUE(waitInEventLoop([&] { return sim.log().contains(" TX irem,"); }, replyTimeoutMs, 10));
+    ASSERT_TRUE(waitInEventLoop([&] { return !SimulatorLog::texts(sim.logFile(), "TX").filter(QRegularExpression("^irem,")).isEmpty(); }, replyTimeoutMs, 10));
 
     ComPtr<ICommPort> port = openAssigned();
     ASSERT_TRUE(port);
@@ -335,15 +345,14 @@ class CommsHangUpTest : public CommsPortTest, public testing::WithParamInterface
 
 TEST_P(CommsHangUpTest, VanishedPeerClosesThePortAndLeavesTheThreadIdle)
 {
-    SimulatorProcess sim(GetParam().arguments);
-    ASSERT_TRUE(sim.started()) << sim.error().toStdString();
-    assign(sim.path());
+    SimulatorProcess sim(simulatorLog(), GetParam().arguments);
+    assign(sim.slavePath());
     ComPtr<ICommPort> port = openAssigned();
     ASSERT_TRUE(port);
 
     send(port.get(), u"IREM");
     ASSERT_TRUE(waitInEventLoop([&] { return messageCount(port.get()) > 0; }, replyTimeoutMs));
-    if (GetParam().stopSimulator) sim.stop();
+    if (GetParam().stopSimulator) sim.terminate();
 
     EXPECT_TRUE(waitInEventLoop([&] { return !isOpen(port.get()); }, replyTimeoutMs));
     EXPECT_LT(eventLoopTurns(300), 50) << "the closed line still raises events";
@@ -357,7 +366,7 @@ TEST_P(CommsHangUpTest, VanishedPeerClosesThePortAndLeavesTheThreadIdle)
     ComPtr<ICommMessage> message;
     ASSERT_EQ(port->CreateMessage(Bstr(u"EREM").get(), none.get(), message.put()), S_OK);
     EXPECT_TRUE(FAILED(port->Send(message.get())));
-    EXPECT_NE(pendingErrorText().find("cannot send on " + sim.path().toStdString() + ": the port is closed"),
+    EXPECT_NE(pendingErrorText().find("cannot send on " + sim.slavePath().toStdString() + ": the port is closed"),
               std::string::npos);
     EXPECT_EQ(port->Close(), S_OK);
 }
@@ -369,24 +378,20 @@ INSTANTIATE_TEST_SUITE_P(Ways, CommsHangUpTest,
 
 TEST_F(CommsPortTest, FrameCutOffByHangUpIsNoMessage)
 {
-    QTemporaryDir folder;
-    const QString tracePath = folder.filePath("comms.trace");
-    ScopedEnvironment environment;
-    environment.set("VELMO_COMMS_TRACE", tracePath.toLocal8Bit());
+    const QString tracePath = traceComms();
 
-    PtyPeer peer;
-    ASSERT_TRUE(peer.valid());
-    assign(peer.path());
-    ASSERT_TRUE(peer.write("old,reply\r\n"));
+    PtyClient peer;
+    assign(peer.slavePath());
+    peer.send("old,reply\r\n");
     ComPtr<ICommPort> port = openAssigned();
     ASSERT_TRUE(port);
 
-    ASSERT_TRUE(peer.write("gres,610,1,0.25"));
+    peer.send("gres,610,1,0.25");
     // The port has read the partial frame before the hang-up.
     const ComPtr<CommPort> ours = query_class<CommPort>(port.get());
     ASSERT_TRUE(ours);
     ASSERT_TRUE(waitInEventLoop([&] { return ours->hasPartialLine(); }, replyTimeoutMs));
-    peer.hangUp();
+    peer.close();
     EXPECT_TRUE(waitInEventLoop([&] { return !isOpen(port.get()); }, replyTimeoutMs));
     EXPECT_LT(eventLoopTurns(300), 50);
     EXPECT_EQ(messageCount(port.get()), 0);
@@ -395,30 +400,15 @@ TEST_F(CommsPortTest, FrameCutOffByHangUpIsNoMessage)
     ASSERT_TRUE(traceFile.open(QIODevice::ReadOnly));
     const QString trace = QString::fromUtf8(traceFile.readAll());
     EXPECT_TRUE(trace.contains(" CUT\n")) << trace.toStdString();
-    EXPECT_TRUE(trace.contains(" CLOSE " + peer.path() + " error: ")) << trace.toStdString();
+    EXPECT_TRUE(trace.contains(" CLOSE " + peer.slavePath() + " error: ")) << trace.toStdString();
     EXPECT_FALSE(trace.contains("old,reply")) << trace.toStdString();
-}
-
-// The trace lines after their time stamps.
-QStringList traceEntries(const QString& tracePath)
-{
-    QFile traceFile(tracePath);
-    QStringList out;
-    if (!traceFile.open(QIODevice::ReadOnly)) return out;
-    for (const QString& line : QString::fromUtf8(traceFile.readAll()).split('\n', Qt::SkipEmptyParts))
-        out.append(line.section(' ', 1));
-    return out;
 }
 
 TEST_F(CommsPortTest, ANewCommandDiscardsWhatWaitsAndARetransmissionKeepsALateReply)
 {
-    QTemporaryDir folder;
-    const QString tracePath = folder.filePath("comms.trace");
-    ScopedEnvironment environment;
-    environment.set("VELMO_COMMS_TRACE", tracePath.toLocal8Bit());
-    PtyPeer peer;
-    ASSERT_TRUE(peer.valid());
-    assign(peer.path());
+    const QString tracePath = traceComms();
+    PtyClient peer;
+    assign(peer.slavePath());
     ComPtr<ICommPort> port = openAssigned();
     ASSERT_TRUE(port);
     const ComPtr<CommPort> ours = query_class<CommPort>(port.get());
@@ -428,41 +418,41 @@ TEST_F(CommsPortTest, ANewCommandDiscardsWhatWaitsAndARetransmissionKeepsALateRe
     };
 
     // A line sent before anything was asked answers nothing.
-    ASSERT_TRUE(peer.write("gres,610,1,9.99,1,Ohm\r\n"));
+    peer.send("gres,610,1,9.99,1,Ohm\r\n");
     waitFor(1);
     send(port.get(), u"IREM");
     EXPECT_EQ(messageCount(port.get()), 0);
 
     // Two answers to one command: the second is not the answer to the next command.
-    ASSERT_TRUE(peer.write("irem,VORN(IN),A1,1.0\r\nirem,VORN(IN),A1,1.0\r\n"));
+    peer.send("irem,VORN(IN),A1,1.0\r\nirem,VORN(IN),A1,1.0\r\n");
     waitFor(2);
     EXPECT_EQ(receive(port.get()).command, "irem");
     send(port.get(), u"STST", {u"610", u"1"});
     EXPECT_EQ(messageCount(port.get()), 0);
 
     // A reply that came after the wait for it answers the retransmission of the same command.
-    ASSERT_TRUE(peer.write("stst\r\n"));
+    peer.send("stst\r\n");
     waitFor(1);
     send(port.get(), u"STST", {u"610", u"1"});
     EXPECT_EQ(receive(port.get()).command, "stst");
 
     // The same frame after a reply was taken is a new command: what waits is discarded.
-    ASSERT_TRUE(peer.write("stst\r\n"));
+    peer.send("stst\r\n");
     waitFor(1);
     send(port.get(), u"STST", {u"610", u"1"});
     EXPECT_EQ(messageCount(port.get()), 0);
 
     // A line begun before a new command is dropped whole when it ends.
-    ASSERT_TRUE(peer.write("gres,610,1,9.9"));
+    peer.send("gres,610,1,9.9");
     ASSERT_TRUE(waitInEventLoop([&] { return ours->hasPartialLine(); }, replyTimeoutMs));
     send(port.get(), u"GRES", {u"610", u"1"});
-    ASSERT_TRUE(peer.write("9,1,Ohm\r\ngres,610,1,0.25,0,Ohm\r\n"));
+    peer.send("9,1,Ohm\r\ngres,610,1,0.25,0,Ohm\r\n");
     const Received gres = receive(port.get());
     EXPECT_EQ(gres.parameters, (std::vector<std::string>{"610", "1", "0.25", "0", "Ohm"}));
     EXPECT_EQ(port->Close(), S_OK);
 
     const QStringList expected{
-        "OPEN " + peer.path() + " 9600,O,8,1",
+        "OPEN " + peer.slavePath() + " 9600,O,8,1",
         "RX gres,610,1,9.99,1,Ohm",
         "DISCARD gres,610,1,9.99,1,Ohm",
         "TX IREM",
@@ -478,20 +468,16 @@ TEST_F(CommsPortTest, ANewCommandDiscardsWhatWaitsAndARetransmissionKeepsALateRe
         "TX GRES,610,1",
         "DROP stale 21 gres,610,1,9.99,1,Ohm",
         "RX gres,610,1,0.25,0,Ohm",
-        "CLOSE " + peer.path() + " closed",
+        "CLOSE " + peer.slavePath() + " closed",
     };
     EXPECT_EQ(traceEntries(tracePath).join('\n').toStdString(), expected.join('\n').toStdString());
 }
 
 TEST_F(CommsPortTest, AFloodingPeerFillsTheQueueOnlyToItsBoundAndTheDropsAreCounted)
 {
-    QTemporaryDir folder;
-    const QString tracePath = folder.filePath("comms.trace");
-    ScopedEnvironment environment;
-    environment.set("VELMO_COMMS_TRACE", tracePath.toLocal8Bit());
-    PtyPeer peer;
-    ASSERT_TRUE(peer.valid());
-    assign(peer.path());
+    const QString tracePath = traceComms();
+    PtyClient peer;
+    assign(peer.slavePath());
     ComPtr<ICommPort> port = openAssigned();
     ASSERT_TRUE(port);
     const ComPtr<CommPort> ours = query_class<CommPort>(port.get());
@@ -501,7 +487,7 @@ TEST_F(CommsPortTest, AFloodingPeerFillsTheQueueOnlyToItsBoundAndTheDropsAreCoun
     for (int chunk = 0; chunk < chunks; ++chunk) {
         QByteArray bytes;
         for (int i = 0; i < linesPerChunk; ++i) bytes += "m," + QByteArray::number(chunk * linesPerChunk + i) + "\r\n";
-        ASSERT_TRUE(peer.write(bytes));
+        peer.send(bytes.toStdString());
         waitInEventLoop([&] { return false; }, 10);
     }
     // A line the framer refuses is traced the moment it is read, and lines are read in order: once
@@ -510,7 +496,7 @@ TEST_F(CommsPortTest, AFloodingPeerFillsTheQueueOnlyToItsBoundAndTheDropsAreCoun
     int markers = 0;
     const auto everyLineSoFarRead = [&] {
         const QString marker = QStringLiteral("read-up-to-here-%1").arg(++markers);
-        if (!peer.write("\x1b" + marker.toLatin1() + "\r\n")) return false;
+        peer.send(("\x1b" + marker.toLatin1() + "\r\n").toStdString());
         return waitInEventLoop(
             [&] {
                 const QStringList entries = traceEntries(tracePath);
@@ -524,9 +510,9 @@ TEST_F(CommsPortTest, AFloodingPeerFillsTheQueueOnlyToItsBoundAndTheDropsAreCoun
     EXPECT_EQ(messageCount(port.get()), bound);
     // The oldest are kept: the reply a command waits for comes before a flood that follows it.
     EXPECT_EQ(receive(port.get()).parameters, std::vector<std::string>{"0"});
-    ASSERT_TRUE(peer.write("last\r\n"));
+    peer.send("last\r\n");
     ASSERT_TRUE(waitInEventLoop([&] { return messageCount(port.get()) == bound; }, replyTimeoutMs));
-    ASSERT_TRUE(peer.write("beyond\r\n"));
+    peer.send("beyond\r\n");
     ASSERT_TRUE(everyLineSoFarRead());
     EXPECT_EQ(port->Close(), S_OK);
 
@@ -534,15 +520,14 @@ TEST_F(CommsPortTest, AFloodingPeerFillsTheQueueOnlyToItsBoundAndTheDropsAreCoun
     const QString firstDrops = QStringLiteral("DROP full %1").arg(chunks * linesPerChunk - bound);
     ASSERT_TRUE(entries.contains(firstDrops)) << entries.join('\n').toStdString();
     EXPECT_EQ(entries.indexOf(firstDrops) + 1, entries.indexOf("RX last"));
-    EXPECT_EQ(entries.mid(entries.size() - 2), QStringList({"DROP full 1", "CLOSE " + peer.path() + " closed"}));
+    EXPECT_EQ(entries.mid(entries.size() - 2), QStringList({"DROP full 1", "CLOSE " + peer.slavePath() + " closed"}));
     EXPECT_EQ(entries.filter(QRegularExpression("^RX ")).size(), bound + 1);
 }
 
 TEST_F(CommsPortTest, OpenSetsTheRequestedSettings)
 {
-    SimulatorProcess sim;
-    ASSERT_TRUE(sim.started()) << sim.error().toStdString();
-    assign(sim.path());
+    SimulatorProcess sim(simulatorLog(), {});
+    assign(sim.slavePath());
     for (const char16_t* text : {u"9600,O,8,1", u"19200,M,5,2", u"1200,N,8,1", u"4800,S,8,1"}) {
         const std::u16string_view view(text);
         SCOPED_TRACE(automation::toUtf8(view));
@@ -557,16 +542,15 @@ TEST_F(CommsPortTest, OpenSetsTheRequestedSettings)
 
 TEST_F(CommsPortTest, ALineLeftWithSettingsThatCannotBeChangedFailsOpenNamingTheSetting)
 {
-    PtyPeer peer;
-    ASSERT_TRUE(peer.valid());
+    PtyClient peer;
     // Odd parity chosen but parity generation off, as an earlier client left the line.
     ASSERT_TRUE(peer.changeControlFlags(PARODD, PARENB));
-    assign(peer.path());
+    assign(peer.slavePath());
     ComPtr<IDispatch> opened;
     EXPECT_EQ(ports->Open(1, Bstr(settings).get(), opened.put()), E_FAIL);
     EXPECT_FALSE(opened);
     const std::string message =
-        "cannot open " + peer.path().toStdString() + ": the parity O of \"9600,O,8,1\" is refused: Invalid argument";
+        "cannot open " + peer.slavePath().toStdString() + ": the parity O of \"9600,O,8,1\" is refused: Invalid argument";
     EXPECT_EQ(pendingErrorText(), message);
     // The caller may go on without the port: the host's error service heard the cause too.
     const auto& reports = workbench::HostServiceInstances::instance<workbench::ErrorService>()->reports();
@@ -577,16 +561,15 @@ TEST_F(CommsPortTest, ALineLeftWithSettingsThatCannotBeChangedFailsOpenNamingThe
 
 TEST_F(CommsPortTest, PortOpenElsewhereCannotBeOpenedAgain)
 {
-    SimulatorProcess sim;
-    ASSERT_TRUE(sim.started()) << sim.error().toStdString();
-    assign(sim.path());
+    SimulatorProcess sim(simulatorLog(), {});
+    assign(sim.slavePath());
     ComPtr<ICommPort> port = openAssigned();
     ASSERT_TRUE(port);
     ComPtr<IDispatch> again;
     EXPECT_TRUE(FAILED(ports->Open(1, Bstr(settings).get(), again.put())));
     EXPECT_FALSE(again);
     const std::string message = pendingErrorText();
-    EXPECT_EQ(message.rfind("cannot open " + sim.path().toStdString() + ": ", 0), 0u) << message;
+    EXPECT_EQ(message.rfind("cannot open " + sim.slavePath().toStdString() + ": ", 0), 0u) << message;
 
     // The first holder is undisturbed, and once it closes the port opens again.
     send(port.get(), u"IREM");

@@ -1,6 +1,7 @@
 // The host's content pane as the test guide uses it: set up with a test, given the result view and
 // a page by their window handles, attached to the window, moved in twips, cleared.
 #include "ControlTestSupport.h"
+#include "StubTestElement.h"
 
 #include "workbench/controls/ContentPane.h"
 #include "workbench/controls/TgContentPane.h"
@@ -47,30 +48,10 @@ ComPtr<IPictureDisp> pagePicture()
 }
 
 // A test element with only its element information.
-class InfoElement : public ComObject<InfoElement, ITestElement> {
+class InfoElement : public StubTestElement<InfoElement> {
 public:
     explicit InfoElement(ComPtr<IElementInfo> info) : m_info(std::move(info)) {}
-    HRESULT STDMETHODCALLTYPE get_PlugInID(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_TestID(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ID(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_ID(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Parent(ITestElement**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE putref_Parent(ITestElement*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_Info(IElementInfo** pVal) override { return m_info.copy_to(pVal); }
-    HRESULT STDMETHODCALLTYPE get_Filter(IElementFilter**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Result(IResultData**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Limits(ILimitData**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Configuration(IConfigData**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Initialize(BSTR*, LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Clone(ITestElement**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Perform(ITestSetup*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Load(IXmlElement*, ILog*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Save(IXmlDocument*, LONG, IXmlElement**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE PrintReport(IReport*, ITestSetup*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE QuerySetParent(ITestElement*, VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Terminate() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE UpdateReferences() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetMeasurementList(VARIANT*) override { return E_NOTIMPL; }
 
 protected:
     ~InfoElement() override = default;

@@ -1,5 +1,7 @@
 // The host's utility, element title and picture services and the load log, called the way the
 // plug-in calls them.
+#include "StubTestElement.h"
+
 #include "workbench/services/HostRegistration.h"
 #include "workbench/services/LoadLog.h"
 
@@ -133,7 +135,7 @@ private:
 };
 
 // A test element that answers only Info: the one operation the title service needs.
-class FakeTest : public ComObject<FakeTest, ITestElement> {
+class FakeTest : public StubTestElement<FakeTest> {
 public:
     FakeTest(ComPtr<IElementInfo> info, HRESULT infoResult) : info_(std::move(info)), infoResult_(infoResult) {}
     HRESULT STDMETHODCALLTYPE get_Info(IElementInfo** pVal) override
@@ -142,26 +144,6 @@ public:
         if (FAILED(infoResult_)) return infoResult_;
         return info_.copy_to(pVal);
     }
-    HRESULT STDMETHODCALLTYPE get_PlugInID(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_TestID(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ID(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_ID(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Parent(ITestElement**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE putref_Parent(ITestElement*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Filter(IElementFilter**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Result(IResultData**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Limits(ILimitData**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Configuration(IConfigData**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Initialize(BSTR*, LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Clone(ITestElement**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Perform(ITestSetup*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Load(IXmlElement*, ILog*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Save(IXmlDocument*, LONG, IXmlElement**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE PrintReport(IReport*, ITestSetup*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE QuerySetParent(ITestElement*, VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Terminate() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE UpdateReferences() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetMeasurementList(VARIANT*) override { return E_NOTIMPL; }
 
 protected:
     ~FakeTest() override = default;

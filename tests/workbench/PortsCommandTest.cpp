@@ -1,5 +1,5 @@
 // `velmo ports`: assignments in the (temporary) registry store, and its errors.
-#include "PtyPeer.h"
+#include "PtyClient.h"
 
 #include "platform/registry/RegistryStore.h"
 #include "workbench/app_support/PortsCommand.h"
@@ -21,7 +21,6 @@ protected:
     {
         registry::RegistryStore store;
         store.deleteKey(PortAssignments::commsKey);
-        ASSERT_TRUE(first.valid() && second.valid());
     }
 
     int run(const QStringList& arguments)
@@ -53,32 +52,32 @@ protected:
         return {};
     }
 
-    PtyPeer first;
-    PtyPeer second;
+    PtyClient first;
+    PtyClient second;
     QString output;
     QString errors;
 };
 
 TEST_F(PortsCommandTest, AssignGivesNumbersAndKeepsThem)
 {
-    EXPECT_EQ(run({"assign", "VORN(IN)", first.path()}), PortsCommand::success) << errors.toStdString();
-    EXPECT_EQ(output.toStdString(), ("VORN(IN): port 1 = " + first.path() + "\n").toStdString());
-    EXPECT_EQ(run({"assign", "Meter", second.path()}), PortsCommand::success);
+    EXPECT_EQ(run({"assign", "VORN(IN)", first.slavePath()}), PortsCommand::success) << errors.toStdString();
+    EXPECT_EQ(output.toStdString(), ("VORN(IN): port 1 = " + first.slavePath() + "\n").toStdString());
+    EXPECT_EQ(run({"assign", "Meter", second.slavePath()}), PortsCommand::success);
     EXPECT_EQ(portOf("Meter"), 2);
 
     // A new path keeps the device's number.
-    EXPECT_EQ(run({"assign", "vorn(in)", second.path()}), PortsCommand::success);
+    EXPECT_EQ(run({"assign", "vorn(in)", second.slavePath()}), PortsCommand::success);
     EXPECT_EQ(portOf("VORN(IN)"), 1);
-    EXPECT_EQ(pathOf(1), second.path().toStdString());
+    EXPECT_EQ(pathOf(1), second.slavePath().toStdString());
 
     EXPECT_EQ(run({"unassign", "VORN(IN)"}), PortsCommand::success) << errors.toStdString();
     EXPECT_EQ(output.toStdString(), "VORN(IN): unassigned (was port 1)\n");
     EXPECT_EQ(portOf("VORN(IN)"), 0);
     EXPECT_EQ(pathOf(1), "(none)");
-    EXPECT_EQ(pathOf(2), second.path().toStdString());
+    EXPECT_EQ(pathOf(2), second.slavePath().toStdString());
 
     // The freed number is given again.
-    EXPECT_EQ(run({"assign", "Other", first.path()}), PortsCommand::success);
+    EXPECT_EQ(run({"assign", "Other", first.slavePath()}), PortsCommand::success);
     EXPECT_EQ(portOf("Other"), 1);
 
     EXPECT_EQ(run({"unassign", "VORN(IN)"}), PortsCommand::failure);
@@ -87,22 +86,22 @@ TEST_F(PortsCommandTest, AssignGivesNumbersAndKeepsThem)
 
 TEST_F(PortsCommandTest, ListShowsAssignedDevices)
 {
-    ASSERT_EQ(run({"assign", "VORN(IN)", first.path()}), PortsCommand::success);
-    ASSERT_EQ(run({"assign", "Meter", first.path()}), PortsCommand::success);
-    ASSERT_EQ(run({"assign", "Gone", second.path()}), PortsCommand::success);
+    ASSERT_EQ(run({"assign", "VORN(IN)", first.slavePath()}), PortsCommand::success);
+    ASSERT_EQ(run({"assign", "Meter", first.slavePath()}), PortsCommand::success);
+    ASSERT_EQ(run({"assign", "Gone", second.slavePath()}), PortsCommand::success);
 
     EXPECT_EQ(run({"list"}), PortsCommand::success) << errors.toStdString();
     EXPECT_TRUE(output.startsWith("path\tdescription\tserial number\tdevices\n")) << output.toStdString();
     // Pseudo-terminals are no serial ports the system lists; two devices may share a path.
-    EXPECT_EQ(listed(first.path()).toStdString(), (first.path() + "\t(not listed)\t-\tVORN(IN)=1 Meter=2").toStdString());
-    EXPECT_EQ(listed(second.path()).toStdString(), (second.path() + "\t(not listed)\t-\tGone=3").toStdString());
+    EXPECT_EQ(listed(first.slavePath()).toStdString(), (first.slavePath() + "\t(not listed)\t-\tVORN(IN)=1 Meter=2").toStdString());
+    EXPECT_EQ(listed(second.slavePath()).toStdString(), (second.slavePath() + "\t(not listed)\t-\tGone=3").toStdString());
 
     registry::RegistryStore store;
     store.setValue(PortAssignments::portsKey, "3", std::string("/dev/velmo-unplugged"));
     EXPECT_EQ(run({"list"}), PortsCommand::success);
     EXPECT_EQ(listed("/dev/velmo-unplugged").toStdString(),
               "/dev/velmo-unplugged\t(missing: No such file or directory)\t-\tGone=3");
-    EXPECT_TRUE(listed(second.path()).isEmpty()) << output.toStdString();
+    EXPECT_TRUE(listed(second.slavePath()).isEmpty()) << output.toStdString();
 }
 
 TEST_F(PortsCommandTest, PathsThatCannotServeAreRefused)

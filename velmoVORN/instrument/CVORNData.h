@@ -7,6 +7,7 @@
 #include "platform/automation/ComPtr.h"
 #include "platform/automation/Variant.h"
 #include "velmoVORN/host/FrameworkObjects.h"
+#include "velmoVORN/plugin/VORNConstants.h"
 
 #include <chrono>
 #include <cstdint>
@@ -17,10 +18,10 @@
 
 class CVORNData {
 public:
-    static constexpr std::u16string_view PlugInKey = u"Software\\Tarvo\\velmo\\VORN(IN)";
-    static constexpr std::u16string_view CalibrationKey = u"Software\\Tarvo\\velmo\\VORN(IN)\\MTI";
+    static constexpr std::u16string_view PlugInKey = vorn::kRegistryKey;
+    static constexpr std::u16string_view CalibrationKey = vorn::kCalibrationKey;
     static constexpr std::u16string_view LastMtiValue = u"LastMTI";
-    static constexpr std::u16string_view PlugInID = u"VORN(IN)";
+    static constexpr std::u16string_view PlugInID = vorn::kPlugInId;
     static constexpr std::u16string_view CalibProperty = u"calib";
 
     // Type "VORN(IN)", no serial number, no firmware version, calibration 0; then the remembered

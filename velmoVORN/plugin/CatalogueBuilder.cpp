@@ -71,7 +71,9 @@ HRESULT raise(HRESULT number, std::u16string_view source, LONG level, std::u16st
                 return hr;
             }
         }
-        ignore_failure(automation::setErrorInfo(source, ownDescription.empty() ? u"error raised by VORN(IN)" : ownDescription));
+        const std::u16string description = ownDescription.empty() ? u"error raised by " + std::u16string(vorn::kPlugInId)
+                                                                  : std::u16string(ownDescription);
+        ignore_failure(automation::setErrorInfo(source, description));
     } catch (...) {
         automation::clearErrorInfo();
     }

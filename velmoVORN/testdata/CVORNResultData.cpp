@@ -5,6 +5,7 @@
 #include "platform/automation/Errors.h"
 #include "platform/automation/Variant.h"
 #include "velmoVORN/host/HostClasses.h"
+#include "velmoVORN/plugin/VORNConstants.h"
 #include "velmoVORN/testdata/CVORNMeasurement.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
 #include "velmoVORN/testdata/IRecordOwner.h"
@@ -20,7 +21,7 @@ using testdata::MeasurementElement;
 using testdata::returnNumber;
 using testdata::StatusElement;
 
-constexpr std::u16string_view ResultElement = u"ResultItem";
+constexpr std::u16string_view ResultElement = vorn::kResultItem;
 constexpr std::u16string_view MtiAttribute = u"MTI";
 constexpr std::u16string_view ServiceRecordElement = u"ServiceRecord";
 constexpr std::u16string_view CommentElement = u"Comment";

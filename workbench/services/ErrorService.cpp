@@ -79,6 +79,7 @@ HRESULT ErrorService::ReportError(LONG lNumber, BSTR sSource, BSTR sDescription,
         if (reports_.size() == kept_reports) reports_.pop_front();
         reports_.push_back(std::move(report));
     } catch (...) {
+        // Out of memory: this report is neither logged nor kept, and the caller goes on.
     }
     return S_OK;
 }

@@ -1,39 +1,20 @@
-#include "SimulatorProcess.h"
+#include "SimulatorLog.h"
 
 #include <QFile>
 
 #include <time.h>
 
-#include <stdexcept>
+namespace {
 
-SimulatorProcess::SimulatorProcess(const QString& logFile, const QStringList& options) : m_logFile(logFile)
+// "12.000345" as 12000345; the log always writes six decimals.
+std::int64_t microsOf(const QString& stamp)
 {
-    QStringList arguments{QStringLiteral("--pty"), QStringLiteral("--log"), logFile};
-    arguments += options;
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral(VORN_SIM_PATH), arguments);
-    if (!m_process.waitForStarted(5000)) throw std::runtime_error("vorn-sim did not start");
-    while (!m_process.canReadLine()) {
-        if (!m_process.waitForReadyRead(5000)) throw std::runtime_error("vorn-sim printed no slave path");
-    }
-    m_slavePath = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+    const qsizetype dot = stamp.indexOf(u'.');
+    if (dot < 0) return stamp.toLongLong() * 1000000;
+    return stamp.left(dot).toLongLong() * 1000000 + stamp.mid(dot + 1).leftJustified(6, u'0', true).toLongLong();
 }
 
-SimulatorProcess::~SimulatorProcess()
-{
-    if (m_process.state() == QProcess::NotRunning) return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-}
-
-std::optional<int> SimulatorProcess::waitForExit(int limitMs)
-{
-    if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(limitMs)) return std::nullopt;
-    return m_process.exitCode();
-}
+} // namespace
 
 std::vector<SimulatorLogLine> SimulatorLog::read(const QString& logFile)
 {
@@ -48,6 +29,7 @@ std::vector<SimulatorLogLine> SimulatorLog::read(const QString& logFile)
         if (firstBlank < 0) continue;
         SimulatorLogLine entry;
         entry.time = line.left(firstBlank).toDouble();
+        entry.micros = microsOf(line.left(firstBlank));
         entry.kind = line.mid(firstBlank + 1, secondBlank < 0 ? -1 : secondBlank - firstBlank - 1);
         entry.text = secondBlank < 0 ? QString() : line.mid(secondBlank + 1);
         lines.push_back(entry);
@@ -70,9 +52,14 @@ QStringList SimulatorLog::texts(const std::vector<SimulatorLogLine>& lines)
     return result;
 }
 
+QStringList SimulatorLog::texts(const QString& logFile, const QString& kind)
+{
+    return texts(ofKind(read(logFile), kind));
+}
+
 QStringList SimulatorLog::commands(const QString& logFile)
 {
-    return withoutRepeats(texts(ofKind(read(logFile), QStringLiteral("RX"))));
+    return withoutRepeats(texts(logFile, QStringLiteral("RX")));
 }
 
 QStringList SimulatorLog::withoutRepeats(const QStringList& texts)
