@@ -254,11 +254,11 @@ TEST_F(RegistryValuesTest, PathsAndNamesBeyondThePlatformsLimitsAreRefused) {
     };
     const Case cases[] = {
         {"513 levels", [&] { store.setValue(deepKey(513), "v", std::int32_t{1}); },
-         "registry vornKey \"" + excerptOfDeep + "\" is deeper than 512 levels"},
+         "registry key \"" + excerptOfDeep + "\" is deeper than 512 levels"},
         {"20,000 levels read", [&] { (void)store.keyExists(deepKey(20000)); },
-         "registry vornKey \"" + excerptOfDeep + "\" is deeper than 512 levels"},
+         "registry key \"" + excerptOfDeep + "\" is deeper than 512 levels"},
         {"key name of 256", [&] { store.createKey("HKLM\\" + longestKeyName + "x"); },
-         "registry vornKey \"HKLM\\" + longestKeyName.substr(0, 3 * 75) + "...\" has a name longer than 255 characters"},
+         "registry key \"HKLM\\" + longestKeyName.substr(0, 3 * 75) + "...\" has a name longer than 255 characters"},
         {"value name of 16,384", [&] { store.setValue(vornKey, longestValueName + "x", std::int32_t{1}); },
          "registry value name \"" + longestValueName.substr(0, 3 * 80) + "...\" is longer than 16383 characters"},
         {"value name read", [&] { (void)store.value(vornKey, std::string(10'000'000, 'n')); },
@@ -315,7 +315,7 @@ TEST_F(RegistryValuesTest, DeleteKeyRemovesItsTreeAndNothingElse) {
     EXPECT_EQ(store.value("HKLM", "Tree"), Value("a value named like the key"s));
     EXPECT_FALSE(store.deleteKey("HKLM\\Tree")) << "already gone";
 
-    // A recreated vornKey starts empty.
+    // A recreated key starts empty.
     store.createKey("HKLM\\Tree");
     EXPECT_TRUE(store.subKeys("HKLM\\Tree").empty());
     EXPECT_FALSE(store.value("HKLM\\Tree", "own").has_value());
@@ -326,7 +326,7 @@ TEST_F(RegistryValuesTest, DeleteKeyOfALeafAndDeleteValueAreIndependent) {
     store.setValue("HKLM\\K\\Leaf", "a", std::int32_t{1});
     store.setValue("HKLM\\K\\Leaf", "b", std::int32_t{2});
     EXPECT_TRUE(store.deleteValue("HKLM\\k\\leaf", "A"));
-    EXPECT_TRUE(store.keyExists("HKLM\\K\\Leaf")) << "a vornKey without values stays";
+    EXPECT_TRUE(store.keyExists("HKLM\\K\\Leaf")) << "a key without values stays";
     EXPECT_EQ(store.valueNames("HKLM\\K\\Leaf"), (Names{"b"}));
     EXPECT_TRUE(store.deleteKey("HKLM\\K\\Leaf"));
     EXPECT_TRUE(store.keyExists("HKLM\\K")) << "the parent stays";
