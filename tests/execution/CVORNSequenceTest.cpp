@@ -27,12 +27,12 @@
 #include <string>
 
 using namespace execution_test;
+using execution_test::asElement;
 
 namespace {
 
 ITestElement* asElement(const ComPtr<CVORNSequence>& sequence) { return sequence->interface<ITestElement>(); }
 ITestContainer* asContainer(const ComPtr<CVORNSequence>& sequence) { return sequence->interface<ITestContainer>(); }
-ITestElement* asElement(const ComPtr<CVORNTestElement>& test) { return test->interface<ITestElement>(); }
 
 void add(const ComPtr<CVORNSequence>& sequence, ITestElement* child)
 {

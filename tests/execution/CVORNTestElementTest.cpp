@@ -23,7 +23,6 @@ using namespace execution_test;
 
 namespace {
 
-ITestElement* asElement(const ComPtr<CVORNTestElement>& test) { return test->interface<ITestElement>(); }
 IRecordOwner* asOwner(const ComPtr<CVORNTestElement>& test) { return test->interface<IRecordOwner>(); }
 
 LONG optionsOf(const ComPtr<CVORNTestElement>& test)

@@ -25,6 +25,9 @@ ComPtr<IXmlElement> newXmlElement(IXmlDocument* document, std::u16string_view na
 // The workbench's error service, whose reports the tests read.
 ComPtr<workbench::ErrorService> errorService();
 
+// The test as the host holds it.
+inline ITestElement* asElement(const ComPtr<CVORNTestElement>& test) { return test->interface<ITestElement>(); }
+
 // Reads through the interfaces; null, 0 or "" when the call fails.
 ComPtr<ITestElement> parentOf(ITestElement* element);
 LONG testIdOf(ITestElement* element);

@@ -5,7 +5,11 @@
 #include "TesterHost.h"
 
 #include "platform/automation/Bstr.h"
+#include "velmoVORN/views/XVORNResultView.h"
 #include "workbench/controls/CommandBar.h"
+
+#include <QLabel>
+#include <QTreeWidget>
 
 namespace {
 
@@ -115,4 +119,30 @@ void GuideFixture::perform(ITestElement* element)
 {
     EXPECT_EQ(element->Perform(m_setup.get()), S_OK);
     EXPECT_EQ(m_script.pending(), 0u) << "steps left: the window closed early or never showed what they wait for";
+}
+
+workbench::CommandBar* GuideFixture::toolbarOf(QWidget* window)
+{
+    return window->findChild<workbench::CommandBar*>(QStringLiteral("xtbToolbar"));
+}
+
+QPushButton* GuideFixture::command(QWidget* window, int id)
+{
+    return toolbarOf(window)->findChild<QPushButton*>(QStringLiteral("cmd%1").arg(id));
+}
+
+QString GuideFixture::statusWord(QWidget* window)
+{
+    auto* word = toolbarOf(window)->findChild<QLabel*>(QStringLiteral("lblStatusWord"));
+    return word && !word->isHidden() ? word->text() : QString();
+}
+
+QStringList GuideFixture::rowNames(QWidget* window)
+{
+    QStringList names;
+    FTestGuide* g = guide(window);
+    const QTreeWidget* list = g && g->ResultView() ? g->ResultView()->list() : nullptr;
+    if (!list) return names;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) names << list->topLevelItem(i)->text(0);
+    return names;
 }

@@ -10,8 +10,10 @@
 #include "velmoVORN/execution/CVORNSequence.h"
 #include "velmoVORN/execution/CVORNTestElement.h"
 #include "velmoVORN/views/FTestGuide.h"
+#include "workbench/controls/CommandBar.h"
 #include "workbench/framework/TestSetup.h"
 
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,15 @@
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 class GuideFixture : public testing::Test {
+public:
+    // The window's parts by their object names, as a person finds them.
+    static workbench::CommandBar* toolbarOf(QWidget* window);
+    static QPushButton* command(QWidget* window, int id);
+    // The status word the toolbar shows; empty while it shows none.
+    static QString statusWord(QWidget* window);
+    // The names in the result list, top to bottom.
+    static QStringList rowNames(QWidget* window);
+
 protected:
     void SetUp() override;
     void TearDown() override;

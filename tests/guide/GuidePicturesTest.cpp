@@ -47,11 +47,6 @@ void expectWholeCaptions(QWidget* window)
     }
 }
 
-workbench::CommandBar* toolbarOf(QWidget* window)
-{
-    return window->findChild<workbench::CommandBar*>(QStringLiteral("xtbToolbar"));
-}
-
 class GuidePicturesTest : public GuideFixture {};
 
 TEST_F(GuidePicturesTest, TheGuideThroughAGuidedSequence)

@@ -22,29 +22,6 @@ namespace {
 
 using workbench::CommandBar;
 
-CommandBar* toolbarOf(QWidget* window) { return window->findChild<CommandBar*>(QStringLiteral("xtbToolbar")); }
-
-QPushButton* command(QWidget* window, int id)
-{
-    return toolbarOf(window)->findChild<QPushButton*>(QStringLiteral("cmd%1").arg(id));
-}
-
-QString statusWord(QWidget* window)
-{
-    auto* word = toolbarOf(window)->findChild<QLabel*>(QStringLiteral("lblStatusWord"));
-    return word && !word->isHidden() ? word->text() : QString();
-}
-
-QStringList rowNames(QWidget* window)
-{
-    QStringList names;
-    FTestGuide* g = qobject_cast<FTestGuide*>(window);
-    const QTreeWidget* list = g && g->ResultView() ? g->ResultView()->list() : nullptr;
-    if (!list) return names;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) names << list->topLevelItem(i)->text(0);
-    return names;
-}
-
 bool busy(QWidget* window) { return qobject_cast<FTestGuide*>(window)->Busy(); }
 
 ComPtr<ITgButton> buttonOf(QWidget* window, LONG id)

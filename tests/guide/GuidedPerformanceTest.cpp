@@ -16,33 +16,10 @@ namespace {
 
 using workbench::CommandBar;
 
-CommandBar* toolbarOf(QWidget* window) { return window->findChild<CommandBar*>(QStringLiteral("xtbToolbar")); }
-
-QPushButton* command(QWidget* window, int id)
-{
-    return toolbarOf(window)->findChild<QPushButton*>(QStringLiteral("cmd%1").arg(id));
-}
-
 bool offered(QWidget* window, int id)
 {
-    QPushButton* button = command(window, id);
+    QPushButton* button = GuideFixture::command(window, id);
     return button && !button->isHidden();
-}
-
-QString statusWord(QWidget* window)
-{
-    auto* word = toolbarOf(window)->findChild<QLabel*>(QStringLiteral("lblStatusWord"));
-    return word && !word->isHidden() ? word->text() : QString();
-}
-
-QStringList rowNames(QWidget* window)
-{
-    QStringList names;
-    FTestGuide* guide = qobject_cast<FTestGuide*>(window);
-    const QTreeWidget* list = guide && guide->ResultView() ? guide->ResultView()->list() : nullptr;
-    if (!list) return names;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) names << list->topLevelItem(i)->text(0);
-    return names;
 }
 
 class GuidedPerformanceTest : public GuideFixture {};

@@ -30,7 +30,7 @@ using namespace std::string_literals;
 using Kind = RegistryError::Kind;
 namespace fs = std::filesystem;
 
-constexpr const char* key = "HKLM\\Software\\Tarvo\\velmo\\VORN(IN)";
+constexpr const char* deviceKey = "HKLM\\Software\\Tarvo\\velmo\\VORN(IN)";
 
 std::string readBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -54,7 +54,7 @@ std::string validStoreBytes(const fs::path& file) {
     {
         RegistryStore store(file);
         for (int i = 0; i < 300; ++i)
-            store.setValue(std::string(key) + "\\MTI" + std::to_string(i % 7), "serial " + std::to_string(i),
+            store.setValue(std::string(deviceKey) + "\\MTI" + std::to_string(i % 7), "serial " + std::to_string(i),
                            std::string(200, static_cast<char>('a' + i % 26)));
     }
     return readBytes(file);
@@ -93,10 +93,10 @@ TEST_F(RegistryFileTest, MissingFileAndFoldersAreCreated) {
     {
         RegistryStore store(deep);
         EXPECT_EQ(store.file(), deep);
-        store.setValue(key, "LastMTI", std::int32_t{12345});
+        store.setValue(deviceKey, "LastMTI", std::int32_t{12345});
     }
     EXPECT_TRUE(fs::is_regular_file(deep));
-    EXPECT_EQ(RegistryStore(deep).value(key, "LastMTI"), Value(std::int32_t{12345}));
+    EXPECT_EQ(RegistryStore(deep).value(deviceKey, "LastMTI"), Value(std::int32_t{12345}));
 }
 
 TEST_F(RegistryFileTest, ANameLikeAUriIsAPlainFile) {
@@ -105,9 +105,9 @@ TEST_F(RegistryFileTest, ANameLikeAUriIsAPlainFile) {
     const fs::path uriLike = "file:registry?mode=memory";
     {
         RegistryStore store(uriLike);
-        store.setValue(key, "kept", std::int32_t{1});
+        store.setValue(deviceKey, "kept", std::int32_t{1});
     }
-    EXPECT_EQ(RegistryStore(uriLike).value(key, "kept"), Value(std::int32_t{1}));
+    EXPECT_EQ(RegistryStore(uriLike).value(deviceKey, "kept"), Value(std::int32_t{1}));
     fs::current_path(previous);
     EXPECT_TRUE(fs::is_regular_file(dir / uriLike));
 }
@@ -116,8 +116,8 @@ TEST_F(RegistryFileTest, AnEmptyFileBecomesAnEmptyStore) {
     writeBytes(file, "");
     RegistryStore store(file);
     EXPECT_TRUE(store.subKeys("HKLM").empty());
-    store.setValue(key, "v", "x"s);
-    EXPECT_EQ(store.value(key, "v"), Value("x"s));
+    store.setValue(deviceKey, "v", "x"s);
+    EXPECT_EQ(store.value(deviceKey, "v"), Value("x"s));
 }
 
 TEST_F(RegistryFileTest, DamagedFilesAreReportedAndLeftAsTheyWere) {
@@ -160,7 +160,7 @@ TEST_F(RegistryFileTest, ForeignDatabasesAreNotTakenOver) {
     EXPECT_EQ(readBytes(file), before);
 
     const auto newer = dir / "newer.sqlite3";
-    RegistryStore{newer}.setValue(key, "v", std::int32_t{1});
+    RegistryStore{newer}.setValue(deviceKey, "v", std::int32_t{1});
     runSql(newer, "PRAGMA user_version = 99");
     const std::string newerBefore = readBytes(newer);
     EXPECT_EQ(openError(newer), Kind::UnsupportedVersion);
@@ -189,17 +189,17 @@ std::string journalMode(const fs::path& file) {
 TEST_F(RegistryFileTest, EveryWriteIsCommittedWhenItReturns) {
     ChildProcess child([&] {
         RegistryStore store(file);
-        store.setValue(key, "LastMTI", "M123456"s);
-        store.setValue(std::string(key) + "\\MTI", "M123456", std::int32_t{87});
-        store.setValue(key, "LastMTI", "M654321"s);
+        store.setValue(deviceKey, "LastMTI", "M123456"s);
+        store.setValue(std::string(deviceKey) + "\\MTI", "M123456", std::int32_t{87});
+        store.setValue(deviceKey, "LastMTI", "M654321"s);
         ::raise(SIGKILL);
         return 0;
     });
     EXPECT_EQ(child.wait(), ChildProcess::crashed);
 
     RegistryStore store(file);
-    EXPECT_EQ(store.value(key, "LastMTI"), Value("M654321"s));
-    EXPECT_EQ(store.value(std::string(key) + "\\MTI", "M123456"), Value(std::int32_t{87}));
+    EXPECT_EQ(store.value(deviceKey, "LastMTI"), Value("M654321"s));
+    EXPECT_EQ(store.value(std::string(deviceKey) + "\\MTI", "M123456"), Value(std::int32_t{87}));
     EXPECT_EQ(journalMode(file), "wal");
 }
 
@@ -252,7 +252,7 @@ TEST_F(RegistryPermissionTest, UnreadableFileCannotBeOpened) {
 TEST_F(RegistryPermissionTest, ReadOnlyFileCanBeReadButNotWritten) {
     {
         RegistryStore store(file);
-        store.setValue(key, "LastMTI", std::int32_t{4711});
+        store.setValue(deviceKey, "LastMTI", std::int32_t{4711});
     }
     const std::string bytes = readBytes(file);
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -262,17 +262,17 @@ TEST_F(RegistryPermissionTest, ReadOnlyFileCanBeReadButNotWritten) {
         std::function<void(RegistryStore&)> write;
     };
     const std::vector<Case> writes{
-        {"setValue", [](RegistryStore& s) { s.setValue(key, "LastMTI", std::int32_t{1}); }},
-        {"createKey", [](RegistryStore& s) { s.createKey(std::string(key) + "\\New"); }},
-        {"deleteValue", [](RegistryStore& s) { s.deleteValue(key, "LastMTI"); }},
-        {"deleteKey", [](RegistryStore& s) { s.deleteKey(key); }},
+        {"setValue", [](RegistryStore& s) { s.setValue(deviceKey, "LastMTI", std::int32_t{1}); }},
+        {"createKey", [](RegistryStore& s) { s.createKey(std::string(deviceKey) + "\\New"); }},
+        {"deleteValue", [](RegistryStore& s) { s.deleteValue(deviceKey, "LastMTI"); }},
+        {"deleteKey", [](RegistryStore& s) { s.deleteKey(deviceKey); }},
     };
     for (const Case& c : writes) {
         SCOPED_TRACE(c.name);
         const int result = runUnprivileged([&] {
             return whenOpened(
                 [&](RegistryStore& store) {
-                    if (store.value(key, "LastMTI") != Value(std::int32_t{4711}))
+                    if (store.value(deviceKey, "LastMTI") != Value(std::int32_t{4711}))
                         ::_exit(wrongRead);
                     c.write(store);
                 },
@@ -283,7 +283,7 @@ TEST_F(RegistryPermissionTest, ReadOnlyFileCanBeReadButNotWritten) {
         EXPECT_EQ(result, code(Kind::ReadOnly));
         EXPECT_EQ(readBytes(file), bytes);
     }
-    EXPECT_EQ(RegistryStore(file).value(key, "LastMTI"), Value(std::int32_t{4711}));
+    EXPECT_EQ(RegistryStore(file).value(deviceKey, "LastMTI"), Value(std::int32_t{4711}));
 }
 
 TEST_F(RegistryPermissionTest, ReadOnlyFileInAFolderThatCannotBeWrittenCanBeRead) {
@@ -292,8 +292,8 @@ TEST_F(RegistryPermissionTest, ReadOnlyFileInAFolderThatCannotBeWrittenCanBeRead
     const auto shared = folder / "registry.sqlite3";
     {
         RegistryStore store(shared);
-        store.setValue(key, "LastMTI", std::string("A1"));
-        store.setValue(std::string(key) + "\\MTI", "A1", std::int32_t{25});
+        store.setValue(deviceKey, "LastMTI", std::string("A1"));
+        store.setValue(std::string(deviceKey) + "\\MTI", "A1", std::int32_t{25});
     }
     const std::string bytes = readBytes(shared);
     const auto readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
@@ -302,10 +302,10 @@ TEST_F(RegistryPermissionTest, ReadOnlyFileInAFolderThatCannotBeWrittenCanBeRead
     const int result = runUnprivileged([&] {
         return whenOpened(
             [&](RegistryStore& store) {
-                if (!store.readOnly() || store.value(key, "LastMTI") != Value(std::string("A1")) ||
-                    store.valueNames(std::string(key) + "\\MTI") != std::vector<std::string>{"A1"})
+                if (!store.readOnly() || store.value(deviceKey, "LastMTI") != Value(std::string("A1")) ||
+                    store.valueNames(std::string(deviceKey) + "\\MTI") != std::vector<std::string>{"A1"})
                     ::_exit(wrongRead);
-                store.setValue(key, "LastMTI", std::string("B2"));
+                store.setValue(deviceKey, "LastMTI", std::string("B2"));
             },
             shared);
     });
@@ -341,23 +341,23 @@ TEST_F(RegistryFileTest, AStoreOnAReadOnlyMountCanBeReadButNotWritten) {
     const auto stored = mountPoint / "registry.sqlite3";
     {
         RegistryStore store(stored);
-        store.setValue(key, "LastMTI", std::string("A1"));
+        store.setValue(deviceKey, "LastMTI", std::string("A1"));
     }
     const std::string bytes = readBytes(stored);
     ASSERT_EQ(::mount("tmpfs", mountPoint.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m"), 0) << std::strerror(errno);
     {
         RegistryStore store(stored);
         EXPECT_TRUE(store.readOnly());
-        EXPECT_EQ(store.value(key, "LastMTI"), Value(std::string("A1")));
-        EXPECT_TRUE(store.keyExists(key));
+        EXPECT_EQ(store.value(deviceKey, "LastMTI"), Value(std::string("A1")));
+        EXPECT_TRUE(store.keyExists(deviceKey));
         try {
-            store.setValue(key, "LastMTI", std::string("B2"));
+            store.setValue(deviceKey, "LastMTI", std::string("B2"));
             ADD_FAILURE() << "a write to a read-only store succeeded";
         } catch (const RegistryError& error) {
             EXPECT_EQ(error.kind(), Kind::ReadOnly);
             EXPECT_EQ(std::string(error.what()), "registry store \"" + stored.string() + "\": is read-only");
         }
-        EXPECT_THROW(store.deleteKey(key), RegistryError);
+        EXPECT_THROW(store.deleteKey(deviceKey), RegistryError);
     }
     EXPECT_EQ(readBytes(stored), bytes);
     EXPECT_EQ(::umount2(mountPoint.c_str(), MNT_DETACH), 0);
@@ -405,10 +405,10 @@ TEST(RegistryDefaultPathTest, DefaultConstructedStoreUsesIt) {
     {
         RegistryStore store;
         EXPECT_EQ(store.file(), file);
-        store.setValue(key, "v", std::int32_t{5});
+        store.setValue(deviceKey, "v", std::int32_t{5});
     }
     EXPECT_TRUE(fs::is_regular_file(file));
-    EXPECT_EQ(RegistryStore(file).value(key, "v"), Value(std::int32_t{5}));
+    EXPECT_EQ(RegistryStore(file).value(deviceKey, "v"), Value(std::int32_t{5}));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ constexpr int valuesPerWriter = 500;
 constexpr int writers = 2;
 constexpr int exitLostWrite = 2;
 constexpr int exitRegistryError = 3;
-constexpr const char* key = "HKLM\\Software\\Tarvo\\velmo\\Shared";
+constexpr const char* sharedKey = "HKLM\\Software\\Tarvo\\velmo\\Shared";
 
 std::string valueName(int writer, int index) {
     return "w" + std::to_string(writer) + "-" + std::to_string(index);
@@ -34,12 +34,12 @@ int writeValues(const std::filesystem::path& file, int startPipe, int writer) {
     try {
         RegistryStore store(file);
         for (int i = 0; i < valuesPerWriter; ++i) {
-            store.setValue(key, valueName(writer, i), writer * 100000 + i);
+            store.setValue(sharedKey, valueName(writer, i), writer * 100000 + i);
             store.setValue("HKLM\\Software\\Tarvo\\velmo\\Shared\\" + std::to_string(writer), "count", i + 1);
         }
         // Every write must be visible to this writer at once, whatever the other one did.
         for (int i = 0; i < valuesPerWriter; ++i) {
-            if (store.value(key, valueName(writer, i)) != Value(writer * 100000 + i))
+            if (store.value(sharedKey, valueName(writer, i)) != Value(writer * 100000 + i))
                 return exitLostWrite;
         }
     } catch (const RegistryError& error) {
@@ -57,7 +57,7 @@ TEST_P(RegistrySharingTest, TwoProcessesWritingAtOnceLoseNothing) {
     const auto file = dir / "shared" / "registry.sqlite3";
     const bool existing = GetParam();
     if (existing)
-        RegistryStore{file}.createKey(key);
+        RegistryStore{file}.createKey(sharedKey);
 
     std::array<int, 2> start{};
     ASSERT_EQ(::pipe(start.data()), 0);
@@ -75,11 +75,11 @@ TEST_P(RegistrySharingTest, TwoProcessesWritingAtOnceLoseNothing) {
         EXPECT_EQ(children[writer]->wait(), 0) << "writer " << writer << " (2: lost a write, 3: error)";
 
     RegistryStore store(file);
-    const auto names = store.valueNames(key);
+    const auto names = store.valueNames(sharedKey);
     EXPECT_EQ(names.size(), static_cast<std::size_t>(writers * valuesPerWriter));
     for (int writer = 0; writer < writers; ++writer) {
         SCOPED_TRACE(writer);
-        EXPECT_EQ(store.value(std::string(key) + "\\" + std::to_string(writer), "count"), Value(valuesPerWriter));
+        EXPECT_EQ(store.value(std::string(sharedKey) + "\\" + std::to_string(writer), "count"), Value(valuesPerWriter));
         std::vector<std::string> own;
         for (const std::string& name : names) {
             if (name.starts_with("w" + std::to_string(writer) + "-"))
@@ -88,7 +88,7 @@ TEST_P(RegistrySharingTest, TwoProcessesWritingAtOnceLoseNothing) {
         ASSERT_EQ(own.size(), static_cast<std::size_t>(valuesPerWriter));
         for (int i = 0; i < valuesPerWriter; ++i) {
             EXPECT_EQ(own[i], valueName(writer, i)) << "each writer's names in its own write order";
-            EXPECT_EQ(store.value(key, own[i]), Value(writer * 100000 + i));
+            EXPECT_EQ(store.value(sharedKey, own[i]), Value(writer * 100000 + i));
         }
     }
 }

@@ -19,7 +19,7 @@ namespace {
 using namespace std::string_literals;
 using Names = std::vector<std::string>;
 
-constexpr std::string_view key = "HKEY_LOCAL_MACHINE\\Software\\Tarvo\\velmo\\VORN(IN)";
+constexpr std::string_view vornKey = "HKEY_LOCAL_MACHINE\\Software\\Tarvo\\velmo\\VORN(IN)";
 
 class RegistryValuesTest : public ::testing::Test {
 protected:
@@ -51,12 +51,12 @@ TEST_F(RegistryValuesTest, TypedValuesSurviveReopening) {
     {
         RegistryStore store(file);
         for (const Case& c : cases)
-            store.setValue(key, c.name, c.value);
+            store.setValue(vornKey, c.name, c.value);
     }
     RegistryStore reopened(file);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto stored = reopened.value(key, c.name);
+        const auto stored = reopened.value(vornKey, c.name);
         ASSERT_TRUE(stored.has_value());
         EXPECT_EQ(stored->index(), c.value.index());
         EXPECT_EQ(*stored, c.value);
@@ -65,43 +65,43 @@ TEST_F(RegistryValuesTest, TypedValuesSurviveReopening) {
 
 TEST_F(RegistryValuesTest, MissingKeyOrValueIsEmptyNotAnError) {
     RegistryStore store(file);
-    store.setValue(key, "LastMTI", std::int32_t{7});
-    EXPECT_FALSE(store.value(key, "Configuration").has_value());
+    store.setValue(vornKey, "LastMTI", std::int32_t{7});
+    EXPECT_FALSE(store.value(vornKey, "Configuration").has_value());
     EXPECT_FALSE(store.value("HKLM\\Nowhere", "LastMTI").has_value());
-    EXPECT_FALSE(store.value(key, "").has_value()) << "the unnamed value is a value of its own";
+    EXPECT_FALSE(store.value(vornKey, "").has_value()) << "the unnamed value is a value of its own";
     EXPECT_TRUE(store.valueNames("HKLM\\Nowhere").empty());
     EXPECT_TRUE(store.subKeys("HKLM\\Nowhere").empty());
-    EXPECT_FALSE(store.deleteValue(key, "Configuration"));
+    EXPECT_FALSE(store.deleteValue(vornKey, "Configuration"));
     EXPECT_FALSE(store.deleteValue("HKLM\\Nowhere", "x"));
     EXPECT_FALSE(store.deleteKey("HKLM\\Nowhere"));
 }
 
 TEST_F(RegistryValuesTest, OverwriteChangesValueAndTypeInPlace) {
     RegistryStore store(file);
-    store.setValue(key, "a", "first"s);
-    store.setValue(key, "b", std::int32_t{1});
-    store.setValue(key, "a", std::int32_t{2});
-    store.setValue(key, "b", "now text"s);
-    EXPECT_EQ(store.value(key, "a"), Value(std::int32_t{2}));
-    EXPECT_EQ(store.value(key, "b"), Value("now text"s));
-    EXPECT_EQ(store.valueNames(key), (Names{"a", "b"}));
+    store.setValue(vornKey, "a", "first"s);
+    store.setValue(vornKey, "b", std::int32_t{1});
+    store.setValue(vornKey, "a", std::int32_t{2});
+    store.setValue(vornKey, "b", "now text"s);
+    EXPECT_EQ(store.value(vornKey, "a"), Value(std::int32_t{2}));
+    EXPECT_EQ(store.value(vornKey, "b"), Value("now text"s));
+    EXPECT_EQ(store.valueNames(vornKey), (Names{"a", "b"}));
 }
 
 TEST_F(RegistryValuesTest, NamesKeepFirstWriteOrder) {
     {
         RegistryStore store(file);
         for (const char* name : {"zeta", "alpha", "mid", "Beta"})
-            store.setValue(key, name, std::int32_t{1});
-        store.setValue(key, "alpha", std::int32_t{2});  // overwriting keeps the position
-        EXPECT_EQ(store.valueNames(key), (Names{"zeta", "alpha", "mid", "Beta"}));
+            store.setValue(vornKey, name, std::int32_t{1});
+        store.setValue(vornKey, "alpha", std::int32_t{2});  // overwriting keeps the position
+        EXPECT_EQ(store.valueNames(vornKey), (Names{"zeta", "alpha", "mid", "Beta"}));
 
-        ASSERT_TRUE(store.deleteValue(key, "zeta"));
-        store.setValue(key, "zeta", std::int32_t{3});  // deleted and written again: at the end
-        ASSERT_TRUE(store.deleteValue(key, "Beta"));
-        EXPECT_EQ(store.valueNames(key), (Names{"alpha", "mid", "zeta"}));
-        store.setValue(key, "Beta", std::int32_t{4});  // the most recent name deleted and rewritten
+        ASSERT_TRUE(store.deleteValue(vornKey, "zeta"));
+        store.setValue(vornKey, "zeta", std::int32_t{3});  // deleted and written again: at the end
+        ASSERT_TRUE(store.deleteValue(vornKey, "Beta"));
+        EXPECT_EQ(store.valueNames(vornKey), (Names{"alpha", "mid", "zeta"}));
+        store.setValue(vornKey, "Beta", std::int32_t{4});  // the most recent name deleted and rewritten
     }
-    EXPECT_EQ(RegistryStore(file).valueNames(key), (Names{"alpha", "mid", "zeta", "Beta"}));
+    EXPECT_EQ(RegistryStore(file).valueNames(vornKey), (Names{"alpha", "mid", "zeta", "Beta"}));
 }
 
 TEST_F(RegistryValuesTest, AwkwardNamesAreStoredExactly) {
@@ -119,17 +119,17 @@ TEST_F(RegistryValuesTest, AwkwardNamesAreStoredExactly) {
     };
     RegistryStore store(file);
     for (std::size_t i = 0; i < names.size(); ++i)
-        store.setValue(key, names[i], static_cast<std::int32_t>(i));
-    EXPECT_EQ(store.valueNames(key), names);
+        store.setValue(vornKey, names[i], static_cast<std::int32_t>(i));
+    EXPECT_EQ(store.valueNames(vornKey), names);
     for (std::size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(store.value(key, names[i]), Value(static_cast<std::int32_t>(i)));
+        EXPECT_EQ(store.value(vornKey, names[i]), Value(static_cast<std::int32_t>(i)));
     }
     // The SQL-looking names changed nothing but their own rows.
-    EXPECT_TRUE(store.keyExists(key));
-    ASSERT_TRUE(store.deleteValue(key, "x'); DROP TABLE keys;--"));
-    EXPECT_EQ(store.valueNames(key).size(), names.size() - 1);
-    EXPECT_FALSE(store.value(key, "%").has_value()) << "no pattern matching on names";
+    EXPECT_TRUE(store.keyExists(vornKey));
+    ASSERT_TRUE(store.deleteValue(vornKey, "x'); DROP TABLE keys;--"));
+    EXPECT_EQ(store.valueNames(vornKey).size(), names.size() - 1);
+    EXPECT_FALSE(store.value(vornKey, "%").has_value()) << "no pattern matching on names";
 }
 
 TEST_F(RegistryValuesTest, AwkwardKeyComponentsAreStoredExactly) {
@@ -259,9 +259,9 @@ TEST_F(RegistryValuesTest, PathsAndNamesBeyondThePlatformsLimitsAreRefused) {
          "registry key \"" + excerptOfDeep + "\" is deeper than 512 levels"},
         {"key name of 256", [&] { store.createKey("HKLM\\" + longestKeyName + "x"); },
          "registry key \"HKLM\\" + longestKeyName.substr(0, 3 * 75) + "...\" has a name longer than 255 characters"},
-        {"value name of 16,384", [&] { store.setValue(key, longestValueName + "x", std::int32_t{1}); },
+        {"value name of 16,384", [&] { store.setValue(vornKey, longestValueName + "x", std::int32_t{1}); },
          "registry value name \"" + longestValueName.substr(0, 3 * 80) + "...\" is longer than 16383 characters"},
-        {"value name read", [&] { (void)store.value(key, std::string(10'000'000, 'n')); },
+        {"value name read", [&] { (void)store.value(vornKey, std::string(10'000'000, 'n')); },
          "registry value name \"" + std::string(80, 'n') + "...\" is longer than 16383 characters"},
     };
     for (const Case& c : cases) {

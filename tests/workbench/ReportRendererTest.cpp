@@ -14,7 +14,7 @@ using workbench::ReportRenderer;
 
 namespace {
 
-const QString resultHeader = QStringLiteral("|{\\i\\b Result:}|{\\i\\b Value}|{\\i\\b Unit};");
+const QString renderedResultHeader = QStringLiteral("|{\\i\\b Result:}|{\\i\\b Value}|{\\i\\b Unit};");
 // A description with mark-up characters and a unit text from the tester holding a "|".
 const QString resultRow = QStringLiteral("|      Insulation <test> & \"x\"|0.12|M|Ohm;");
 
@@ -32,7 +32,7 @@ ReportDocument pluginReport()
     ReportDocument report;
     const QString spec = ReportMarkup::standardColumns(*report.width(10));
     addTable(report, spec, "|{\\i\\b Configuration:};", "|      Lead number 1 tested.;");
-    addTable(report, spec, resultHeader, resultRow);
+    addTable(report, spec, renderedResultHeader, resultRow);
     return report;
 }
 
@@ -117,7 +117,7 @@ TEST(ReportRenderer, MarkupThatDoesNotParseIsShownRaw)
         QString header;
         QString rows;
     } cases[] = {
-        {"negative widths of a narrow page", ReportMarkup::standardColumns(3356), resultHeader, resultRow},
+        {"negative widths of a narrow page", ReportMarkup::standardColumns(3356), renderedResultHeader, resultRow},
         {"unclosed group", ReportMarkup::standardColumns(9760), "|{\\i\\b Result:;", resultRow},
         {"unknown control word", ReportMarkup::standardColumns(9760), "|{\\u Result:};", resultRow},
         {"no specification at all", "", "", "just text"},

@@ -44,7 +44,7 @@ using workbench::Standard;
 using workbench::StandardCollection;
 using workbench::StandardsPrinter;
 
-constexpr char16_t vornKey[] = u"NO LIMIT KEY";
+constexpr char16_t noLimitKey[] = u"NO LIMIT KEY";
 
 // Standards of other implementations, which this host cannot store.
 class ForeignStandard : public ComObject<ForeignStandard, IStandard> {
@@ -116,7 +116,7 @@ protected:
             EXPECT_EQ(wanted->get_CompleteName(second.put()), S_OK);
             ComPtr<IStandard> match;
             EXPECT_EQ(own->Find(0, first.get(), second.get(), match.put()), S_OK);
-            if (match && evaluate(match.get(), vornKey, value) == 2) {
+            if (match && evaluate(match.get(), noLimitKey, value) == 2) {
                 EXPECT_EQ(failed->Add(match.get()), S_OK);
             }
         }
@@ -154,10 +154,10 @@ TEST_F(StandardCollectionTest, LimitInitialiseSetsOnlyWellFormedLimitsAndFailsWh
     for (const Case& c : cases) {
         SCOPED_TRACE(automation::toUtf8(c.high) + " / " + automation::toUtf8(c.low));
         const ComPtr<ILimit> limit = newLimit(u"before", u"Ohm", u"1", u"0");
-        EXPECT_EQ(limit->Initialize(Bstr(vornKey).get(), Bstr(u"MOhm").get(), Bstr(c.high).get(), Bstr(c.low).get()),
+        EXPECT_EQ(limit->Initialize(Bstr(noLimitKey).get(), Bstr(u"MOhm").get(), Bstr(c.high).get(), Bstr(c.low).get()),
                   c.result);
         if (SUCCEEDED(c.result)) {
-            EXPECT_EQ(keyOf(limit.get()), vornKey);
+            EXPECT_EQ(keyOf(limit.get()), noLimitKey);
             EXPECT_EQ(query_class<Limit>(limit.get())->unit(), u"MOhm");
             EXPECT_EQ(limitOf(limit.get(), 0), c.wantHigh);
             EXPECT_EQ(limitOf(limit.get(), 1), c.wantLow);
@@ -171,7 +171,7 @@ TEST_F(StandardCollectionTest, LimitInitialiseSetsOnlyWellFormedLimitsAndFailsWh
 
 TEST_F(StandardCollectionTest, LimitIndicesAreZeroForHighAndOneForLow)
 {
-    const ComPtr<ILimit> limit = newLimit(vornKey, u"V", u"253", u"");
+    const ComPtr<ILimit> limit = newLimit(noLimitKey, u"V", u"253", u"");
     EXPECT_EQ(limitOf(limit.get(), 0), 253.0f);
     EXPECT_EQ(limitOf(limit.get(), 1), std::nullopt);
     for (const LONG index : {-1, 2, 100}) {
@@ -190,7 +190,7 @@ TEST_F(StandardCollectionTest, EvaluateJudgesTheLimitsOfTheKeyAtAndAroundTheBoun
 {
     const ComPtr<IStandard> standard =
         newStandard(u"EN 62353", u"Recurrent test",
-                    {newLimit(vornKey, u"Ohm", u".3", u""), newLimit(u"RANGE", u"V", u"253", u"207"),
+                    {newLimit(noLimitKey, u"Ohm", u".3", u""), newLimit(u"RANGE", u"V", u"253", u"207"),
                      newLimit(u"LOW", u"MOhm", u"", u"2"), newLimit(u"EMPTY", u"mA", u"", u""),
                      newLimit(u"TWO", u"mA", u"500", u"10"), newLimit(u"TWO", u"mA", u"300", u"20")});
     struct Case {
@@ -201,10 +201,10 @@ TEST_F(StandardCollectionTest, EvaluateJudgesTheLimitsOfTheKeyAtAndAroundTheBoun
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float infinity = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {vornKey, 0.3f, 1},
-        {vornKey, std::nextafter(0.3f, 1.0f), 2},
-        {vornKey, -5.0f, 1},
-        {vornKey, infinity, 2},
+        {noLimitKey, 0.3f, 1},
+        {noLimitKey, std::nextafter(0.3f, 1.0f), 2},
+        {noLimitKey, -5.0f, 1},
+        {noLimitKey, infinity, 2},
         {u"RANGE", 207.0f, 1},
         {u"RANGE", 253.0f, 1},
         {u"RANGE", std::nextafter(207.0f, 0.0f), 2},
@@ -225,8 +225,8 @@ TEST_F(StandardCollectionTest, EvaluateJudgesTheLimitsOfTheKeyAtAndAroundTheBoun
         SCOPED_TRACE(automation::toUtf8(c.key) + " " + std::to_string(c.value));
         EXPECT_EQ(evaluate(standard.get(), c.key, c.value), c.status);
     }
-    EXPECT_EQ(evaluate(newStandard(u"Empty", u"").get(), vornKey, 1.0f), 0) << "a standard without limits";
-    EXPECT_EQ(standard->Evaluate(Bstr(vornKey).get(), 0.1f, *Variant::missing().get(), nullptr), E_POINTER);
+    EXPECT_EQ(evaluate(newStandard(u"Empty", u"").get(), noLimitKey, 1.0f), 0) << "a standard without limits";
+    EXPECT_EQ(standard->Evaluate(Bstr(noLimitKey).get(), 0.1f, *Variant::missing().get(), nullptr), E_POINTER);
 }
 
 TEST_F(StandardCollectionTest, FailedStandardsAreTheOwnStandardsThatJudgeTheValueFailedInSelectionOrder)
@@ -235,10 +235,10 @@ TEST_F(StandardCollectionTest, FailedStandardsAreTheOwnStandardsThatJudgeTheValu
     const std::u16string iec = u"IEC 60601-1";
     const std::u16string vde = u"VDE 0701-0702";
     const ComPtr<IStandardCollection> own =
-        newCollection({newStandard(en, u"Recurrent test", {newLimit(vornKey, u"Ohm", u".3", u"")}),
-                       newStandard(iec, u"General requirements", {newLimit(vornKey, u"Ohm", u".2", u"")}),
-                       newStandard(vde, u"Repaired appliances", {newLimit(vornKey, u"Ohm", u".3", u"")}),
-                       newStandard(u"Unlimited", u"", {newLimit(vornKey, u"Ohm", u"", u"")})});
+        newCollection({newStandard(en, u"Recurrent test", {newLimit(noLimitKey, u"Ohm", u".3", u"")}),
+                       newStandard(iec, u"General requirements", {newLimit(noLimitKey, u"Ohm", u".2", u"")}),
+                       newStandard(vde, u"Repaired appliances", {newLimit(noLimitKey, u"Ohm", u".3", u"")}),
+                       newStandard(u"Unlimited", u"", {newLimit(noLimitKey, u"Ohm", u"", u"")})});
     // The run's choice: another object of each name, one standard the test lacks, one whose second
     // name differs, and the own standard without limits.
     const ComPtr<IStandardCollection> selected =
@@ -341,7 +341,7 @@ TEST_F(StandardCollectionTest, EnumerationsKeepTheOrderOfAddingAndAreSnapshots)
 TEST_F(StandardCollectionTest, CloneIsIndependentOfItsSourceBothWays)
 {
     const ComPtr<IStandardCollection> source =
-        newCollection({newStandard(u"EN 62353", u"Recurrent test", {newLimit(vornKey, u"Ohm", u".3", u"")})});
+        newCollection({newStandard(u"EN 62353", u"Recurrent test", {newLimit(noLimitKey, u"Ohm", u".3", u"")})});
     ComPtr<IStandardCollection> copy;
     ASSERT_EQ(source->Clone(copy.put()), S_OK);
     ASSERT_TRUE(copy);
@@ -354,23 +354,23 @@ TEST_F(StandardCollectionTest, CloneIsIndependentOfItsSourceBothWays)
     EXPECT_NE(limitsOf(copied.get()).at(0).get(), limitsOf(original.get()).at(0).get());
 
     // Changes to the copy: its limit, its names, a new limit and a new standard.
-    EXPECT_EQ(limitsOf(copied.get()).at(0)->Initialize(Bstr(vornKey).get(), Bstr(u"Ohm").get(), Bstr(u"1").get(),
+    EXPECT_EQ(limitsOf(copied.get()).at(0)->Initialize(Bstr(noLimitKey).get(), Bstr(u"Ohm").get(), Bstr(u"1").get(),
                                                        Bstr(u"").get()),
               S_OK);
     EXPECT_EQ(copied->Initialize(Bstr(u"renamed").get(), Bstr(u"").get(), 0), S_OK);
-    EXPECT_EQ(copied->AddLimit(newLimit(vornKey, u"Ohm", u"", u".1").get()), S_OK);
+    EXPECT_EQ(copied->AddLimit(newLimit(noLimitKey, u"Ohm", u"", u".1").get()), S_OK);
     EXPECT_EQ(copy->Add(newStandard(u"IEC 60601-1", u"").get()), S_OK);
     EXPECT_EQ(count(source.get()), 1);
     EXPECT_EQ(alphaName(original.get()), u"EN 62353");
     EXPECT_EQ(limitsOf(original.get()).size(), 1u);
-    EXPECT_EQ(evaluate(original.get(), vornKey, 0.5f), 2);
+    EXPECT_EQ(evaluate(original.get(), noLimitKey, 0.5f), 2);
 
     // And a change to the source leaves the copy as it was.
-    EXPECT_EQ(limitsOf(original.get()).at(0)->Initialize(Bstr(vornKey).get(), Bstr(u"Ohm").get(), Bstr(u"").get(),
+    EXPECT_EQ(limitsOf(original.get()).at(0)->Initialize(Bstr(noLimitKey).get(), Bstr(u"Ohm").get(), Bstr(u"").get(),
                                                          Bstr(u"").get()),
               S_OK);
-    EXPECT_EQ(evaluate(copied.get(), vornKey, 0.5f), 1);
-    EXPECT_EQ(evaluate(copied.get(), vornKey, 0.05f), 2);
+    EXPECT_EQ(evaluate(copied.get(), noLimitKey, 0.5f), 1);
+    EXPECT_EQ(evaluate(copied.get(), noLimitKey, 0.05f), 2);
 }
 
 TEST_F(StandardCollectionTest, UpdateReferencesKeepsTheOwnersIdentifierButNoReference)
@@ -398,8 +398,8 @@ TEST_F(StandardCollectionTest, SavesTheDocumentedStoredForm)
 {
     const ComPtr<IStandardCollection> collection = newCollection(
         {newStandard(u"EN 62353", u"Recurrent test",
-                     {newLimit(vornKey, u"Ohm", u".3", u""), newLimit(vornKey, u"MOhm", u"", u"2"),
-                      newLimit(vornKey, u"V", u"", u""), newLimit(u"RANGE", u"V", u"253", u"207")}),
+                     {newLimit(noLimitKey, u"Ohm", u".3", u""), newLimit(noLimitKey, u"MOhm", u"", u"2"),
+                      newLimit(noLimitKey, u"V", u"", u""), newLimit(u"RANGE", u"V", u"253", u"207")}),
          newStandard(u"Empty", u"")});
     EXPECT_EQ(savedText(collection.get()),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -421,8 +421,8 @@ TEST_F(StandardCollectionTest, LoadAndSaveGiveTheSameBytesAgain)
 {
     const ComPtr<IStandardCollection> collection = newCollection(
         {newStandard(u"EN 62353", u"Recurrent test & test after repair <R> \"quoted\"",
-                     {newLimit(vornKey, u"µA", u"5000", u""), newLimit(vornKey, u"Ohm", u"0.1", u"-0.1"),
-                      newLimit(vornKey, u"MOhm", u"", u"1E-05"), newLimit(u"Ключ", u"", u"3.4028234E+38", u"")}),
+                     {newLimit(noLimitKey, u"µA", u"5000", u""), newLimit(noLimitKey, u"Ohm", u"0.1", u"-0.1"),
+                      newLimit(noLimitKey, u"MOhm", u"", u"1E-05"), newLimit(u"Ключ", u"", u"3.4028234E+38", u"")}),
          newStandard(u"EN 62353", u"Recurrent test & test after repair <R> \"quoted\""), newStandard(u"", u"")});
     const std::string first = savedText(collection.get());
 
@@ -431,8 +431,8 @@ TEST_F(StandardCollectionTest, LoadAndSaveGiveTheSameBytesAgain)
     EXPECT_EQ(count(loaded.get()), 3);
     EXPECT_EQ(savedText(loaded.get()), first);
     const ComPtr<IStandard> standard = standardsOf(loaded.get()).at(0);
-    EXPECT_EQ(evaluate(standard.get(), vornKey, 0.1f), 1);
-    EXPECT_EQ(evaluate(standard.get(), vornKey, std::nextafter(0.1f, 1.0f)), 2);
+    EXPECT_EQ(evaluate(standard.get(), noLimitKey, 0.1f), 1);
+    EXPECT_EQ(evaluate(standard.get(), noLimitKey, std::nextafter(0.1f, 1.0f)), 2);
     EXPECT_EQ(query_class<Limit>(limitsOf(standard.get()).at(0).get())->unit(), u"µA");
 
     // Load adds to what the collection holds.
@@ -465,7 +465,7 @@ TEST_F(StandardCollectionTest, AForeignOrPartialElementLoadsWhatItCan)
     EXPECT_EQ(first.completeName(), u"");
     EXPECT_EQ(first.flags(), 0);
     ASSERT_EQ(first.limits().size(), 2u);
-    EXPECT_EQ(first.limits()[0]->key(), vornKey);
+    EXPECT_EQ(first.limits()[0]->key(), noLimitKey);
     EXPECT_EQ(first.limits()[0]->unit(), u"Ohm");
     EXPECT_EQ(first.limits()[0]->high(), std::nullopt);
     EXPECT_EQ(first.limits()[0]->low(), -1.0f);
@@ -521,10 +521,10 @@ TEST_F(StandardCollectionTest, ExampleStandardsLoadForEveryTestFamily)
         for (const ComPtr<Standard>& standard : query_class<StandardCollection>(collection.get())->standards()) {
             SCOPED_TRACE(automation::toUtf8(standard->alphaName()));
             ASSERT_EQ(standard->limits().size(), 1u);
-            EXPECT_EQ(standard->limits()[0]->key(), vornKey);
+            EXPECT_EQ(standard->limits()[0]->key(), noLimitKey);
             EXPECT_EQ(standard->limits()[0]->unit(), expected->unit);
-            EXPECT_EQ(standard->evaluate(vornKey, expected->passes), Standard::passed);
-            EXPECT_EQ(standard->evaluate(vornKey, expected->fails), Standard::failed);
+            EXPECT_EQ(standard->evaluate(noLimitKey, expected->passes), Standard::passed);
+            EXPECT_EQ(standard->evaluate(noLimitKey, expected->fails), Standard::failed);
             // A standard has the same two names in every family, so a run's choice finds it in each.
             const auto [known, inserted] = completeNames.emplace(standard->alphaName(), standard->completeName());
             EXPECT_EQ(known->second, standard->completeName());
@@ -637,7 +637,7 @@ TEST_F(StandardCollectionTest, ExampleTestsRecordHealthyReadingsAsWholeNumbersIn
                 SCOPED_TRACE(automation::toUtf8(standard->alphaName()));
                 for (const ComPtr<Limit>& limit : standard->limits())
                     EXPECT_EQ(automation::toUtf8(limit->unit()), reading.unit);
-                EXPECT_EQ(standard->evaluate(vornKey, static_cast<float>(reading.value)), Standard::passed);
+                EXPECT_EQ(standard->evaluate(noLimitKey, static_cast<float>(reading.value)), Standard::passed);
             }
         }
         EXPECT_GT(judged, 0u) << "the family names no test of the template data";
@@ -649,9 +649,9 @@ protected:
     void SetUp() override
     {
         own = newCollection({newStandard(u"EN 62353", u"Recurrent test",
-                                         {newLimit(vornKey, u"Ohm", u".3", u""), newLimit(u"X", u"V", u"1.4", u"-2")}),
-                             newStandard(u"IEC 60601-1", u"General", {newLimit(vornKey, u"Ohm", u".2", u"")}),
-                             newStandard(u"VDE 0701-0702", u"Repair", {newLimit(vornKey, u"Ohm", u"", u"")})});
+                                         {newLimit(noLimitKey, u"Ohm", u".3", u""), newLimit(u"X", u"V", u"1.4", u"-2")}),
+                             newStandard(u"IEC 60601-1", u"General", {newLimit(noLimitKey, u"Ohm", u".2", u"")}),
+                             newStandard(u"VDE 0701-0702", u"Repair", {newLimit(noLimitKey, u"Ohm", u"", u"")})});
         selected = newCollection({newStandard(u"IEC 60601-1", u"General"), newStandard(u"Unknown", u""),
                                   newStandard(u"EN 62353", u"Recurrent test"), newStandard(u"VDE 0701-0702", u"Repair")});
     }
@@ -672,7 +672,7 @@ protected:
 
 TEST_F(StandardsPrintTest, PrintsTheSelectedStandardsLimitsOfTheTablesKeyInSelectionOrder)
 {
-    ASSERT_EQ(print(selected.get(), translationTable({vornKey, u"VORN Test Limits", u"0.0"})), S_OK);
+    ASSERT_EQ(print(selected.get(), translationTable({noLimitKey, u"VORN Test Limits", u"0.0"})), S_OK);
     ASSERT_EQ(tables().size(), 1u);
     const workbench::ReportDocument::Table& table = tables()[0];
     EXPECT_EQ(table.specification.toStdU16String(), columns);
@@ -696,7 +696,7 @@ TEST_F(StandardsPrintTest, PrintsTheSelectedStandardsLimitsOfTheTablesKeyInSelec
 
 TEST_F(StandardsPrintTest, EveryEntryOfTheTableGivesItsOwnTableWithItsFormat)
 {
-    ASSERT_EQ(print(selected.get(), translationTable({u"X", u"Other", u"0", vornKey, u"VORN Test Limits", u"0.00",
+    ASSERT_EQ(print(selected.get(), translationTable({u"X", u"Other", u"0", noLimitKey, u"VORN Test Limits", u"0.00",
                                                       u"NOBODY", u"None", u"0"})),
               S_OK);
     ASSERT_EQ(tables().size(), 2u) << "a key that no selected standard limits prints no table";
@@ -707,7 +707,7 @@ TEST_F(StandardsPrintTest, EveryEntryOfTheTableGivesItsOwnTableWithItsFormat)
 
     // The same table as rows of three, in a two-dimensional array of variants.
     SafeArray rows(VT_VARIANT, 2, 1, 3, 0);
-    const char16_t* texts[2][3] = {{u"X", u"Other", u"0"}, {vornKey, u"VORN Test Limits", u"0.00"}};
+    const char16_t* texts[2][3] = {{u"X", u"Other", u"0"}, {noLimitKey, u"VORN Test Limits", u"0.00"}};
     for (LONG row = 0; row < 2; ++row)
         for (LONG column = 0; column < 3; ++column)
             ASSERT_EQ(rows.put({row + 1, column}, Variant(texts[row][column])), S_OK);
@@ -719,7 +719,7 @@ TEST_F(StandardsPrintTest, EveryEntryOfTheTableGivesItsOwnTableWithItsFormat)
 
 TEST_F(StandardsPrintTest, PrintsNothingWithoutSelectionOrTableAndRejectsMalformedTables)
 {
-    Variant table = translationTable({vornKey, u"VORN Test Limits", u"0"});
+    Variant table = translationTable({noLimitKey, u"VORN Test Limits", u"0"});
     EXPECT_EQ(print(nullptr, table), S_OK);
     EXPECT_EQ(print(newCollection({newStandard(u"Unknown", u"")}).get(), table), S_OK);
     EXPECT_EQ(print(selected.get(), Variant()), S_OK);
@@ -727,7 +727,7 @@ TEST_F(StandardsPrintTest, PrintsNothingWithoutSelectionOrTableAndRejectsMalform
     EXPECT_TRUE(tables().empty());
     EXPECT_TRUE(report->document().pendingSettings().empty()) << "no settings without a table";
 
-    EXPECT_EQ(print(selected.get(), translationTable({vornKey, u"VORN Test Limits"})), E_INVALIDARG);
+    EXPECT_EQ(print(selected.get(), translationTable({noLimitKey, u"VORN Test Limits"})), E_INVALIDARG);
     EXPECT_EQ(print(selected.get(), Variant(std::int32_t{3})), DISP_E_TYPEMISMATCH);
     EXPECT_EQ(own->PrintReport(nullptr, selected.get(), table.get()), E_POINTER);
     EXPECT_TRUE(tables().empty());
@@ -738,7 +738,7 @@ TEST_F(StandardsPrintTest, ColumnCaptionsAreTheHostsOwnTextsInTheReportsLanguage
     // The plug-in's section has texts of the same numbers; the host's table must not depend on them.
     report = make<workbench::Report>(
         make<workbench::Language>(workbench::LanguageCatalog::fromFolder(QStringLiteral(VELMO_SOURCE_LANG_DIR), "de")));
-    ASSERT_EQ(print(selected.get(), translationTable({vornKey, u"VORN-Prüfgrenzwerte", u"0"})), S_OK);
+    ASSERT_EQ(print(selected.get(), translationTable({noLimitKey, u"VORN-Prüfgrenzwerte", u"0"})), S_OK);
     ASSERT_EQ(tables().size(), 1u);
     EXPECT_EQ(tables()[0].header.toStdU16String(),
               u"|{\\i\\b VORN-Prüfgrenzwerte}|{\\i\\b Oberer Grenzwert}|{\\i\\b Unterer Grenzwert}|{\\i\\b Einheit};");

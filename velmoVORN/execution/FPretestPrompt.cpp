@@ -10,11 +10,11 @@ using vorn::toQString;
 
 constexpr int OkLeft = 2160;
 // The warning icon, 31 x 32 pixels at 96 DPI.
-constexpr QSize IconTwips(465, 480);
+constexpr QSize WarningIconTwips(465, 480);
 
 } // namespace
 
-FPretestPrompt::FPretestPrompt(QWidget* parent) : FPromptBase(QStringLiteral("FPretestPrompt"), u"MBOX:WARNING", IconTwips, parent)
+FPretestPrompt::FPretestPrompt(QWidget* parent) : FPromptBase(QStringLiteral("FPretestPrompt"), u"MBOX:WARNING", WarningIconTwips, parent)
 {
     m_ok = new QPushButton(toQString(defaultText(OkKey)), this);
     m_ok->setObjectName(QStringLiteral("cmdOK"));

@@ -13,11 +13,11 @@ using vorn::toQString;
 constexpr int AcceptLeft = 1560;
 constexpr int DeclineLeft = 3000;
 // The question-mark icon, 32 x 33 pixels at 96 DPI.
-constexpr QSize IconTwips(480, 495);
+constexpr QSize QuestionIconTwips(480, 495);
 
 } // namespace
 
-FYesNoPrompt::FYesNoPrompt(QWidget* parent) : FPromptBase(QStringLiteral("FYesNoPrompt"), u"MBOX:QUESTION", IconTwips, parent)
+FYesNoPrompt::FYesNoPrompt(QWidget* parent) : FPromptBase(QStringLiteral("FYesNoPrompt"), u"MBOX:QUESTION", QuestionIconTwips, parent)
 {
 
     m_accept = new QPushButton(toQString(defaultText(YesKey)), this);

@@ -51,11 +51,6 @@ std::int32_t integerOf(const Variant& value)
     return converted.int32();
 }
 
-std::u16string decimalText(std::int32_t value)
-{
-    return automation::toUtf16(std::to_string(value));
-}
-
 Bstr recordText(IMtiRecord* record, HRESULT (STDMETHODCALLTYPE IMtiRecord::*get)(BSTR*))
 {
     Bstr text;
@@ -147,7 +142,7 @@ ComPtr<IMtiRecord> CVORNData::FindRecord(IMtiList* list) const
 void CVORNData::WriteInto(IMtiRecord* record) const
 {
     ignore_failure(record->SetData(Bstr(m_mtiType).get(), Bstr(m_serialNumber).get(), Bstr(m_firmwareVersion).get()));
-    const Bstr calib(decimalText(m_calibValue));
+    const Bstr calib(automation::toUtf16(std::to_string(m_calibValue)));
     ComPtr<IMtiProperties> properties;
     ignore_failure(record->get_Properties(properties.put()));
     if (!properties) {

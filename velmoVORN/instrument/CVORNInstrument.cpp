@@ -55,11 +55,6 @@ void CVORNInstrument::Subscription::reset() noexcept
 
 namespace {
 
-std::u16string decimalText(int value)
-{
-    return automation::toUtf16(std::to_string(value));
-}
-
 // The parameter texts of a command as the comms port takes them: a text array, empty for a
 // command without parameters.
 Variant parameterArray(const std::vector<std::u16string>& texts)
@@ -224,7 +219,7 @@ LONG CVORNInstrument::SendCommand(const Command& command, std::optional<TestPara
 std::optional<LONG> CVORNInstrument::Transmit(const Command& command, const std::optional<TestParameters>& parameters)
 {
     std::vector<std::u16string> texts;
-    if (parameters) texts = {decimalText(parameters->testNo), decimalText(parameters->leadCode)};
+    if (parameters) texts = {automation::toUtf16(std::to_string(parameters->testNo)), automation::toUtf16(std::to_string(parameters->leadCode))};
     Variant parameterTexts = parameterArray(texts);
 
     ComPtr<ICommMessage> message;

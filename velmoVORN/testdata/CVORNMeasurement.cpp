@@ -9,23 +9,18 @@
 
 namespace {
 
-constexpr std::u16string_view MeasurementElement = u"Measurement";
+using testdata::MeasurementElement;
+using testdata::returnNumber;
+using testdata::StatusElement;
+
 constexpr std::u16string_view FlagsAttribute = u"Flags";
 constexpr std::u16string_view DescriptionElement = u"Description";
 constexpr std::u16string_view ValueElement = u"Value";
 constexpr std::u16string_view UnitElement = u"Unit";
-constexpr std::u16string_view StatusElement = u"Status";
 
 constexpr std::u16string_view MeasurementKey = u"::";
 constexpr LONG MeasurementValueType = 2;
 constexpr std::u16string_view MeasurementValueFormat = u"0";
-
-HRESULT returnNumber(LONG number, LONG* pVal)
-{
-    if (!pVal) return E_POINTER;
-    *pVal = number;
-    return S_OK;
-}
 
 HRESULT returnVariant(const Variant& value, VARIANT* pVal)
 {

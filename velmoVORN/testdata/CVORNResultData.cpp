@@ -17,13 +17,15 @@
 
 namespace {
 
+using testdata::MeasurementElement;
+using testdata::returnNumber;
+using testdata::StatusElement;
+
 constexpr std::u16string_view ResultElement = vorn::kResultItem;
 constexpr std::u16string_view MtiAttribute = u"MTI";
-constexpr std::u16string_view StatusElement = u"Status";
 constexpr std::u16string_view ServiceRecordElement = u"ServiceRecord";
 constexpr std::u16string_view CommentElement = u"Comment";
 constexpr std::u16string_view DetailedResultControl = u"velmoVORN.XDetailedResult";
-constexpr std::u16string_view MeasurementElement = u"Measurement";
 
 constexpr std::u16string_view ResultCaption = u"312::Result:";
 constexpr std::u16string_view ValueCaption = u"231::Value";
@@ -39,13 +41,6 @@ HRESULT returnObject(T* object, T** pVal)
     if (!pVal) return E_POINTER;
     *pVal = object;
     if (object) object->AddRef();
-    return S_OK;
-}
-
-HRESULT returnNumber(LONG number, LONG* pVal)
-{
-    if (!pVal) return E_POINTER;
-    *pVal = number;
     return S_OK;
 }
 

@@ -62,6 +62,13 @@ HRESULT returnText(std::u16string_view text, BSTR* pVal)
     return S_OK;
 }
 
+HRESULT returnNumber(LONG number, LONG* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = number;
+    return S_OK;
+}
+
 HRESULT numberOf(const Variant& value, double& out) noexcept
 {
     Variant number;

@@ -17,6 +17,10 @@ namespace testdata {
 // The language section of every text of the plug-in.
 inline constexpr std::u16string_view LanguageSection = u"VORN";
 
+// Elements of a stored result and of its measurements.
+inline constexpr std::u16string_view StatusElement = u"Status";
+inline constexpr std::u16string_view MeasurementElement = u"Measurement";
+
 // A new host object of class clsid as interface T (a global service answers its one instance);
 // null when the host cannot make one.
 template <class T>
@@ -45,6 +49,9 @@ HRESULT appendChild(IXmlElement* parent, IXmlElement* child);
 
 // Hands text out through a result parameter.
 HRESULT returnText(std::u16string_view text, BSTR* pVal);
+
+// Hands a number out through a result parameter.
+HRESULT returnNumber(LONG number, LONG* pVal);
 
 // The number a variant holds (converted to a double); a failure for a value without one. An empty
 // value holds 0.

@@ -126,8 +126,6 @@ private:
     std::vector<std::pair<QString, QImage>> m_images;
 };
 
-QString orDash(const QString& text) { return text.isEmpty() ? QStringLiteral("-") : text; }
-
 LONG idOf(ITestElement* element)
 {
     LONG id = 0;

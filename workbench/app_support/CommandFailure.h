@@ -23,6 +23,9 @@ struct CommandFailure {
 
 QString fromUtf8(const std::string& text);
 
+// "-" for an empty value in a table of the commands.
+QString orDash(const QString& text);
+
 // code as 0x followed by eight upper-case hex digits.
 QString hexCode(HRESULT code);
 

@@ -86,8 +86,6 @@ std::string typeLibraryDescription(const registry::RegistryStore& store, const s
     return {};
 }
 
-QString orDash(const std::string& text) { return text.empty() ? QStringLiteral("-") : fromUtf8(text); }
-
 int list(QTextStream& output)
 {
     const registry::RegistryStore store;
@@ -97,9 +95,9 @@ int list(QTextStream& output)
         const std::string key = classes + "\\" + clsid;
         const std::string path = defaultValue(store, key + "\\InprocServer32");
         if (path.empty()) continue;
-        output << orDash(defaultValue(store, key + "\\ProgID")) << '\t' << fromUtf8(clsid) << '\t' << fromUtf8(path);
+        output << orDash(fromUtf8(defaultValue(store, key + "\\ProgID"))) << '\t' << fromUtf8(clsid) << '\t' << fromUtf8(path);
         if (!QFileInfo::exists(fromUtf8(path))) output << " (missing)";
-        output << '\t' << orDash(typeLibraryDescription(store, defaultValue(store, key + "\\TypeLib"))) << '\n';
+        output << '\t' << orDash(fromUtf8(typeLibraryDescription(store, defaultValue(store, key + "\\TypeLib")))) << '\n';
     }
     return PluginCommand::success;
 }

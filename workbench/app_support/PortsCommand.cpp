@@ -22,8 +22,6 @@ QString identityOf(const QString& path)
     return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
 }
 
-QString orDash(const QString& text) { return text.isEmpty() ? QStringLiteral("-") : text; }
-
 struct Row {
     QString path;
     QString description;
@@ -116,7 +114,7 @@ int unassign(PortAssignments& assignments, const QString& device, QTextStream& o
     return PortsCommand::success;
 }
 
-int dispatch(QStringList arguments, QTextStream& output)
+int dispatchPorts(QStringList arguments, QTextStream& output)
 {
     const QString command = arguments.value(0);
     const bool force = command == u"assign" && arguments.removeAll(QStringLiteral("--force")) > 0;
@@ -141,7 +139,7 @@ int dispatch(QStringList arguments, QTextStream& output)
 int PortsCommand::run(const QStringList& arguments, QTextStream& output, QTextStream& error)
 {
     try {
-        return dispatch(arguments, output);
+        return dispatchPorts(arguments, output);
     } catch (const CommandFailure& failure) {
         error << "velmo ports: " << failure.message << '\n';
         if (failure.code == usage) error << usageText() << '\n';

@@ -100,7 +100,7 @@ int remove(registry::RegistryStore& store, const std::string& key, const std::op
     return RegistryCommand::success;
 }
 
-int dispatch(const QStringList& arguments, QTextStream& output)
+int dispatchRegistry(const QStringList& arguments, QTextStream& output)
 {
     const QString command = arguments.value(0);
     const qsizetype count = arguments.size();
@@ -139,7 +139,7 @@ QString RegistryCommand::usageText()
 int RegistryCommand::run(const QStringList& arguments, QTextStream& output, QTextStream& error)
 {
     return guardedCommand<RegistryCommand>("registry", usageText(), output, error,
-                                          [&] { return dispatch(arguments, output); });
+                                          [&] { return dispatchRegistry(arguments, output); });
 }
 
 } // namespace workbench

@@ -25,7 +25,7 @@ namespace workbench {
 
 namespace {
 
-const QString kSection = QStringLiteral("TGCL");
+const QString kToolbarSection = QStringLiteral("TGCL");
 
 // The bar's design height (the test guide's layout of the toolbar) and its indicator's width.
 constexpr int kDesignHeightTwips = 645;
@@ -167,7 +167,7 @@ CommandBar::~CommandBar() = default;
 
 QString CommandBar::text(const char* key) const
 {
-    return HostServiceInstances::instance<Language>()->catalog().text(kSection, QString::fromUtf8(key));
+    return HostServiceInstances::instance<Language>()->catalog().text(kToolbarSection, QString::fromUtf8(key));
 }
 
 CommandBar::Command& CommandBar::addBuiltIn(int id, const char* captionKey, const char* toolTipKey)

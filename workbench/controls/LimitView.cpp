@@ -33,7 +33,7 @@ constexpr QAbstractItemView::EditTriggers kEditTriggers =
     QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
 
 // The host's own texts.
-constexpr char16_t kSection[] = u"Velmo";
+constexpr char16_t kHostSection[] = u"Velmo";
 const char* const kColumnCaptions[] = {"30100::Standard",  "30101::Limit key",  "30102::Caption",
                                        "30103::Unit",      "30104::High limit", "30105::Low limit"};
 
@@ -147,7 +147,7 @@ void LimitView::build()
 
     ComPtr<ILanguage> language;
     if (SUCCEEDED(CoCreateInstance(CLSID_Language, nullptr, CLSCTX_INPROC_SERVER, ILanguage::iid, language.put_void())))
-        ignore_failure(language->TranslateControls(Bstr(kSection).get(), windowing::handleOf(widget.get())));
+        ignore_failure(language->TranslateControls(Bstr(kHostSection).get(), windowing::handleOf(widget.get())));
     m_table = table;
     m_widget = widget.release(); // owned by this object, see the destructor
 }

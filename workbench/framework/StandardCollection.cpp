@@ -12,7 +12,7 @@ namespace workbench {
 
 namespace {
 
-constexpr char16_t source[] = u"Velmo.StandardCollection";
+constexpr char16_t kCollectionSource[] = u"Velmo.StandardCollection";
 constexpr char16_t standardElement[] = u"Standard";
 
 std::u16string textOf(HRESULT (STDMETHODCALLTYPE IStandard::*read)(BSTR*), IStandard* standard)
@@ -29,7 +29,7 @@ std::vector<ComPtr<IStandard>> enumerated(IStandardCollection* collection)
     ComPtr<IUnknown> unknown;
     THROW_IF_FAILED(collection->get__NewEnum(unknown.put()));
     const ComPtr<IEnumVARIANT> enumerator = unknown.as<IEnumVARIANT>();
-    if (!enumerator) throw HResultError(E_NOINTERFACE, u"the selection enumerates nothing", source);
+    if (!enumerator) throw HResultError(E_NOINTERFACE, u"the selection enumerates nothing", kCollectionSource);
     for (;;) {
         Variant item;
         ULONG fetched = 0;
@@ -58,7 +58,7 @@ HRESULT STDMETHODCALLTYPE StandardCollection::Find(LONG lIndex, BSTR sAlphaName,
     return guarded([&]() -> HRESULT {
         if (!pVal) return E_POINTER;
         *pVal = nullptr;
-        if (lIndex < 0) throw HResultError(E_INVALIDARG, u"a standard's position counts from 1", source);
+        if (lIndex < 0) throw HResultError(E_INVALIDARG, u"a standard's position counts from 1", kCollectionSource);
         Standard* found = nullptr;
         if (lIndex == 0)
             found = find(text::view(sAlphaName), text::view(sCompleteName));
@@ -104,7 +104,7 @@ HRESULT STDMETHODCALLTYPE StandardCollection::Add(IStandard* istStandard)
     return guarded([&]() -> HRESULT {
         if (!istStandard) return E_POINTER;
         ComPtr<Standard> standard = query_class<Standard>(istStandard);
-        if (!standard) throw HResultError(E_INVALIDARG, u"the standard was not made by this host", source);
+        if (!standard) throw HResultError(E_INVALIDARG, u"the standard was not made by this host", kCollectionSource);
         add(std::move(standard));
         return S_OK;
     });

@@ -16,7 +16,7 @@ namespace workbench {
 
 namespace {
 
-constexpr char16_t source[] = u"Velmo.StandardCollection";
+constexpr char16_t kPrinterSource[] = u"Velmo.StandardCollection";
 constexpr char16_t hostSection[] = u"Velmo";
 constexpr char16_t indent[] = u"      ";
 // The column captions: the host's own texts, those of its limit editor.
@@ -52,7 +52,7 @@ std::u16string textOf(const Variant& value)
 [[noreturn]] void badTable()
 {
     throw HResultError(E_INVALIDARG, u"the translation table holds no rows of limit key, caption and value format",
-                       source);
+                       kPrinterSource);
 }
 
 // The number of decimals of a format "0", "0.0", "0.00" ...; nothing for any other format.
@@ -84,7 +84,7 @@ std::vector<StandardsPrinter::Entry> StandardsPrinter::readTable(const VARIANT* 
     if (!value || value->vt == VT_EMPTY || (value->vt == VT_ERROR && value->scode == DISP_E_PARAMNOTFOUND))
         return entries;
     SAFEARRAY* raw = arrayOf(*value);
-    if (!raw) throw HResultError(DISP_E_TYPEMISMATCH, u"the translation table is no array", source);
+    if (!raw) throw HResultError(DISP_E_TYPEMISMATCH, u"the translation table is no array", kPrinterSource);
     SafeArray array;
     THROW_IF_FAILED(SafeArrayCopy(raw, array.put()));
     if (array.dims() == 1) {

@@ -23,7 +23,7 @@ QString escaped(const QString& text)
     return text.toHtmlEscaped();
 }
 
-QString orDash(const QString& text)
+QString shownValue(const QString& text)
 {
     return text.isEmpty() ? QStringLiteral("-") : text;
 }
@@ -38,7 +38,7 @@ QString operatorText(const QString& mode)
 QString headerRow(const char* key, const QString& value)
 {
     return QStringLiteral("<tr><td class=\"caption\" width=\"28%\"><b>%1</b></td><td>%2</td></tr>\n")
-        .arg(escaped(RunTexts::text(key)), escaped(orDash(value)));
+        .arg(escaped(RunTexts::text(key)), escaped(shownValue(value)));
 }
 
 } // namespace

@@ -15,18 +15,12 @@
 
 namespace workbench {
 
+using comms_text::fail;
 using comms_text::toBstr;
 using comms_text::toQString;
 using comms_text::toU16;
 
 namespace {
-
-constexpr char16_t errorSource[] = u"Velmo.CommsService";
-
-[[noreturn]] void fail(HRESULT code, const QString& description)
-{
-    throw HResultError(code, toU16(description), errorSource);
-}
 
 bool closesTheLine(QSerialPort::SerialPortError error)
 {

@@ -12,17 +12,12 @@
 
 namespace workbench {
 
+using comms_text::errorSource;
+using comms_text::fail;
 using comms_text::toQString;
 using comms_text::toU16;
 
 namespace {
-
-constexpr char16_t errorSource[] = u"Velmo.CommsService";
-
-[[noreturn]] void fail(HRESULT code, const QString& description)
-{
-    throw HResultError(code, toU16(description), errorSource);
-}
 
 // Store failures carry their file in the message; they travel as error information.
 template <class F>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/automation/Bstr.h"
+#include "platform/automation/Errors.h"
 #include "platform/automation/Runtime.h"
 
 #include <QString>
@@ -26,5 +27,13 @@ inline QString toQString(std::u16string_view text)
 }
 
 inline std::u16string toU16(const QString& text) { return text.toStdU16String(); }
+
+// The source of every error the comms objects raise.
+inline constexpr char16_t errorSource[] = u"Velmo.CommsService";
+
+[[noreturn]] inline void fail(HRESULT code, const QString& description)
+{
+    throw HResultError(code, toU16(description), errorSource);
+}
 
 } // namespace workbench::comms_text

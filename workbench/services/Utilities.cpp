@@ -11,7 +11,7 @@ namespace workbench {
 
 namespace {
 
-constexpr char16_t source[] = u"Velmo.Utilities";
+constexpr char16_t kUtilitiesSource[] = u"Velmo.Utilities";
 
 const VARIANT& plain(const VARIANT& value)
 {
@@ -59,10 +59,10 @@ SafeArray listOf(const VARIANT* list)
     SAFEARRAY* array = nullptr;
     if ((value.vt & VT_ARRAY) && (value.vt & VT_BYREF)) array = value.pparray ? *value.pparray : nullptr;
     else if (value.vt & VT_ARRAY) array = value.parray;
-    else throw HResultError(DISP_E_TYPEMISMATCH, u"the list of values is not an array", source);
+    else throw HResultError(DISP_E_TYPEMISMATCH, u"the list of values is not an array", kUtilitiesSource);
     if (!array) return {};
     if (SafeArrayGetDim(array) != 1)
-        throw HResultError(DISP_E_TYPEMISMATCH, u"the list of values is not a one-dimensional array", source);
+        throw HResultError(DISP_E_TYPEMISMATCH, u"the list of values is not a one-dimensional array", kUtilitiesSource);
     SafeArray copy;
     THROW_IF_FAILED(SafeArrayCopy(array, copy.put()));
     return copy;
@@ -77,7 +77,7 @@ HRESULT Utilities::ValueToText(VARIANT vValue, BSTR* pVal)
     return guarded([&] {
         std::u16string out;
         if (FAILED(automation::variantToText(vValue, out)))
-            throw HResultError(DISP_E_TYPEMISMATCH, u"the value has no text", source);
+            throw HResultError(DISP_E_TYPEMISMATCH, u"the value has no text", kUtilitiesSource);
         *pVal = text::newBstr(out);
     });
 }

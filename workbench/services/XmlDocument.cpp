@@ -14,11 +14,11 @@ namespace workbench {
 
 namespace {
 
-constexpr char16_t source[] = u"Velmo.XmlDocument";
+constexpr char16_t kXmlDocumentSource[] = u"Velmo.XmlDocument";
 
-[[noreturn]] void fail(HRESULT code, const std::string& description)
+[[noreturn]] void failDocument(HRESULT code, const std::string& description)
 {
-    throw HResultError(code, automation::toUtf16(description), source);
+    throw HResultError(code, automation::toUtf16(description), kXmlDocumentSource);
 }
 
 std::string faultText(const XmlTree::ParseFault& fault)
@@ -49,7 +49,7 @@ HRESULT XmlDocument::CreateElement(BSTR sName, IXmlElement** pVal)
     *pVal = nullptr;
     return guarded([&] {
         const std::string name = text::utf8(sName);
-        if (!XmlTree::isValidName(name)) fail(E_INVALIDARG, "\"" + name + "\" is not an XML element name");
+        if (!XmlTree::isValidName(name)) failDocument(E_INVALIDARG, "\"" + name + "\" is not an XML element name");
         *pVal = make<XmlElement>(tree_, tree_->createElement(name)).detach();
     });
 }
@@ -71,13 +71,13 @@ HRESULT XmlDocument::loadFile(const QString& path)
         const std::optional<QByteArray> read = InputFile::read(path, problem);
         if (!read) {
             tree_ = std::make_shared<XmlTree>();
-            fail(XMLDOC_E_FILE, problem.toStdString());
+            failDocument(XMLDOC_E_FILE, problem.toStdString());
         }
         const QByteArray& bytes = *read;
         try {
             replaceContent(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         } catch (const HResultError& e) {
-            throw HResultError(e.code(), path.toStdU16String() + u": " + e.description(), source);
+            throw HResultError(e.code(), path.toStdU16String() + u": " + e.description(), kXmlDocumentSource);
         }
     });
 }
@@ -88,7 +88,7 @@ HRESULT XmlDocument::saveFile(const QString& path) const
         const std::string bytes = xml();
         QString problem;
         if (!DurableFile::write(path, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), problem))
-            fail(XMLDOC_E_FILE, problem.toStdString());
+            failDocument(XMLDOC_E_FILE, problem.toStdString());
     });
 }
 
@@ -97,7 +97,7 @@ HRESULT XmlDocument::setDocumentElement(IXmlElement* element)
     return guarded([&] {
         const ComPtr<XmlElement> own = query_class<XmlElement>(element);
         if (!own || own->tree() != tree_ || !tree_->setDocumentElement(own->node()))
-            fail(E_INVALIDARG, "the document element must be an element of this document");
+            failDocument(E_INVALIDARG, "the document element must be an element of this document");
     });
 }
 
@@ -110,7 +110,7 @@ void XmlDocument::replaceContent(std::string_view utf8)
     if (!parsed) {
         // A failed load leaves an empty document, never a part of the text.
         tree_ = std::make_shared<XmlTree>();
-        fail(XMLDOC_E_MALFORMED, faultText(fault));
+        failDocument(XMLDOC_E_MALFORMED, faultText(fault));
     }
     tree_ = std::move(parsed);
 }

@@ -11,23 +11,23 @@ namespace workbench {
 
 namespace {
 
-constexpr char16_t source[] = u"Velmo.XmlElement";
+constexpr char16_t kXmlElementSource[] = u"Velmo.XmlElement";
 
-[[noreturn]] void fail(HRESULT code, const std::string& description)
+[[noreturn]] void failElement(HRESULT code, const std::string& description)
 {
-    throw HResultError(code, automation::toUtf16(description), source);
+    throw HResultError(code, automation::toUtf16(description), kXmlElementSource);
 }
 
 std::string checkedName(BSTR name, const char* what)
 {
     std::string utf8 = text::utf8(name);
-    if (!XmlTree::isValidName(utf8)) fail(E_INVALIDARG, "\"" + utf8 + "\" is not an XML " + what + " name");
+    if (!XmlTree::isValidName(utf8)) failElement(E_INVALIDARG, "\"" + utf8 + "\" is not an XML " + what + " name");
     return utf8;
 }
 
 std::string checkedText(std::u16string_view value)
 {
-    if (!XmlTree::isValidText(value)) fail(E_INVALIDARG, "XML cannot carry the character U+0000");
+    if (!XmlTree::isValidText(value)) failElement(E_INVALIDARG, "XML cannot carry the character U+0000");
     return automation::toUtf8(value);
 }
 
@@ -110,8 +110,8 @@ HRESULT XmlElement::AppendChild(IXmlNode* pChild)
     return guarded([&] {
         std::shared_ptr<XmlTree> childTree;
         const pugi::xml_node child = nodeOf(pChild, childTree);
-        if (!child || childTree != tree_) fail(E_INVALIDARG, "the node to append belongs to another document");
-        if (!node_.append_move(child)) fail(E_INVALIDARG, "an element cannot be appended into itself or below itself");
+        if (!child || childTree != tree_) failElement(E_INVALIDARG, "the node to append belongs to another document");
+        if (!node_.append_move(child)) failElement(E_INVALIDARG, "an element cannot be appended into itself or below itself");
     });
 }
 
@@ -143,7 +143,7 @@ HRESULT XmlElement::SelectChild(BSTR sName, LONG lIndex, IXmlElement** pVal)
     if (!pVal) return E_POINTER;
     *pVal = nullptr;
     return guarded([&] {
-        if (lIndex < 0) fail(E_INVALIDARG, "a child index counts from 0");
+        if (lIndex < 0) failElement(E_INVALIDARG, "a child index counts from 0");
         const std::string name = text::utf8(sName);
         if (hasNul(name)) return;
         LONG seen = 0;

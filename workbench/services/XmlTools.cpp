@@ -16,11 +16,11 @@ namespace workbench {
 
 namespace {
 
-constexpr char16_t source[] = u"Velmo.XmlTools";
+constexpr char16_t kXmlToolsSource[] = u"Velmo.XmlTools";
 
-[[noreturn]] void fail(HRESULT code, std::u16string description)
+[[noreturn]] void failTools(HRESULT code, std::u16string description)
 {
-    throw HResultError(code, std::move(description), source);
+    throw HResultError(code, std::move(description), kXmlToolsSource);
 }
 
 struct TypeTag {
@@ -44,7 +44,7 @@ std::u16string_view tagOfType(VARTYPE vt)
 {
     for (const TypeTag& tag : type_tags)
         if (tag.vt == vt) return tag.name;
-    fail(DISP_E_BADVARTYPE, u"a value element holds texts, numbers, Booleans, Empty and Null only");
+    failTools(DISP_E_BADVARTYPE, u"a value element holds texts, numbers, Booleans, Empty and Null only");
 }
 
 std::u16string valueText(const VARIANT& value)
@@ -59,13 +59,13 @@ std::u16string valueText(const VARIANT& value)
     case VT_R8:
     case VT_DATE: return automation::toUtf16(automation::invariantNumber(value.dblVal));
     case VT_BOOL: return value.boolVal != VARIANT_FALSE ? u"True" : u"False";
-    default: fail(DISP_E_BADVARTYPE, u"a value element holds texts, numbers, Booleans, Empty and Null only");
+    default: failTools(DISP_E_BADVARTYPE, u"a value element holds texts, numbers, Booleans, Empty and Null only");
     }
 }
 
 [[noreturn]] void mismatch(std::u16string_view text, std::u16string_view type)
 {
-    fail(DISP_E_TYPEMISMATCH, u"\"" + std::u16string(text) + u"\" is not a value of type " + std::u16string(type));
+    failTools(DISP_E_TYPEMISMATCH, u"\"" + std::u16string(text) + u"\" is not a value of type " + std::u16string(type));
 }
 
 double numberOf(std::u16string_view text, std::u16string_view type)
@@ -114,7 +114,7 @@ Variant typedValue(VARTYPE vt, std::u16string_view text, std::u16string_view typ
 ComPtr<XmlDocument> ownDocument(IXmlDocument* document)
 {
     ComPtr<XmlDocument> own = query_class<XmlDocument>(document);
-    if (!own) fail(E_INVALIDARG, u"the owner document is not a document of this host");
+    if (!own) failTools(E_INVALIDARG, u"the owner document is not a document of this host");
     return own;
 }
 
@@ -184,7 +184,7 @@ HRESULT XmlTools::ReadValue(IXmlElement* ixeIn, VARIANT* pvValue)
             value = Variant(std::move(content));
         } else {
             const std::optional<VARTYPE> vt = typeOfTag(type.view());
-            if (!vt) fail(DISP_E_TYPEMISMATCH, u"unknown value type \"" + type.str() + u"\"");
+            if (!vt) failTools(DISP_E_TYPEMISMATCH, u"unknown value type \"" + type.str() + u"\"");
             value = typedValue(*vt, content.view(), type.view());
         }
         // The caller's value is replaced only by a value read, and then released.
