@@ -7,6 +7,7 @@
 #include "velmoVORN/host/VORNTest.h"
 #include "workbench/framework/TestSetup.h"
 #include "workbench/services/DurableFile.h"
+#include "workbench/run/FontPreload.h"
 #include "workbench/run/InterruptWatch.h"
 #include "workbench/run/JUnitReport.h"
 #include "workbench/run/Operator.h"
@@ -191,6 +192,12 @@ void Job::prepare()
         m_script = OperatorScript::load(m_options.operatorMode, problem);
         if (!m_script) refuse(problem);
     }
+    // The simulator starts up while the standards, the procedure and the outputs are checked.
+    const QString scenario = m_options.scenario.isEmpty() ? SimulatedTester::defaultScenario() : m_options.scenario;
+    if (m_options.simulate) {
+        m_tester = std::make_unique<SimulatedTester>();
+        if (!m_tester->launch(scenario, m_options.simulatorLog, problem)) refuse(problem);
+    }
     const QString standardsFile = m_options.standardsFile.isEmpty() ? RunStandards::defaultFile() : m_options.standardsFile;
     const auto available = RunStandards::readFile(standardsFile, problem);
     if (!available) refuse(problem);
@@ -209,10 +216,8 @@ void Job::prepare()
     if (!m_options.pictures.isEmpty() && !QFileInfo(m_options.pictures).isDir())
         refuse(QStringLiteral("the picture folder %1 does not exist").arg(m_options.pictures));
 
-    if (m_options.simulate) {
-        m_tester = std::make_unique<SimulatedTester>();
-        const QString scenario = m_options.scenario.isEmpty() ? SimulatedTester::defaultScenario() : m_options.scenario;
-        if (!m_tester->start(scenario, m_options.simulatorLog, problem)) refuse(problem);
+    if (m_tester) {
+        if (!m_tester->connect(problem)) refuse(problem);
         m_output << "simulated tester on " << m_tester->line() << " (" << QFileInfo(scenario).fileName() << ")\n";
     }
 
@@ -345,6 +350,7 @@ void Job::onInterrupt()
 
 int Job::run()
 {
+    const FontPreload fonts;
     prepare();
     const ComPtr<StandardCollection> selected = RunStandards::collection(m_standards);
     m_hostSetup = make<TestSetup>();
