@@ -32,6 +32,8 @@ void ReportPrinter::warmUp(RunReport::Pages pages)
 {
     {
         const std::lock_guard<std::mutex> locked(m_lock);
+        // A warm-up not begun yet is of no use beside a newer one.
+        if (!m_waiting.empty() && m_waiting.back().print == 0) m_waiting.pop_back();
         m_waiting.push_back({std::move(pages), 0});
     }
     m_wake.notify_one();
@@ -42,6 +44,8 @@ void ReportPrinter::print(RunReport::Pages pages)
     {
         const std::lock_guard<std::mutex> locked(m_lock);
         m_printed.reset();
+        // Warm-ups not begun yet would only keep the report waiting.
+        std::erase_if(m_waiting, [](const Drawing& drawing) { return drawing.print == 0; });
         m_waiting.push_back({std::move(pages), ++m_lastPrint});
     }
     m_wake.notify_one();

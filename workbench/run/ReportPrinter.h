@@ -1,7 +1,7 @@
 // Draws the PDF of a run's report on a thread of its own: the run hands it the report's pages as
 // soon as they are known and goes on with the results file and the other reports meanwhile.
-// A first drawing made during the run (warmUp) loads the fonts of that thread, which stay loaded
-// for the drawing of the report itself.
+// Drawings made during the run (warmUp) load the fonts and glyphs of that thread, which stay
+// loaded for the drawing of the report itself.
 #pragma once
 
 #include "workbench/run/RunReport.h"
@@ -27,9 +27,10 @@ public:
     ReportPrinter(const ReportPrinter&) = delete;
     ReportPrinter& operator=(const ReportPrinter&) = delete;
 
-    // Draws `pages` and throws the PDF away.
+    // Draws `pages` and throws the PDF away; replaces a warm-up that is still waiting.
     void warmUp(RunReport::Pages pages);
-    // Starts drawing `pages`; take() answers the PDF.
+    // Starts drawing `pages`, before any warm-up still waiting (which are dropped); take() answers
+    // the PDF.
     void print(RunReport::Pages pages);
     // The PDF of the last print(), once it is drawn: waits for it in the event loop, at most
     // `milliseconds`. Empty when it was not drawn in time or could not be drawn.

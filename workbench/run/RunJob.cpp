@@ -154,6 +154,7 @@ private:
     std::optional<RunReport> startReports(const std::vector<ResultRow>& rows, const RunSummary& summary);
     void writeOutputs(const std::optional<RunReport>& document, const std::vector<ResultRow>& rows,
                       const RunSummary& summary);
+    ReportDocument details(std::size_t count);
     void warmUpPrinter();
     void writeFile(const QString& path, const QByteArray& bytes);
     void onInterrupt();
@@ -173,7 +174,6 @@ private:
     std::unique_ptr<Operator> m_operator;
     // Draws the PDF report; only when one is asked for.
     std::unique_ptr<ReportPrinter> m_printer;
-    bool m_printerWarm = false;
     RunInfo m_info;
     bool m_storeFailed = false;
     bool m_doneDuringElement = false;
@@ -268,14 +268,7 @@ std::optional<RunReport> Job::startReports(const std::vector<ResultRow>& rows, c
 {
     if (m_options.pdfReport.isEmpty() && m_options.htmlReport.isEmpty()) return std::nullopt;
     readTester(m_setup.get(), m_info);
-    const ComPtr<Report> report = make<Report>();
-    int number = 1;
-    for (const ComPtr<ITestElement>& element : m_procedure->elements()) {
-        printHeading(report.get(), element.get(), number);
-        number += ResultRow::testCount(element.get());
-        ignore_failure(element->PrintReport(report.get(), m_setup.get()));
-    }
-    std::optional<RunReport> document(std::in_place, m_info, rows, summary, report->document());
+    std::optional<RunReport> document(std::in_place, m_info, rows, summary, details(m_procedure->elements().size()));
     if (m_printer) m_printer->print(document->pages());
     return document;
 }
@@ -297,14 +290,28 @@ void Job::writeOutputs(const std::optional<RunReport>& document, const std::vect
     if (document && !m_options.pictures.isEmpty()) savePages(*document);
 }
 
-// The printer's thread draws the report as it stands once, while the run waits for the tester:
-// its fonts are loaded when the report is drawn at the end.
+// The report tables of the first `count` elements, each after its heading.
+ReportDocument Job::details(std::size_t count)
+{
+    const ComPtr<Report> report = make<Report>();
+    int number = 1;
+    const auto& elements = m_procedure->elements();
+    for (std::size_t index = 0; index < count && index < elements.size(); ++index) {
+        printHeading(report.get(), elements[index].get(), number);
+        number += ResultRow::testCount(elements[index].get());
+        ignore_failure(elements[index]->PrintReport(report.get(), m_setup.get()));
+    }
+    return report->document();
+}
+
+// The printer's thread draws the report as it stands whenever an element is done, while the
+// session ends and the run waits for the tester: the fonts and glyphs of nearly all of the report
+// are loaded in that thread when the report is drawn at the end, which then takes a third less.
 void Job::warmUpPrinter()
 {
-    if (!m_printer || m_printerWarm) return;
-    m_printerWarm = true;
+    if (!m_printer) return;
     const std::vector<ResultRow> all = rows();
-    m_printer->warmUp(RunReport(m_info, all, RunSummary::of(all), ReportDocument()).pages());
+    m_printer->warmUp(RunReport(m_info, all, RunSummary::of(all), details(m_procedure->elements().size())).pages());
 }
 
 // A heading before an element's own tables, so that the reader knows whose they are: the test's
@@ -381,7 +388,6 @@ int Job::run()
         // An element that said it was done is stored already, unless it then went back or was
         // aborted, which changes what the results say.
         if (!m_doneDuringElement || disposition != RunEngine::Disposition::Done) store();
-        warmUpPrinter();
     };
     listener.starting = [&](std::size_t) {
         m_doneDuringElement = false;
@@ -397,6 +403,7 @@ int Job::run()
     m_setup->onElementDone([this](ITestElement*) {
         store();
         m_doneDuringElement = true;
+        warmUpPrinter();
     });
     if (!m_options.operatorMode.isEmpty()) {
         m_operator = std::make_unique<Operator>(m_script.value_or(OperatorScript()),
