@@ -307,11 +307,16 @@ ReportDocument Job::details(std::size_t count)
 // The printer's thread draws the report as it stands whenever an element is done, while the
 // session ends and the run waits for the tester: the fonts and glyphs of nearly all of the report
 // are loaded in that thread when the report is drawn at the end, which then takes a third less.
+// Only the elements before the running one print their tables: that one is still performing.
 void Job::warmUpPrinter()
 {
     if (!m_printer) return;
+    const auto& elements = m_procedure->elements();
+    const ITestElement* running = m_engine ? m_engine->current() : nullptr;
+    std::size_t before = 0;
+    while (before < elements.size() && elements[before].get() != running) ++before;
     const std::vector<ResultRow> all = rows();
-    m_printer->warmUp(RunReport(m_info, all, RunSummary::of(all), details(m_procedure->elements().size())).pages());
+    m_printer->warmUp(RunReport(m_info, all, RunSummary::of(all), details(before)).pages());
 }
 
 // A heading before an element's own tables, so that the reader knows whose they are: the test's
