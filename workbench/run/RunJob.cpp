@@ -306,7 +306,7 @@ ReportDocument Job::details(std::size_t count)
 
 // The printer's thread draws the report as it stands whenever an element is done, while the
 // session ends and the run waits for the tester: the fonts and glyphs of nearly all of the report
-// are loaded in that thread when the report is drawn at the end, which then takes a third less.
+// are loaded in that thread when the report is drawn at the end.
 // Only the elements before the running one print their tables: that one is still performing.
 void Job::warmUpPrinter()
 {
