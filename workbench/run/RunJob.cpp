@@ -7,7 +7,6 @@
 #include "velmoVORN/host/VORNTest.h"
 #include "workbench/framework/TestSetup.h"
 #include "workbench/services/DurableFile.h"
-#include "workbench/run/FontPreload.h"
 #include "workbench/run/InterruptWatch.h"
 #include "workbench/run/JUnitReport.h"
 #include "workbench/run/Operator.h"
@@ -362,7 +361,6 @@ void Job::onInterrupt()
 
 int Job::run()
 {
-    const FontPreload fonts;
     prepare();
     const ComPtr<StandardCollection> selected = RunStandards::collection(m_standards);
     m_hostSetup = make<TestSetup>();
