@@ -1,6 +1,7 @@
 // The clock form: its time scale, its scaled intervals and its pulses.
 #include "velmoVORN/instrument/FClock.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -134,6 +135,50 @@ TEST(FClockTest, WakingBeforeATickRaisesNoPulseAndIsRepeatedForEveryTick)
     clock.StartClock(500);
     EXPECT_FALSE(approach->isActive());
     clock.StopClock();
+}
+
+// The alarm ends the session's waits at their deadlines: one pulse for each time it is set, never
+// before that time, the last time set being the one that counts, none once the clock is stopped.
+TEST(FClockTest, AnAlarmPulsesOnceAtTheLastDeadlineSetAndNotAfterAStop)
+{
+    FClock clock;
+    QSignalSpy pulses(&clock, &FClock::ClockPulse);
+    QDeadlineTimer deadline;
+    std::vector<bool> expiredAtPulse;
+    QObject::connect(&clock, &FClock::ClockPulse, [&] { expiredAtPulse.push_back(deadline.hasExpired()); });
+    const auto pulsesOnceAtTheDeadline = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pulses.size() >= 1; }, 2000));
+        QTest::qWait(100);
+        EXPECT_EQ(pulses.size(), 1);
+        EXPECT_EQ(expiredAtPulse, std::vector<bool>(expiredAtPulse.size(), true));
+        pulses.clear();
+        expiredAtPulse.clear();
+    };
+
+    deadline = QDeadlineTimer(30, Qt::PreciseTimer);
+    clock.pulseAt(deadline);
+    pulsesOnceAtTheDeadline("a deadline ahead");
+
+    clock.pulseAt(QDeadlineTimer(20, Qt::PreciseTimer));
+    deadline = QDeadlineTimer(150, Qt::PreciseTimer);
+    clock.pulseAt(deadline);
+    pulsesOnceAtTheDeadline("a deadline set again");
+
+    deadline = QDeadlineTimer(0, Qt::PreciseTimer);
+    QTest::qWait(5);
+    clock.pulseAt(deadline);
+    pulsesOnceAtTheDeadline("a deadline passed already");
+
+    clock.pulseAt(QDeadlineTimer(30, Qt::PreciseTimer));
+    clock.StopClock();
+    QTest::qWait(100);
+    EXPECT_EQ(pulses.size(), 0);
+
+    // A wait for ever has no deadline to pulse at.
+    clock.pulseAt(QDeadlineTimer(QDeadlineTimer::Forever));
+    QTest::qWait(50);
+    EXPECT_EQ(pulses.size(), 0);
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -114,6 +116,38 @@ TEST_F(RunCommandTest, APassingProcedureIsJudgedStoredAndReported)
     // One remote-mode session per test, each ended.
     EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX IREM")), 7);
     EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX EREM")), 7);
+}
+
+// The tester paces the whole run: no command reaches it sooner than one full pause after its
+// line came up or after the last reply it sent, however closely the run keeps to that pause (the
+// pause of a test counts from the reply that ended the one before, the session's clock ends it at
+// its deadline) and whatever the run does beside it (the guide windows, the results, the report
+// drawn on its own thread).
+TEST_F(RunCommandTest, NoCommandOfTheRunComesSoonerThanOnePauseAfterTheLineCameUpOrTheLastReply)
+{
+    const QString file = procedure(QStringLiteral("class1-bf.xml"));
+    QStringList arguments = runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn")));
+    arguments << "--report" << path("report.pdf") << "--report" << path("report.html");
+    const CommandRun run = velmo(arguments);
+    ASSERT_EQ(run.code, 0) << run.output.toStdString() << run.error.toStdString();
+
+    // 3500 ms scaled, rounded up to whole milliseconds as the session's clock does; the log's
+    // times are cut to microseconds.
+    const double pause = std::ceil(3500 * QByteArray(timeScale).toDouble() - 1e-6) / 1000;
+    constexpr double logResolution = 2e-6;
+    std::optional<double> lineUp;
+    std::optional<double> lastReply;
+    int commands = 0;
+    for (const SimulatorLogLine& line : SimulatorLog::read(path("sim.log"))) {
+        if (line.kind == u"START") lineUp = line.time;
+        if (line.kind == u"TX") lastReply = line.time;
+        if (line.kind != u"RX") continue;
+        SCOPED_TRACE(QStringLiteral("command %1: %2").arg(++commands).arg(line.text).toStdString());
+        ASSERT_TRUE(lineUp.has_value());
+        EXPECT_GE(line.time - lastReply.value_or(*lineUp) + logResolution, pause);
+    }
+    // Seven tests of five commands each.
+    EXPECT_GE(commands, 35);
 }
 
 TEST_F(RunCommandTest, AFailingAndAnUnsupportedTestAreReportedAsSuch)

@@ -2,6 +2,7 @@
 // outcome, the pages of the PDF, and the pictures of the pages (saved for a person to look at).
 #include "workbench/run/JUnitReport.h"
 #include "workbench/run/ProgressPrinter.h"
+#include "workbench/run/ReportPrinter.h"
 #include "workbench/run/RunReport.h"
 #include "workbench/run/RunSummary.h"
 
@@ -142,6 +143,37 @@ TEST(RunReportTest, PdfPagesMatchThePicturesOfThePages)
     QDir().mkpath(folder);
     for (std::size_t index = 0; index < pages.size(); ++index)
         EXPECT_TRUE(pages[index].save(QDir(folder).filePath(QStringLiteral("page-%1.png").arg(index + 1))));
+}
+
+// The printer draws on its own thread what the report draws itself: the PDF of the last report
+// given to print, never that of a warm-up, and nothing more once it was taken.
+TEST(RunReportTest, ThePrinterAnswersThePdfOfTheLastReportGivenAndNeverAWarmUp)
+{
+    std::vector<ResultRow> many;
+    for (int number = 1; number <= 80; ++number)
+        many.push_back(row(number, "Earth leakage - normal condition", "0.312", "mA", Outcome::Passed));
+    const std::vector<ResultRow> few = everyOutcome();
+    const workbench::RunReport large(info(), many, RunSummary::of(many), workbench::ReportDocument());
+    const workbench::RunReport small(info(), few, RunSummary::of(few), workbench::ReportDocument());
+    const auto pageCount = [](const QByteArray& pdf) { return pdf.count("/Type /Page\n") + pdf.count("/Type /Page "); };
+    const qsizetype largePages = pageCount(large.toPdf());
+    ASSERT_EQ(pageCount(small.toPdf()), 1);
+    ASSERT_GE(largePages, 2);
+
+    workbench::ReportPrinter printer;
+    printer.warmUp(small.pages());
+    printer.print(small.pages());
+    printer.print(large.pages());
+    printer.warmUp(small.pages());
+    const QByteArray printed = printer.take(60000);
+    ASSERT_TRUE(printed.startsWith("%PDF"));
+    EXPECT_EQ(pageCount(printed), largePages);
+    EXPECT_TRUE(printed.trimmed().endsWith("%%EOF"));
+    EXPECT_TRUE(printer.take(500).isEmpty()) << "taken twice";
+
+    // Drawings still waiting when the printer goes are dropped, not awaited.
+    workbench::ReportPrinter leaving;
+    for (int i = 0; i < 20; ++i) leaving.warmUp(large.pages());
 }
 
 TEST(JUnitReportTest, OneCasePerTestWithFailuresSkipsAndErrors)

@@ -312,6 +312,8 @@ void CVORNInstrument::ArmClock()
     }
     const qint64 milliseconds = (left + nanosecondsPerMillisecond - 1) / nanosecondsPerMillisecond;
     mfrmClock->startScaledClock(static_cast<int>(std::min<qint64>(milliseconds, std::numeric_limits<int>::max())));
+    // The tick above comes up to two milliseconds late; this pulse comes at the deadline.
+    mfrmClock->pulseAt(wait->deadline);
 }
 
 void CVORNInstrument::OnClockPulse()

@@ -1,11 +1,17 @@
 #include "velmoVORN/instrument/FClock.h"
 
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 FClock::FClock(QWidget* parent)
     : QWidget(parent), tmrClock(new QTimer(this)), tmrApproach(new QTimer(this)), m_timeScale(timeScaleFromEnvironment())
@@ -20,9 +26,19 @@ FClock::FClock(QWidget* parent)
     tmrApproach->setSingleShot(true);
     connect(tmrClock, &QTimer::timeout, this, &FClock::approachNextTick);
     connect(tmrClock, &QTimer::timeout, this, &FClock::ClockPulse);
+    // CLOCK_MONOTONIC is the clock of steady_clock and of QDeadlineTimer.
+    m_alarm = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (m_alarm >= 0) {
+        m_alarmNotifier = new QSocketNotifier(m_alarm, QSocketNotifier::Read, this);
+        connect(m_alarmNotifier, &QSocketNotifier::activated, this, &FClock::alarmRang);
+    }
 }
 
-FClock::~FClock() = default;
+FClock::~FClock()
+{
+    delete m_alarmNotifier;
+    if (m_alarm >= 0) ::close(m_alarm);
+}
 
 void FClock::StartClock(std::int16_t iInterval)
 {
@@ -41,6 +57,39 @@ void FClock::StopClock()
 {
     tmrClock->stop();
     tmrApproach->stop();
+    disarmAlarm();
+}
+
+void FClock::pulseAt(QDeadlineTimer deadline)
+{
+    if (m_alarm < 0 || deadline.isForever()) return;
+    const auto since = deadline.deadline<std::chrono::steady_clock>().time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+    itimerspec when{};
+    when.it_value.tv_sec = static_cast<time_t>(seconds.count());
+    when.it_value.tv_nsec = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count());
+    // A zero time would disarm the alarm instead of ringing it at once.
+    if (when.it_value.tv_sec <= 0 && when.it_value.tv_nsec <= 0) when.it_value.tv_nsec = 1;
+    if (::timerfd_settime(m_alarm, TFD_TIMER_ABSTIME, &when, nullptr) != 0) disarmAlarm();
+}
+
+void FClock::alarmRang()
+{
+    std::uint64_t expirations = 0;
+    // Nothing to read: the alarm was set again or disarmed after it rang.
+    if (::read(m_alarm, &expirations, sizeof expirations) != static_cast<ssize_t>(sizeof expirations)) return;
+    emit ClockPulse();
+}
+
+void FClock::disarmAlarm()
+{
+    if (m_alarm < 0) return;
+    const itimerspec off{};
+    if (::timerfd_settime(m_alarm, 0, &off, nullptr) == 0) return;
+    // An alarm that cannot be disarmed could ring for a wait that is over: the timer alone paces.
+    m_alarmNotifier->setEnabled(false);
+    ::close(m_alarm);
+    m_alarm = -1;
 }
 
 void FClock::approachNextTick()

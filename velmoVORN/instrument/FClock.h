@@ -2,10 +2,12 @@
 // session's waits block in the event loop until a pulse sets their flag.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QWidget>
 
 #include <cstdint>
 
+class QSocketNotifier;
 class QTimer;
 
 class FClock : public QWidget {
@@ -22,7 +24,11 @@ public:
     // Disables the timer, sets the interval to iMilliseconds as they are (already scaled) and
     // enables it: the rest of a wait that was started with StartClock.
     void startScaledClock(int iMilliseconds);
-    // Disables the timer.
+    // Raises ClockPulse once more at `deadline` itself, to the microsecond, beside the timer's
+    // ticks: the timer counts whole milliseconds and the event loop wakes up to a millisecond past
+    // them, which would lengthen every tester pause. Without a system alarm the timer alone paces.
+    void pulseAt(QDeadlineTimer deadline);
+    // Disables the timer and the alarm.
     void StopClock();
 
     double timeScale() const noexcept { return m_timeScale; }
@@ -43,11 +49,17 @@ signals:
 
 private:
     void approachNextTick();
+    void alarmRang();
+    void disarmAlarm();
 
     QTimer* tmrClock;
     // Wakes the event loop shortly before each tick of a long interval and does nothing else: the
     // kernel lets a long poll sleep up to 0.1% past its end (3.5 ms of a 3500 ms pause), a short
     // one only microseconds, so the last stretch before the tick is waited for by a short poll.
     QTimer* tmrApproach;
+    // A monotonic system timer (timerfd) set to an absolute time, watched by the event loop; -1
+    // when the system gave none.
+    int m_alarm = -1;
+    QSocketNotifier* m_alarmNotifier = nullptr;
     double m_timeScale;
 };

@@ -12,6 +12,7 @@
 #include "workbench/run/Operator.h"
 #include "workbench/run/Procedure.h"
 #include "workbench/run/ProgressPrinter.h"
+#include "workbench/run/ReportPrinter.h"
 #include "workbench/run/ResultRow.h"
 #include "workbench/run/ResultsStore.h"
 #include "workbench/run/RunEngine.h"
@@ -38,6 +39,8 @@ namespace workbench {
 namespace {
 
 constexpr std::u16string_view vornPlugIn = u"VORN(IN)";
+// Far beyond the drawing of any report: a printer thread that takes longer has hung.
+constexpr int pdfLimit = 120000;
 
 struct SetupError {
     QString message;
@@ -147,7 +150,11 @@ private:
     void prepare();
     std::vector<ResultRow> rows() const;
     void store();
-    void writeOutputs(const std::vector<ResultRow>& rows, const RunSummary& summary);
+    std::optional<RunReport> startReports(const std::vector<ResultRow>& rows, const RunSummary& summary);
+    void writeOutputs(const std::optional<RunReport>& document, const std::vector<ResultRow>& rows,
+                      const RunSummary& summary);
+    ReportDocument details(std::size_t count);
+    void warmUpPrinter();
     void writeFile(const QString& path, const QByteArray& bytes);
     void onInterrupt();
     void savePages(const RunReport& document);
@@ -164,6 +171,8 @@ private:
     ComPtr<RunSetup> m_setup;
     std::unique_ptr<RunEngine> m_engine;
     std::unique_ptr<Operator> m_operator;
+    // Draws the PDF report; only when one is asked for.
+    std::unique_ptr<ReportPrinter> m_printer;
     RunInfo m_info;
     bool m_storeFailed = false;
     bool m_doneDuringElement = false;
@@ -181,6 +190,12 @@ void Job::prepare()
     if (!m_options.operatorMode.isEmpty() && !m_options.unattended()) {
         m_script = OperatorScript::load(m_options.operatorMode, problem);
         if (!m_script) refuse(problem);
+    }
+    // The simulator starts up while the standards, the procedure and the outputs are checked.
+    const QString scenario = m_options.scenario.isEmpty() ? SimulatedTester::defaultScenario() : m_options.scenario;
+    if (m_options.simulate) {
+        m_tester = std::make_unique<SimulatedTester>();
+        if (!m_tester->launch(scenario, m_options.simulatorLog, problem)) refuse(problem);
     }
     const QString standardsFile = m_options.standardsFile.isEmpty() ? RunStandards::defaultFile() : m_options.standardsFile;
     const auto available = RunStandards::readFile(standardsFile, problem);
@@ -200,10 +215,8 @@ void Job::prepare()
     if (!m_options.pictures.isEmpty() && !QFileInfo(m_options.pictures).isDir())
         refuse(QStringLiteral("the picture folder %1 does not exist").arg(m_options.pictures));
 
-    if (m_options.simulate) {
-        m_tester = std::make_unique<SimulatedTester>();
-        const QString scenario = m_options.scenario.isEmpty() ? SimulatedTester::defaultScenario() : m_options.scenario;
-        if (!m_tester->start(scenario, m_options.simulatorLog, problem)) refuse(problem);
+    if (m_tester) {
+        if (!m_tester->connect(problem)) refuse(problem);
         m_output << "simulated tester on " << m_tester->line() << " (" << QFileInfo(scenario).fileName() << ")\n";
     }
 
@@ -248,22 +261,61 @@ void Job::writeFile(const QString& path, const QByteArray& bytes)
     m_error << "velmo run: " << problem << Qt::endl;
 }
 
-void Job::writeOutputs(const std::vector<ResultRow>& rows, const RunSummary& summary)
+// The report of the run, its PDF given to the printer at once, so that it is drawn while the
+// results and the other reports are written.
+std::optional<RunReport> Job::startReports(const std::vector<ResultRow>& rows, const RunSummary& summary)
 {
-    if (!m_options.pdfReport.isEmpty() || !m_options.htmlReport.isEmpty()) {
-        const ComPtr<Report> report = make<Report>();
-        int number = 1;
-        for (const ComPtr<ITestElement>& element : m_procedure->elements()) {
-            printHeading(report.get(), element.get(), number);
-            number += ResultRow::testCount(element.get());
-            ignore_failure(element->PrintReport(report.get(), m_setup.get()));
-        }
-        const RunReport document(m_info, rows, summary, report->document());
-        if (!m_options.htmlReport.isEmpty()) writeFile(m_options.htmlReport, document.toHtml().toUtf8());
-        if (!m_options.pdfReport.isEmpty()) writeFile(m_options.pdfReport, document.toPdf());
-        if (!m_options.pictures.isEmpty()) savePages(document);
-    }
+    if (m_options.pdfReport.isEmpty() && m_options.htmlReport.isEmpty()) return std::nullopt;
+    readTester(m_setup.get(), m_info);
+    std::optional<RunReport> document(std::in_place, m_info, rows, summary, details(m_procedure->elements().size()));
+    if (m_printer) m_printer->print(document->pages());
+    return document;
+}
+
+void Job::writeOutputs(const std::optional<RunReport>& document, const std::vector<ResultRow>& rows,
+                       const RunSummary& summary)
+{
+    if (document && !m_options.htmlReport.isEmpty()) writeFile(m_options.htmlReport, document->toHtml().toUtf8());
     writeFile(m_options.junit, JUnitReport::toXml(m_info.procedure, rows, summary));
+    if (document && m_printer) {
+        const QByteArray pdf = m_printer->take(pdfLimit);
+        if (!pdf.isEmpty()) {
+            writeFile(m_options.pdfReport, pdf);
+        } else {
+            m_writeFailed = true;
+            m_error << "velmo run: the PDF report " << m_options.pdfReport << " could not be drawn" << Qt::endl;
+        }
+    }
+    if (document && !m_options.pictures.isEmpty()) savePages(*document);
+}
+
+// The report tables of the first `count` elements, each after its heading.
+ReportDocument Job::details(std::size_t count)
+{
+    const ComPtr<Report> report = make<Report>();
+    int number = 1;
+    const auto& elements = m_procedure->elements();
+    for (std::size_t index = 0; index < count && index < elements.size(); ++index) {
+        printHeading(report.get(), elements[index].get(), number);
+        number += ResultRow::testCount(elements[index].get());
+        ignore_failure(elements[index]->PrintReport(report.get(), m_setup.get()));
+    }
+    return report->document();
+}
+
+// The printer's thread draws the report as it stands whenever an element is done, while the
+// session ends and the run waits for the tester: the fonts and glyphs of nearly all of the report
+// are loaded in that thread when the report is drawn at the end.
+// Only the elements before the running one print their tables: that one is still performing.
+void Job::warmUpPrinter()
+{
+    if (!m_printer) return;
+    const auto& elements = m_procedure->elements();
+    const ITestElement* running = m_engine ? m_engine->current() : nullptr;
+    std::size_t before = 0;
+    while (before < elements.size() && elements[before].get() != running) ++before;
+    const std::vector<ResultRow> all = rows();
+    m_printer->warmUp(RunReport(m_info, all, RunSummary::of(all), details(before)).pages());
 }
 
 // A heading before an element's own tables, so that the reader knows whose they are: the test's
@@ -349,10 +401,12 @@ int Job::run()
                               .arg(index + 1)
                               .arg(static_cast<quint32>(code), 8, 16, QLatin1Char('0')));
     };
+    if (!m_options.pdfReport.isEmpty()) m_printer = std::make_unique<ReportPrinter>();
     m_engine = std::make_unique<RunEngine>(m_procedure->elements(), m_setup, listener);
     m_setup->onElementDone([this](ITestElement*) {
         store();
         m_doneDuringElement = true;
+        warmUpPrinter();
     });
     if (!m_options.operatorMode.isEmpty()) {
         m_operator = std::make_unique<Operator>(m_script.value_or(OperatorScript()),
@@ -380,9 +434,10 @@ int Job::run()
     summary.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
     summary.aborted = ending == RunEngine::Ending::Aborted;
     summary.interrupted = ending == RunEngine::Ending::Interrupted;
+    const std::optional<RunReport> document = startReports(all, summary);
     store();
     printer.printSummary(summary);
-    writeOutputs(all, summary);
+    writeOutputs(document, all, summary);
     if (m_operator)
         for (const QString& problem : m_operator->problems()) m_error << "velmo run: " << problem << Qt::endl;
 

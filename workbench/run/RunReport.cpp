@@ -135,7 +135,9 @@ QString RunReport::toHtml() const
         "<style>\nbody { font-family: Arial, 'Liberation Sans', sans-serif; font-size: 10pt; }\n"
         "h1 { font-size: 16pt; margin-bottom: 0; } h2 { font-size: 12pt; font-weight: normal; }\n"
         "h3 { font-size: 11pt; margin-top: 14pt; }\n"
-        "table { border-collapse: collapse; }\n"
+        // Only the table with borders collapses them: collapsed borders cost the PDF's drawing a
+        // third of its time, and a table without borders or spacing looks the same either way.
+        "table.results { border-collapse: collapse; }\n"
         "table.results td, table.results th { border: 1px solid #999999; }\n"
         "td { vertical-align: top; }\n"
         "</style>\n</head>\n<body>\n")
@@ -147,7 +149,7 @@ QString RunReport::toHtml() const
         html += QStringLiteral("<p></p>\n<h3>%1</h3>\n").arg(escaped(RunTexts::text("30029::Details")));
         html += ReportRenderer::tablesHtml(m_details);
     }
-    html += QStringLiteral("<p>&nbsp;</p>\n<table width=\"100%\" cellpadding=\"3\"><tr><td width=\"50%\">%1: ______________________</td>"
+    html += QStringLiteral("<p>&nbsp;</p>\n<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\"><tr><td width=\"50%\">%1: ______________________</td>"
                            "<td>%2: ______________________</td></tr></table>\n")
                 .arg(escaped(RunTexts::text("30038::Signature")), escaped(RunTexts::text("30039::Date")));
     html += QStringLiteral("</body>\n</html>\n");
@@ -163,13 +165,19 @@ QMarginsF pageMargins()
 
 } // namespace
 
-void RunReport::layOut(QTextDocument& document, QPaintDevice& device, const QSize& area) const
+RunReport::Pages RunReport::pages() const
+{
+    return {RunTexts::text("30010::Test report") + QStringLiteral(": ") + m_info.procedure, toHtml(), m_info.procedure,
+            RunTexts::text("30030::Page %%1 of %%2", {QStringLiteral("%1"), QStringLiteral("%2")})};
+}
+
+void RunReport::layOut(QTextDocument& document, const QString& html, QPaintDevice& device, const QSize& area)
 {
     document.documentLayout()->setPaintDevice(&device);
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(9.5);
     document.setDefaultFont(font);
-    document.setHtml(toHtml());
+    document.setHtml(html);
     document.setPageSize(QSizeF(area.width(), area.height() - footerHeight(device)));
 }
 
@@ -178,16 +186,17 @@ double RunReport::footerHeight(const QPaintDevice& device)
     return device.logicalDpiY() * 0.35; // inch
 }
 
-void RunReport::paintPages(QPaintDevice& device, const QSize& area, const std::function<QPoint(int)>& beginPage) const
+void RunReport::paintPages(const Pages& pages, QPaintDevice& device, const QSize& area,
+                           const std::function<QPoint(int)>& beginPage)
 {
     QTextDocument document;
-    layOut(document, device, area);
-    const int pages = std::max(1, document.pageCount());
+    layOut(document, pages.html, device, area);
+    const int count = std::max(1, document.pageCount());
     const double body = document.pageSize().height();
     QPainter painter(&device);
     QFont footerFont(QStringLiteral("Arial"));
     footerFont.setPointSizeF(8);
-    for (int index = 0; index < pages; ++index) {
+    for (int index = 0; index < count; ++index) {
         const QPoint origin = beginPage(index);
         painter.save();
         painter.translate(origin.x(), origin.y() - index * body);
@@ -195,27 +204,26 @@ void RunReport::paintPages(QPaintDevice& device, const QSize& area, const std::f
         painter.restore();
         painter.setFont(footerFont);
         const QRectF foot(origin.x(), origin.y() + area.height() - footerHeight(device), area.width(), footerHeight(device));
-        painter.drawText(foot, Qt::AlignLeft | Qt::AlignBottom, m_info.procedure);
-        painter.drawText(foot, Qt::AlignRight | Qt::AlignBottom,
-                         RunTexts::text("30030::Page %%1 of %%2", {QString::number(index + 1), QString::number(pages)}));
+        painter.drawText(foot, Qt::AlignLeft | Qt::AlignBottom, pages.procedure);
+        painter.drawText(foot, Qt::AlignRight | Qt::AlignBottom, pages.pageNumber.arg(QString::number(index + 1), QString::number(count)));
     }
 }
 
-QByteArray RunReport::toPdf() const
+QByteArray RunReport::toPdf(const Pages& pages)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setTitle(RunTexts::text("30010::Test report") + QStringLiteral(": ") + m_info.procedure);
+        writer.setTitle(pages.title);
         writer.setCreator(QStringLiteral("velmo"));
         writer.setResolution(300);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, pageMargins(),
                                          QPageLayout::Millimeter));
         // The painter's origin is the corner of the paintable area already.
         const QSize area = writer.pageLayout().paintRectPixels(writer.resolution()).size();
-        paintPages(writer, area, [&](int index) {
+        paintPages(pages, writer, area, [&](int index) {
             if (index > 0) writer.newPage();
             return QPoint(0, 0);
         });
@@ -242,14 +250,15 @@ std::vector<QImage> RunReport::pageImages(int dpi) const
     };
     // The layout depends on the resolution only: count the pages on one page, then draw them all
     // on one sheet and cut it.
+    const Pages source = pages();
     QImage probe = sheetOf(1);
     QTextDocument document;
-    layOut(document, probe, area);
-    const int pages = std::max(1, document.pageCount());
-    QImage sheet = sheetOf(pages);
-    paintPages(sheet, area, [&](int index) { return corner + QPoint(0, index * page.height()); });
+    layOut(document, source.html, probe, area);
+    const int count = std::max(1, document.pageCount());
+    QImage sheet = sheetOf(count);
+    paintPages(source, sheet, area, [&](int index) { return corner + QPoint(0, index * page.height()); });
     std::vector<QImage> images;
-    for (int index = 0; index < pages; ++index) images.push_back(sheet.copy(0, index * page.height(), page.width(), page.height()));
+    for (int index = 0; index < count; ++index) images.push_back(sheet.copy(0, index * page.height(), page.width(), page.height()));
     return images;
 }
 

@@ -28,10 +28,23 @@ namespace workbench {
 
 class RunReport {
 public:
+    // What the pages are drawn from, every text of the report made already: drawing it needs fonts
+    // and a painter only, so it may happen on another thread than the one that holds the texts.
+    struct Pages {
+        QString title;
+        QString html;
+        // The left of each page's foot.
+        QString procedure;
+        // The right of each page's foot, with %1 for the page's number and %2 for the count.
+        QString pageNumber;
+    };
+
     RunReport(RunInfo info, std::vector<ResultRow> rows, RunSummary summary, ReportDocument details);
 
     QString toHtml() const;
-    QByteArray toPdf() const;
+    Pages pages() const;
+    QByteArray toPdf() const { return toPdf(pages()); }
+    static QByteArray toPdf(const Pages& pages);
     // The A4 pages as the PDF shows them, as pictures of `dpi` dots an inch.
     std::vector<QImage> pageImages(int dpi) const;
 
@@ -40,10 +53,11 @@ public:
 
 private:
     // The report laid out on pages of `area` (device pixels) for `device`, the foot left free.
-    void layOut(QTextDocument& document, QPaintDevice& device, const QSize& area) const;
+    static void layOut(QTextDocument& document, const QString& html, QPaintDevice& device, const QSize& area);
     static double footerHeight(const QPaintDevice& device);
     // Draws every page; beginPage(index) starts page `index` and answers the corner of its area.
-    void paintPages(QPaintDevice& device, const QSize& area, const std::function<QPoint(int)>& beginPage) const;
+    static void paintPages(const Pages& pages, QPaintDevice& device, const QSize& area,
+                           const std::function<QPoint(int)>& beginPage);
     QString headerHtml() const;
     QString resultsHtml() const;
     QString summaryHtml() const;

@@ -42,7 +42,7 @@ QString SimulatedTester::defaultScenario()
     return InstallLayout::dataPath(u"procedures/class1-pass.scn");
 }
 
-bool SimulatedTester::start(const QString& scenario, const QString& log, QString& problem)
+bool SimulatedTester::launch(const QString& scenario, const QString& log, QString& problem)
 {
     const QString program = simulatorPath();
     if (program.isEmpty()) {
@@ -60,10 +60,20 @@ bool SimulatedTester::start(const QString& scenario, const QString& log, QString
     // The simulator ends with velmo, even when velmo is killed.
     m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process->start(program, arguments);
+    m_scenario = scenario;
+    return true;
+}
+
+bool SimulatedTester::connect(QString& problem)
+{
+    if (!m_process) {
+        problem = QStringLiteral("vorn-sim was not started");
+        return false;
+    }
     const bool started = EventWait::until(
         [&] { return m_process->canReadLine() || m_process->state() == QProcess::NotRunning; }, startLimit);
     if (!started || !m_process->canReadLine()) {
-        problem = QStringLiteral("vorn-sim did not start with the scenario %1").arg(scenario);
+        problem = QStringLiteral("vorn-sim did not start with the scenario %1").arg(m_scenario);
         stop();
         return false;
     }

@@ -20,10 +20,12 @@ public:
     SimulatedTester(const SimulatedTester&) = delete;
     SimulatedTester& operator=(const SimulatedTester&) = delete;
 
-    // Starts the simulator with `scenario` (a scenario file) and assigns its line; `log` (may be
-    // empty) is its log of every frame. False with `problem` set when that fails; nothing then
-    // stays assigned or running.
-    bool start(const QString& scenario, const QString& log, QString& problem);
+    // Starts the simulator with `scenario` (a scenario file); `log` (may be empty) is its log of
+    // every frame. It starts up while the caller goes on; connect() then waits for its line and
+    // assigns it. False with `problem` set when either fails; nothing then stays assigned or
+    // running.
+    bool launch(const QString& scenario, const QString& log, QString& problem);
+    bool connect(QString& problem);
     // Drops the override and asks the simulator to end, without waiting for it: the run writes
     // its reports while the simulator exits.
     void release();
@@ -41,6 +43,7 @@ private:
     void unassign();
 
     std::unique_ptr<QProcess> m_process;
+    QString m_scenario;
     QString m_line;
     bool m_assigned = false;
 };

@@ -1,0 +1,59 @@
+// Draws the PDF of a run's report on a thread of its own: the run hands it the report's pages as
+// soon as they are known and goes on with the results file and the other reports meanwhile.
+// Drawings made during the run (warmUp) load the fonts and glyphs of that thread, which stay
+// loaded for the drawing of the report itself.
+#pragma once
+
+#include "workbench/run/RunReport.h"
+
+#include <QByteArray>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class QThread;
+
+namespace workbench {
+
+class ReportPrinter {
+public:
+    ReportPrinter();
+    // Waits for the drawing under way; drawings not begun are dropped.
+    ~ReportPrinter();
+    ReportPrinter(const ReportPrinter&) = delete;
+    ReportPrinter& operator=(const ReportPrinter&) = delete;
+
+    // Draws `pages` and throws the PDF away; replaces a warm-up that is still waiting.
+    void warmUp(RunReport::Pages pages);
+    // Starts drawing `pages`, before any warm-up still waiting (which are dropped); take() answers
+    // the PDF.
+    void print(RunReport::Pages pages);
+    // The PDF of the last print(), once it is drawn: waits for it in the event loop, at most
+    // `milliseconds`. Empty when it was not drawn in time or could not be drawn.
+    QByteArray take(int milliseconds);
+
+private:
+    struct Drawing {
+        RunReport::Pages pages;
+        // The number of the print() that asked for it; 0 for a warm-up.
+        std::uint64_t print = 0;
+    };
+
+    void serve();
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<Drawing> m_waiting;
+    // The number of the last print(); only its PDF is kept.
+    std::uint64_t m_lastPrint = 0;
+    std::optional<QByteArray> m_printed;
+    bool m_ending = false;
+    // A thread of Qt's: drawing a text document starts timers, which need Qt's event dispatcher.
+    std::unique_ptr<QThread> m_thread;
+};
+
+} // namespace workbench
