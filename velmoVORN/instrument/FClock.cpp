@@ -29,14 +29,15 @@ FClock::FClock(QWidget* parent)
     // CLOCK_MONOTONIC is the clock of steady_clock and of QDeadlineTimer.
     m_alarm = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (m_alarm >= 0) {
-        m_alarmNotifier = new QSocketNotifier(m_alarm, QSocketNotifier::Read, this);
-        connect(m_alarmNotifier, &QSocketNotifier::activated, this, &FClock::alarmRang);
+        m_alarmNotifier = std::make_unique<QSocketNotifier>(m_alarm, QSocketNotifier::Read);
+        connect(m_alarmNotifier.get(), &QSocketNotifier::activated, this, &FClock::alarmRang);
     }
 }
 
 FClock::~FClock()
 {
-    delete m_alarmNotifier;
+    // The notifier goes before the descriptor it watches.
+    m_alarmNotifier.reset();
     if (m_alarm >= 0) ::close(m_alarm);
 }
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 
 class QSocketNotifier;
 class QTimer;
@@ -60,6 +61,6 @@ private:
     // A monotonic system timer (timerfd) set to an absolute time, watched by the event loop; -1
     // when the system gave none.
     int m_alarm = -1;
-    QSocketNotifier* m_alarmNotifier = nullptr;
+    std::unique_ptr<QSocketNotifier> m_alarmNotifier;
     double m_timeScale;
 };
