@@ -332,6 +332,19 @@ void CVORNElement<Derived, BaseInterface, Extra...>::refreshMtiData()
 }
 
 template <class Derived, class BaseInterface, class... Extra>
+bool CVORNElement<Derived, BaseInterface, Extra...>::beginRun()
+{
+    resetResult();
+    m_stopRequested = false;
+    if (!canRun()) {
+        removeResult();
+        return false;
+    }
+    if (m_standalone) takeSession(make<CVORNInstrument>());
+    return true;
+}
+
+template <class Derived, class BaseInterface, class... Extra>
 void CVORNElement<Derived, BaseInterface, Extra...>::resetResult()
 {
     if (ComPtr<CVORNResultData> result = ResultData())

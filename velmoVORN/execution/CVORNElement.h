@@ -144,6 +144,10 @@ protected:
     // are no longer heard here.
     void endSession();
 
+    // The start of every run: the result reset, no stop asked for, the setup asked whether the
+    // element may run (without a result when not), and a session of its own when it runs
+    // standalone. False when the run goes no further.
+    bool beginRun();
     // The steps on the setup, the guide and the result that every run takes; each does nothing
     // without its object.
     bool canRun();

@@ -267,13 +267,7 @@ HRESULT CVORNSequence::RunTest()
 {
     const ComPtr<CVORNSequence> keepAlive = selfRef();
     return guarded([&] {
-        resetResult();
-        m_stopRequested = false;
-        if (!canRun()) {
-            removeResult();
-            return;
-        }
-        if (m_standalone) takeSession(make<CVORNInstrument>());
+        if (!beginRun()) return;
 
         // A child that stopped let go of a session that no longer serves (no answer, or ended on a
         // stop). A lent session is let go here too, so that the parent's loop ends as well instead

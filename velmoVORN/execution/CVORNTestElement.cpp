@@ -192,13 +192,7 @@ HRESULT CVORNTestElement::RunTest()
 {
     const ComPtr<CVORNTestElement> keepAlive = selfRef();
     return guarded([&] {
-        resetResult();
-        m_stopRequested = false;
-        if (!canRun()) {
-            removeResult();
-            return;
-        }
-        if (m_standalone) takeSession(make<CVORNInstrument>());
+        if (!beginRun()) return;
 
         const LONG testId = element_support::testIdOf(m_base.get());
         const auto testNo = static_cast<std::int16_t>(testId);
