@@ -1,8 +1,25 @@
 #include "velmoVORN/execution/ElementSupport.h"
 
 #include "platform/automation/Bstr.h"
+#include "platform/automation/Conversions.h"
+#include "velmoVORN/host/HostClasses.h"
+#include "velmoVORN/testdata/RecordSupport.h"
+
+#include <string>
 
 namespace element_support {
+
+void reportCause(LONG testId, HRESULT cause, std::u16string_view description, std::u16string_view className) noexcept
+{
+    try {
+        const ComPtr<IErrorService> errors = testdata::createHostObject<IErrorService>(CLSID_ErrorService);
+        if (!errors) return;
+        const std::u16string source = u"VORN test " + automation::toUtf16(std::to_string(testId));
+        ignore_failure(errors->ReportError(cause, Bstr(source).get(), Bstr(description).get(), Bstr(className).get()));
+    } catch (...) {
+        // Out of memory: the cause is not reported; the result says no pass all the same.
+    }
+}
 
 bool isResultItem(IXmlElement* element) noexcept
 {

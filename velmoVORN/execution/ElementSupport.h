@@ -152,6 +152,12 @@ HRESULT storeText(BSTR text, std::u16string& into) noexcept;
 // The answer of get_Stopped: E_POINTER for a null pVal, else S_OK and stopped.
 HRESULT answerStopped(bool stopped, VARIANT_BOOL* pVal) noexcept;
 
+// Tells the host's error service why the test with testId has no pass (cause: one of the
+// vorn::kCause codes; description: what happened, naming what the tester sent). Reported while the
+// element runs, before it tells its setup that it is done, so that the host keeps it with that
+// element. Never fails: without the service nothing is reported.
+void reportCause(LONG testId, HRESULT cause, std::u16string_view description, std::u16string_view className) noexcept;
+
 // The answer of QuerySetParent: any parent is accepted.
 HRESULT acceptParent(VARIANT_BOOL* pVal) noexcept;
 
