@@ -22,6 +22,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRawFont>
 
 #include <cstdint>
 #include <initializer_list>
@@ -99,6 +100,21 @@ QFont namedFont(const char* family, int points, bool bold = false)
     return font;
 }
 
+// The font of the ohm sign: "Symbol" when the font it resolves to has the sign, else the first of
+// fallbacks that has it. Fontconfig may resolve "Symbol" to a symbol-encoded font without U+2126
+// (the URW fonts that ghostscript brings): the sign would then draw as nothing.
+QFont ohmSignFont(const QFont& symbol, std::initializer_list<QFont> fallbacks)
+{
+    const auto drawsTheSign = [](const QFont& font) {
+        return QRawFont::fromFont(font).supportsCharacter(QChar(kOhmSign));
+    };
+    if (drawsTheSign(symbol)) return symbol;
+    for (const QFont& font : fallbacks)
+        if (drawsTheSign(font)) return font;
+    // None has it: the first fallback, whose family the toolkit may still complete.
+    return fallbacks.size() ? *fallbacks.begin() : symbol;
+}
+
 // The calibration value stored for serial, if any.
 std::optional<std::int32_t> storedCalibration(const std::u16string& serial)
 {
@@ -158,7 +174,10 @@ void FCalibrateLeads::build()
     milli->setFont(namedFont("Arial", 18, true));
     milli->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QLabel* ohm = place(new QLabel(QString(QChar(kOhmSign)), frame), "lblOhm", kOhm);
-    ohm->setFont(namedFont("Symbol", 18, true));
+    QFont plain = ohm->font();
+    plain.setPointSize(18);
+    plain.setBold(true);
+    ohm->setFont(ohmSignFont(namedFont("Symbol", 18, true), {milli->font(), plain}));
     ohm->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     cmdCalibrate = place(new QPushButton(QStringLiteral("20553::Ca&librate"), this), "cmdCalibrate", kCalibrateButton);

@@ -6,6 +6,7 @@
 #include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/testdata/RecordSupport.h"
 #include "velmoVORN/testdata/ReportMarkup.h"
+#include "velmoVORN/testdata/ValueText.h"
 
 namespace {
 
@@ -174,12 +175,8 @@ bool CVORNMeasurement::FailsLimits(ILimitData* limits, IStandardCollection* sele
 
 std::u16string CVORNMeasurement::ReportLine(IReport*) const
 {
-    double number = 0;
-    const std::u16string value =
-        !m_value.isEmpty() && SUCCEEDED(testdata::numberOf(m_value, number))
-            ? automation::toUtf16(automation::formatWholeNumber(number))
-            : std::u16string();
-    return ReportMarkup::indentedRow({testdata::languageText(m_description), value, m_unit});
+    // The reading as the tester sent it, as the result view shows it.
+    return ReportMarkup::indentedRow({testdata::languageText(m_description), testdata::shownValue(m_value), m_unit});
 }
 
 std::u16string CVORNMeasurement::valueText() const

@@ -46,8 +46,8 @@ public:
     // True when the limit data finds a selected standard that this value fails; false when the
     // limits cannot be asked.
     bool FailsLimits(ILimitData* limits, IStandardCollection* selected);
-    // The report row: "|" + six blanks + description text + "|" + value (pattern "0") + "|" +
-    // unit + ";". report is not used.
+    // The report row: "|" + six blanks + description text + "|" + value (with the digits the
+    // tester sent, ValueText.h) + "|" + unit + ";". report is not used.
     std::u16string ReportLine(IReport* report) const;
 
     const Variant& Value() const noexcept { return m_value; }

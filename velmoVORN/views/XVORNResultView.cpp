@@ -1,15 +1,16 @@
 #include "velmoVORN/views/XVORNResultView.h"
 
 #include "platform/automation/Bstr.h"
-#include "platform/automation/Conversions.h"
 #include "platform/automation/Errors.h"
 #include "platform/automation/Variant.h"
 #include "platform/windowing/Twips.h"
 #include "platform/windowing/WindowHandles.h"
 #include "velmoVORN/plugin/QtText.h"
 #include "velmoVORN/testdata/RecordSupport.h"
+#include "velmoVORN/testdata/ValueText.h"
 #include "velmoVORN/views/ControlWidget.h"
 #include "velmoVORN/views/EventHook.h"
+#include "velmoVORN/views/KeptColourDelegate.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -46,7 +47,6 @@ constexpr int kCellMargin = 180;
 
 constexpr std::u16string_view kOverRangeText = u"20343::OL";
 constexpr std::u16string_view kOverRangeMark = u"O";
-constexpr std::u16string_view kWholeNumberPattern = u"0";
 const QString kNoLimit = QStringLiteral(" ");
 // Red in the 0x00BBGGRR form is 255.
 const QColor kFailedColour(255, 0, 0);
@@ -62,20 +62,9 @@ Bstr textOf(Object* object, HRESULT (STDMETHODCALLTYPE Object::*get)(BSTR*))
     return text;
 }
 
-// A value formatted with a measurement's value pattern: "0" gives a whole number with halves
-// away from zero; a value that is no number keeps its own text.
-QString formattedValue(const Variant& value, std::u16string_view pattern)
-{
-    double number = 0;
-    if (FAILED(testdata::numberOf(value, number))) {
-        std::u16string text;
-        ignore_failure(automation::variantToText(*value.get(), text));
-        return toQString(text);
-    }
-    if (pattern == kWholeNumberPattern) return QString::fromStdString(automation::formatWholeNumber(number));
-    return QString::fromStdString(automation::invariantNumber(number));
-}
-
+// The value cell: the reading with the digits the tester sent (the whole-number pattern "0" of
+// the measurement would show 1.6 MOhm as "2" beside a low limit of 2 MOhm and a red Failed), its
+// unit after two spaces; an empty cell for a measurement without a value (a sequence's).
 QString valueText(IMeasurement* measurement)
 {
     const Bstr flags = textOf(measurement, &IMeasurement::get_Flags);
@@ -83,14 +72,16 @@ QString valueText(IMeasurement* measurement)
         return toQString(testdata::languageText(kOverRangeText));
     Variant value;
     ignore_failure(measurement->get_value(value.put()));
-    const Bstr pattern = textOf(measurement, &IMeasurement::get_ValueFormat);
+    const std::u16string shown = testdata::shownValue(value);
+    if (shown.empty()) return {};
     const Bstr unit = textOf(measurement, &IMeasurement::get_Unit);
-    return formattedValue(value, pattern.view()) + QStringLiteral("  ") + bstrText(unit);
+    return toQString(shown) + QStringLiteral("  ") + bstrText(unit);
 }
 
+// A limit with its own digits, so that it reads against the value as it is judged.
 QString limitText(float limit, const QString& unit)
 {
-    return QString::fromStdString(automation::formatWholeNumber(limit)) + u' ' + unit;
+    return toQString(testdata::shownNumber(limit)) + u' ' + unit;
 }
 
 bool limitPresent(ILimit* entry, LONG index)
@@ -151,6 +142,8 @@ void XVORNResultView::build(QWidget* parent)
     list->setUniformRowHeights(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The row of the last result is the selected one: a failed row stays red while selected.
+    list->setItemDelegate(new KeptColourDelegate(kFailedColour, list));
     list->setColumnCount(static_cast<int>(columns.size()));
     auto* header = new QTreeWidgetItem;
     for (int column = 0; column < static_cast<int>(columns.size()); ++column) {
