@@ -125,4 +125,27 @@ TEST(PicturesTest, ResultView)
     expectWellLaidOut(window.get(), {"lvwResults"}, {}, QStringLiteral("XVORNResultView"));
 }
 
+TEST(PicturesTest, ResultViewWithItsFailedLastRowSelected)
+{
+    auto window = std::make_unique<QWidget>();
+    PlugInControl control = XVORNResultView::create(window.get());
+    ASSERT_TRUE(control);
+    ComPtr<XVORNResultView> view = query_class<XVORNResultView>(control.object.get());
+    window->resize(control.widget->size());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    ComPtr<ViewElement> mains = ViewElement::create(1, u"Mains voltage, L - N");
+    mains->addStandard(u"EN1", u"EN 1 full", {{253.0f, 207.0f}});
+    mains->measure(231.4, u"V", u"", CVORNResultData::Passed);
+    ComPtr<ViewElement> insulation = ViewElement::create(2, u"Insulation resistance, 500 V");
+    insulation->addStandard(u"EN1", u"EN 1 full", {{std::nullopt, 2.0f}});
+    insulation->measure(1.6, u"MOhm", u"", CVORNResultData::Failed);
+    view->SelectStandard(u"EN1", u"EN 1 full");
+    view->ShowResult(mains->element());
+    view->ShowResult(insulation->element());
+    ASSERT_TRUE(view->row(QStringLiteral("::2"))->isSelected());
+    expectWellLaidOut(window.get(), {"lvwResults"}, {}, QStringLiteral("XVORNResultView-failed-selected"));
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "velmoVORN/views/XVORNResultView.h"
 
 #include <QHeaderView>
+#include <QImage>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -60,23 +61,42 @@ TEST_F(ResultViewTest, ListHasTheFourColumnsWithTranslatedCaptionsAtLeastAsWideA
     EXPECT_EQ(list()->topLevelItemCount(), 0);
 }
 
+// A value the tester sent, or none (a sequence without a value: its measurement holds nothing, or
+// the empty text it adds).
+enum class Sent { Number, Nothing, EmptyText };
+
 struct ValueCase {
     const char* name;
     double value;
     const char16_t* unit;
     const char16_t* flags;
     const char* shown;
+    Sent sent = Sent::Number;
 };
 
 void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.name; }
 
-constexpr ValueCase value_cases[] = {
-    {"HalfRoundsAwayFromZero", 12.5, u"V", u"", "13  V"},
-    {"NegativeHalfRoundsAwayFromZero", -12.5, u"mA", u"", "-13  mA"},
+// Under the measurement's pattern "0", every digit the tester sent is shown, none rounded away.
+const ValueCase value_cases[] = {
+    {"InsulationKeepsItsDecimal", 1.6, u"MOhm", u"", "1.6  MOhm"},
+    {"MainsVoltageKeepsItsDecimal", 231.4, u"V", u"", "231.4  V"},
+    {"WholeNumberStaysWhole", 12500, u"mOhm", u"", "12500  mOhm"},
+    {"SmallValueKeepsItsZeroBeforeThePoint", 0.05, u"mA", u"", "0.05  mA"},
+    {"HalfIsNotRounded", 12.5, u"V", u"", "12.5  V"},
+    {"NegativeHalfIsNotRounded", -12.5, u"mA", u"", "-12.5  mA"},
     {"WholeNumber", 230, u"V", u"", "230  V"},
-    {"SmallValueRoundsToZero", 0.123, u"Ohm", u"", "0  Ohm"},
+    {"BelowOneIsNotZero", 0.123, u"Ohm", u"", "0.123  Ohm"},
+    {"JustBelowALimitIsNotRoundedOntoIt", 1.9999, u"MOhm", u"", "1.9999  MOhm"},
+    {"ConversionRemainderReadsAsSent", 0.1234 * 1000, u"mOhm", u"", "123.4  mOhm"},
+    {"LargeWholeNumber", 123456789012.0, u"Ohm", u"", "123456789012  Ohm"},
+    {"HugeValueInExponentForm", 1.5e15, u"Ohm", u"", "1.5E+15  Ohm"},
+    {"TinyValue", 0.00012, u"A", u"", "0.00012  A"},
+    {"TinierValueInExponentForm", 2.5e-7, u"A", u"", "2.5E-07  A"},
+    {"NegativeZeroIsZero", -0.0, u"V", u"", "0  V"},
     {"CapitalOMarksOverRange", 12.5, u"V", u"O", "OL"},
-    {"LowerCaseODoesNotCount", 12.5, u"V", u"o", "13  V"},
+    {"LowerCaseODoesNotCount", 12.5, u"V", u"o", "12.5  V"},
+    {"SequenceWithoutValue", 0, u"", u"", "", Sent::Nothing},
+    {"SequenceWithEmptyValue", 0, u"", u"", "", Sent::EmptyText},
 };
 
 class ValueTextTest : public ResultViewTest, public ::testing::WithParamInterface<ValueCase> {};
@@ -85,11 +105,17 @@ TEST_P(ValueTextTest, ValueCellShowsTheFormattedValueAndUnit)
 {
     const ValueCase& c = GetParam();
     ComPtr<ViewElement> element = ViewElement::create(12, u"Mains voltage");
-    element->measure(c.value, c.unit, c.flags);
+    const Variant value = c.sent == Sent::Number  ? Variant(c.value)
+                          : c.sent == Sent::Nothing ? Variant()
+                                                    : Variant(u"");
+    element->measure(value, c.unit, c.flags);
     m_view->ShowResult(element->element());
 
     QTreeWidgetItem* row = rowOf(12);
     ASSERT_NE(row, nullptr);
+    Bstr pattern;
+    ASSERT_EQ(element->result().Measurement()->get_ValueFormat(pattern.put()), S_OK);
+    EXPECT_EQ(pattern.str(), u"0");
     EXPECT_EQ(row->text(XVORNResultView::ColName), QStringLiteral("Mains voltage"));
     EXPECT_EQ(row->text(XVORNResultView::ColValue), QString::fromUtf8(c.shown));
     EXPECT_EQ(row->data(XVORNResultView::ColName, Qt::UserRole).toString(), QStringLiteral("::12"));
@@ -170,6 +196,70 @@ TEST_F(ResultViewTest, FailedRowIsRedAndBoldInEveryCellUntilShownPassed)
     }
 }
 
+// The cell as a person sees it: its pixels in the list's viewport.
+QImage cellPixels(QTreeWidget* list, QTreeWidgetItem* row, int column)
+{
+    QCoreApplication::processEvents();
+    const QRect line = list->visualItemRect(row);
+    const QRect cell(list->header()->sectionViewportPosition(column), line.top(), list->header()->sectionSize(column),
+                     line.height());
+    return list->viewport()->grab(cell).toImage();
+}
+
+int redPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.red() >= 160 && colour.green() <= 100 && colour.blue() <= 100) ++count;
+        }
+    return count;
+}
+
+TEST_F(ResultViewTest, AFailedReadingShowsWhatFailedBesideItsLimits)
+{
+    ComPtr<ViewElement> element = ViewElement::create(8, u"Insulation resistance");
+    element->addStandard(u"EN1", u"EN 1 full", {{std::nullopt, 2.0f}});
+    m_view->SelectStandard(u"EN1", u"EN 1 full");
+    element->measure(1.6, u"MOhm", u"", CVORNResultData::Failed);
+    m_view->ShowResult(element->element());
+    EXPECT_EQ(cell(8, XVORNResultView::ColValue), QStringLiteral("1.6  MOhm"));
+    EXPECT_EQ(cell(8, XVORNResultView::ColLow), QStringLiteral("2 MOhm"));
+    EXPECT_EQ(rowOf(8)->foreground(XVORNResultView::ColValue).color(), QColor(255, 0, 0));
+}
+
+TEST_F(ResultViewTest, AFailedRowStaysRedWhenSelected)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    ComPtr<ViewElement> passed = ViewElement::create(1, u"Mains voltage");
+    passed->measure(231.4, u"V", u"", CVORNResultData::Passed);
+    ComPtr<ViewElement> failed = ViewElement::create(2, u"Insulation resistance");
+    failed->measure(1.6, u"MOhm", u"", CVORNResultData::Failed);
+    m_view->ShowResult(passed->element());
+    m_view->ShowResult(failed->element());
+
+    // The last result shown is the selected row, as in every run.
+    ASSERT_EQ(list()->currentItem(), rowOf(2));
+    ASSERT_TRUE(rowOf(2)->isSelected());
+    const QColor base = list()->palette().color(QPalette::Base);
+    for (int column = 0; column < 4; ++column) {
+        SCOPED_TRACE(column);
+        const QImage shown = cellPixels(list(), rowOf(2), column);
+        // The failed colour is there in the cells with text (the limit cells hold a blank), and
+        // so is the selection: no cell is on the plain base.
+        if (column == XVORNResultView::ColName || column == XVORNResultView::ColValue) {
+            EXPECT_GT(redPixels(shown), 0);
+        }
+        EXPECT_NE(shown.pixelColor(1, shown.height() / 2), base);
+    }
+
+    list()->setCurrentItem(rowOf(1));
+    ASSERT_TRUE(rowOf(1)->isSelected());
+    EXPECT_GT(redPixels(cellPixels(list(), rowOf(2), XVORNResultView::ColValue)), 0);
+    EXPECT_EQ(redPixels(cellPixels(list(), rowOf(1), XVORNResultView::ColValue)), 0);
+}
+
 struct LimitCase {
     const char* name;
     std::vector<ViewElement::Entry> entries;
@@ -184,7 +274,8 @@ const LimitCase limit_cases[] = {
     {"TightestPairOfTwoEntries", {{500.0f, 10.0f}, {300.0f, 20.0f}}, u"EN1", "300 V", "20 V"},
     {"EqualValuesChangeNothing", {{300.0f, 20.0f}, {300.0f, 20.0f}}, u"EN1", "300 V", "20 V"},
     {"OnlyLowLimitLeavesHighBlank", {{std::nullopt, 20.0f}}, u"EN1", " ", "20 V"},
-    {"OnlyHighLimitLeavesLowBlank", {{499.5f, std::nullopt}}, u"EN1", "500 V", " "},
+    {"OnlyHighLimitLeavesLowBlank", {{499.5f, std::nullopt}}, u"EN1", "499.5 V", " "},
+    {"LimitsKeepTheirDigits", {{0.5f, 0.1f}}, u"EN1", "0.5 V", "0.1 V"},
     {"KeysCompareCaseSensitively", {{500.0f, 10.0f, u"no limit key"}}, u"EN1", " ", " "},
     {"OtherKeysAreLeftOut", {{100.0f, 1.0f, u"OTHER"}, {500.0f, 10.0f}}, u"EN1", "500 V", "10 V"},
     {"NoMatchingStandard", {{500.0f, 10.0f}}, u"EN2", " ", " "},

@@ -26,8 +26,14 @@ ViewElement::ViewElement(LONG id, std::u16string name)
 
 void ViewElement::measure(double value, std::u16string_view unit, std::u16string_view flags, LONG status)
 {
+    measure(Variant(value), unit, flags, status);
+}
+
+void ViewElement::measure(const Variant& value, std::u16string_view unit, std::u16string_view flags, LONG status)
+{
     ComPtr<CVORNMeasurement> measurement = make<CVORNMeasurement>();
-    measurement->AddValue(Variant(value), unit, flags, CVORNMeasurement::NoLimitKey);
+    // No value: a measurement that never had one added.
+    if (!value.isEmpty()) measurement->AddValue(value, unit, flags, CVORNMeasurement::NoLimitKey);
     m_result->SetMeasurement(measurement->interface<IMeasurement>());
     m_result->SetStatus(status);
 }

@@ -36,6 +36,8 @@ public:
 
     // A new measurement of value with unit and flags in the result, with status.
     void measure(double value, std::u16string_view unit, std::u16string_view flags = u"", LONG status = 1);
+    // The same with a value as a sequence adds its own; an empty value adds none.
+    void measure(const Variant& value, std::u16string_view unit, std::u16string_view flags = u"", LONG status = 1);
     // Adds a standard with these names and entries to the limits.
     void addStandard(std::u16string_view alphaName, std::u16string_view completeName, const std::vector<Entry>& entries);
     void removeLimits() { m_limits = nullptr; }
