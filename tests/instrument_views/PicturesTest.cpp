@@ -9,7 +9,13 @@
 #include "velmoVORN/instrument/FCalibrateLeads.h"
 #include "velmoVORN/instrument/XVORNData.h"
 
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontInfo>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
+#include <QRawFont>
 #include <QTest>
 #include <QTimer>
 
@@ -41,6 +47,58 @@ TEST_F(PicturesTest, CalibrationWindowAfterACalibration)
     EXPECT_EQ(layout_check::overlapping(&window, apart), QStringList());
     EXPECT_EQ(layout_check::overlapping(&window, {"lblValue", "lblMilli", "lblOhm", "lblCalib"}), QStringList());
     EXPECT_TRUE(layout_check::savePicture(&window, QStringLiteral("FCalibrateLeads")));
+}
+
+// Pixels that are not the label's background.
+int inkedPixels(const QImage& image, const QColor& background)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != background) ++count;
+    return count;
+}
+
+TEST_F(PicturesTest, TheOhmSignIsDrawnWhereverSymbolResolves)
+{
+    constexpr char16_t ohmSign = u'\u2126';
+    // Where fontconfig gives "Symbol" a symbol-encoded font (fonts-urw-base35, which ghostscript
+    // brings in), that font has no U+2126: a label in it would read "125 m".
+    QFont symbol(QStringLiteral("Symbol"));
+    const bool symbolHasTheSign = QRawFont::fromFont(symbol).supportsCharacter(QChar(ohmSign));
+    RecordProperty("SymbolResolvesTo", QFontInfo(symbol).family().toStdString());
+    RecordProperty("SymbolHasTheOhmSign", symbolHasTheSign ? "yes" : "no");
+
+    startTester({"--reading", "410=0.125,0,Ohm"});
+    FCalibrateLeads window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdCalibrate")), Qt::LeftButton);
+    tester_host::unassignTesterPort();
+    ASSERT_EQ(window.findChild<QLabel*>(QStringLiteral("lblValue"))->text(), QStringLiteral("125"));
+    ASSERT_EQ(window.findChild<QLabel*>(QStringLiteral("lblMilli"))->text(), QStringLiteral("m"));
+
+    auto* ohm = window.findChild<QLabel*>(QStringLiteral("lblOhm"));
+    ASSERT_NE(ohm, nullptr);
+    EXPECT_EQ(ohm->text(), QString(QChar(ohmSign)));
+    EXPECT_TRUE(QRawFont::fromFont(ohm->font()).supportsCharacter(QChar(ohmSign))) << QFontInfo(ohm->font()).family().toStdString();
+    EXPECT_EQ(QFontInfo(ohm->font()).pointSize(), 18);
+    EXPECT_TRUE(ohm->font().bold());
+    if (symbolHasTheSign) {
+        EXPECT_EQ(ohm->font().family(), QStringLiteral("Symbol"));
+    }
+
+    // The sign as drawn, against the same label without it.
+    QCoreApplication::processEvents();
+    const QImage withSign = ohm->grab().toImage();
+    const QString sign = ohm->text();
+    ohm->clear();
+    const QImage without = ohm->grab().toImage();
+    ohm->setText(sign);
+    ASSERT_EQ(withSign.size(), without.size());
+    const QColor background = without.pixelColor(0, 0);
+    EXPECT_EQ(inkedPixels(without, background), 0);
+    EXPECT_GT(inkedPixels(withSign, background), withSign.width() * withSign.height() / 50);
 }
 
 TEST_F(PicturesTest, CalibrationWindowWhileCalibrating)
