@@ -233,13 +233,15 @@ struct RowCase {
     const char* row;
 };
 
-constexpr RowCase row_cases[] = {
-    {12.5, "V", "|      Mains|13|V;"},     {2.5, "V", "|      Mains|3|V;"},   {-2.5, "mA", "|      Mains|-3|mA;"},
-    {0.4, "Ohm", "|      Mains|0|Ohm;"},   {1234567.0, "", "|      Mains|1234567|;"},
-    {3.0, "V|A;", "|      Mains|3|V|A;;"},
+// The value with the digits the tester sent, as the result view shows it.
+const RowCase row_cases[] = {
+    {12.5, "V", "|      Mains|12.5|V;"},  {2.5, "V", "|      Mains|2.5|V;"},   {-2.5, "mA", "|      Mains|-2.5|mA;"},
+    {0.4, "Ohm", "|      Mains|0.4|Ohm;"}, {1234567.0, "", "|      Mains|1234567|;"},
+    {3.0, "V|A;", "|      Mains|3|V|A;;"},  {1.6, "MOhm", "|      Mains|1.6|MOhm;"}, {231.4, "V", "|      Mains|231.4|V;"},
+    {0.1234 * 1000, "mOhm", "|      Mains|123.4|mOhm;"},
 };
 
-TEST(MeasurementTest, TheReportRowHoldsTheTranslatedDescriptionTheRoundedValueAndTheUnit)
+TEST(MeasurementTest, TheReportRowHoldsTheTranslatedDescriptionTheValueAsSentAndTheUnit)
 {
     for (const RowCase& c : row_cases) {
         SCOPED_TRACE(c.value);

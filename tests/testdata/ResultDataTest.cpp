@@ -435,7 +435,7 @@ TEST(ResultDataTest, PrintReportAddsTheResultTableWithTheMeasurementsRow)
         "TableBorder 0",
         "TableSpacing 1",
         "AddTable <+560|<2240|>+1600|>+1600|^+1600|<+!1600|<+560; "
-        "|{\\i\\b Result:}|{\\i\\b Value}|{\\i\\b Unit}; |      Mains|13|V; 0 0 0",
+        "|{\\i\\b Result:}|{\\i\\b Value}|{\\i\\b Unit}; |      Mains|12.5|V; 0 0 0",
     };
     EXPECT_EQ(report->calls(), expected);
 }
