@@ -1,8 +1,9 @@
 // The list of a run's results inside the test guide window: one row per test element with its
 // name, its measured value and the high and low limits that the chosen standard sets for it;
-// rows of failed tests are red and bold. The guide clears the list when a run starts, shows each
-// element whose result arrives, passes the standard chosen in its toolbar and listens to presses
-// of the mouse buttons in the list. The guide's content pane shows the list through the window
+// rows of failed tests are red and bold, also when selected (the row of the last result always
+// is). Values show the digits the tester sent, limits their own. The guide clears the list when a
+// run starts, shows each element whose result arrives, passes the standard chosen in its toolbar
+// and listens to presses of the mouse buttons in the list. The guide's content pane shows the list through the window
 // handle that the control answers as an ICustomControl.
 //
 // The one child, lvwResults, is a report-style list with the keyed columns "NAM", "VAL", "HIL"
