@@ -71,9 +71,12 @@ void dropResults(IXmlElement* stored)
 QString unloadedLine(const LoadLog::Unloaded& element)
 {
     const QString position = element.position.empty() ? QStringLiteral("?") : QString::fromStdU16String(element.position);
+    QString testId = QString::fromStdU16String(element.testId);
+    bool isNumber = false;
+    [[maybe_unused]] const long number = testId.toLong(&isNumber);
+    if (!isNumber) testId = u'"' + testId + u'"';
     return QStringLiteral("element %1 (TestID %2 of plug-in \"%3\"): %4")
-        .arg(position, QString::fromStdU16String(element.testId), QString::fromStdU16String(element.plugInId),
-             QString::fromStdU16String(element.reason));
+        .arg(position, testId, QString::fromStdU16String(element.plugInId), QString::fromStdU16String(element.reason));
 }
 
 QString isoTime(const QDateTime& time)

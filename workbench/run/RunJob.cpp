@@ -223,9 +223,6 @@ void Job::prepare()
     const std::optional<StandardsLibrary> library = StandardsLibrary::load(standardsFile, problem);
     if (!library) refuse(problem);
     refuseEach(library->missingLimits(m_procedure->elements(), m_standards), m_options.procedure);
-    if (!m_options.simulate)
-        if (const std::optional<QString> port = DoctorCommand::testerPortProblem())
-            refuse(QStringLiteral("the tester's port is not ready (velmo doctor): ") + *port);
 
     checkOutput(m_options.results, "results file");
     checkOutput(m_options.pdfReport, "report");
@@ -233,6 +230,9 @@ void Job::prepare()
     checkOutput(m_options.junit, "JUnit file");
     if (!m_options.pictures.isEmpty() && !QFileInfo(m_options.pictures).isDir())
         refuse(QStringLiteral("the picture folder %1 does not exist").arg(m_options.pictures));
+    if (!m_options.simulate)
+        if (const std::optional<QString> port = DoctorCommand::testerPortProblem())
+            refuse(QStringLiteral("the tester's port is not ready (velmo doctor): ") + *port);
 
     if (m_tester) {
         if (!m_tester->connect(problem)) refuse(problem);
