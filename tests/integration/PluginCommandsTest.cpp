@@ -11,6 +11,12 @@
 #include "SmallFileSystem.h"
 #include "VelmoCommand.h"
 
+#include "platform/automation/ComObject.h"
+#include "workbench/framework/FrameworkXml.h"
+#include "workbench/framework/StandardCollection.h"
+#include "workbench/run/StandardsLibrary.h"
+#include "workbench/services/XmlDocument.h"
+
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -156,6 +162,102 @@ TEST_F(PluginCommandsTest, CreateStoresANewEntry)
         EXPECT_EQ(run.code, c.code);
         EXPECT_TRUE(run.error.contains(QString::fromUtf8(c.message))) << run.error.toStdString();
     }
+    EXPECT_FALSE(QFileInfo::exists(m_folder.filePath(QStringLiteral("x.xml"))));
+}
+
+// Each standard with its limits, one line each: names, then key, unit, high and low of every limit.
+QStringList limitLines(const workbench::StandardCollection* standards)
+{
+    QStringList lines;
+    if (!standards) return lines;
+    for (const ComPtr<workbench::Standard>& standard : standards->standards()) {
+        QString line = QString::fromStdU16String(standard->alphaName() + u" | " + standard->completeName());
+        for (const ComPtr<workbench::Limit>& limit : standard->limits())
+            line += QString::fromStdU16String(u" | " + limit->key() + u" " + limit->unit() + u" " +
+                                              workbench::Limit::limitText(limit->high()) + u" " +
+                                              workbench::Limit::limitText(limit->low()));
+        lines.append(line);
+    }
+    return lines;
+}
+
+// The test identifier and the stored limits of every test stored in `file`, at any depth.
+std::vector<std::pair<LONG, QStringList>> storedLimits(const QString& file)
+{
+    std::vector<std::pair<LONG, QStringList>> found;
+    const ComPtr<workbench::XmlDocument> document = make<workbench::XmlDocument>();
+    ComPtr<IXmlElement> root;
+    if (FAILED(document->loadFile(file)) || FAILED(document->get_DocumentElement(root.put())) || !root) {
+        ADD_FAILURE() << "no stored element in " << file.toStdString();
+        return found;
+    }
+    std::vector<ComPtr<IXmlElement>> pending{root};
+    while (!pending.empty()) {
+        const ComPtr<IXmlElement> element = pending.back();
+        pending.pop_back();
+        const std::u16string name = workbench::fwxml::nameOf(element.get());
+        const ComPtr<workbench::StandardCollection> limits = make<workbench::StandardCollection>();
+        for (const ComPtr<IXmlElement>& child : workbench::fwxml::childElements(element.get())) {
+            const std::u16string childName = workbench::fwxml::nameOf(child.get());
+            if (childName == u"TestElement" || childName == u"Sequence") pending.push_back(child);
+            if (childName == u"ExpectedResult") limits->load(child.get(), nullptr);
+        }
+        if (name == u"TestElement")
+            found.emplace_back(QString::fromStdU16String(workbench::fwxml::attribute(element.get(), u"TestID").value_or(u"")).toLong(),
+                               limitLines(limits.get()));
+    }
+    return found;
+}
+
+TEST_F(PluginCommandsTest, CreateGivesEachTestTheLimitsOfItsFamily)
+{
+    registerAndInstall();
+    QString problem;
+    const std::optional<workbench::StandardsLibrary> shipped =
+        workbench::StandardsLibrary::load(QStringLiteral(VELMO_EXAMPLES_DIR "/standards.xml"), problem);
+    ASSERT_TRUE(shipped) << problem.toStdString();
+    const auto familyLines = [&](LONG testId) {
+        const workbench::StandardsLibrary::Family* family = shipped->familyOf(testId);
+        return family ? limitLines(family->standards.get()) : QStringList();
+    };
+
+    ASSERT_EQ(velmo({"create", "610", "--out", "test.xml"}).code, 0);
+    const auto test = storedLimits(m_folder.filePath(QStringLiteral("test.xml")));
+    ASSERT_EQ(test.size(), 1u);
+    EXPECT_EQ(test[0].second.size(), 3);
+    EXPECT_TRUE(test[0].second.value(0).endsWith(QStringLiteral("| NO LIMIT KEY uA 500 "))) << test[0].second.join(u'\n').toStdString();
+    EXPECT_EQ(test[0].second, familyLines(610));
+
+    // Every test of a sequence, at any depth.
+    ASSERT_EQ(velmo({"create", "2000", "--out", "sequence.xml"}).code, 0);
+    const auto members = storedLimits(m_folder.filePath(QStringLiteral("sequence.xml")));
+    ASSERT_EQ(members.size(), 5u);
+    for (const auto& [testId, lines] : members) {
+        SCOPED_TRACE(testId);
+        EXPECT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines, familyLines(testId));
+    }
+
+    // A standards file of one's own: only its standards.
+    const QString own = writeFile(QStringLiteral("own.xml"), QByteArray(R"(<StandardsLibrary>
+  <Standards Family="ELC" TestIDs="610-640">
+    <Standard AlphaName="House" CompleteName="House rule" Flags="1"><Limit Key="NO LIMIT KEY" Unit="uA" High="250" /></Standard>
+  </Standards>
+</StandardsLibrary>
+)"));
+    ASSERT_EQ(velmo({"create", "620", "--out", "own-test.xml", "--standards", own}).code, 0);
+    const auto ownTest = storedLimits(m_folder.filePath(QStringLiteral("own-test.xml")));
+    ASSERT_EQ(ownTest.size(), 1u);
+    EXPECT_EQ(ownTest[0].second, QStringList{QStringLiteral("House | House rule | NO LIMIT KEY uA 250 ")});
+    // A test of no family of the file has no limits.
+    ASSERT_EQ(velmo({"create", "410", "--out", "no-family.xml", "--standards", own}).code, 0);
+    const auto noFamily = storedLimits(m_folder.filePath(QStringLiteral("no-family.xml")));
+    ASSERT_EQ(noFamily.size(), 1u);
+    EXPECT_TRUE(noFamily[0].second.isEmpty());
+
+    const CommandRun missing = velmo({"create", "610", "--out", "x.xml", "--standards", "none.xml"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_TRUE(missing.error.contains(QStringLiteral("the standards file none.xml cannot be read as XML"))) << missing.error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(m_folder.filePath(QStringLiteral("x.xml"))));
 }
 

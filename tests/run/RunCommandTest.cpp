@@ -14,6 +14,10 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <optional>
 
 namespace {
@@ -267,7 +271,8 @@ struct InterruptCase {
     const char* name;
     // The operator's script; empty: auto.
     const char* script;
-    // The signal goes once the simulator's log holds this (the output, after "out:").
+    // The signal goes once the simulator's log holds this (the output, after "out:"; "A then B":
+    // the first line B after the first line A).
     const char* after;
     int signal;
     // Tests passed before the interruption; the others stay not run.
@@ -277,6 +282,10 @@ struct InterruptCase {
     // Whether the tester holds each reply (see heldReplyMs), so that the run is certainly still in
     // the test the signal is meant for when it arrives.
     bool holdReplies;
+    int code;
+    // Whether the run's standard output goes to a pipe whose reader is gone before the signal, as
+    // the terminal of a dropped session: every line the run prints then fails (EPIPE).
+    bool outputGone;
 };
 
 // A held reply at time scale 0.1: the reply timeout is 200 ms, the pause before each command
@@ -303,21 +312,38 @@ TEST_P(InterruptTest, StopsTheRunningTestAndStoresWhatWasRecorded)
         tester = writeFile(QStringLiteral("held.scn"), shipped.readAll() + "\ndelay " + QByteArray::number(heldReplyMs) + "\n");
     }
     const QString operatorMode = *c.script ? writeFile(QStringLiteral("operator.txt"), QByteArray(c.script)) : QStringLiteral("auto");
-    const std::unique_ptr<QProcess> process = startVelmo(
-        runArguments(procedure(QStringLiteral("class1-bf.xml")), operatorMode, tester));
+    QStringList arguments = runArguments(procedure(QStringLiteral("class1-bf.xml")), operatorMode, tester);
+    arguments << "--report" << path("report.html") << "--junit" << path("junit.xml");
+    const QString fifo = path("output.fifo");
+    int reader = -1;
+    if (c.outputGone) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+    }
+    const std::unique_ptr<QProcess> process = startVelmo(arguments, c.outputGone ? fifo : QString());
     const QString after = QString::fromLatin1(c.after);
     QString output;
     const auto reached = [&] {
         output += QString::fromUtf8(process->readAllStandardOutput());
-        return after.startsWith(QStringLiteral("out:")) ? output.contains(after.mid(4)) : logCount(path("sim.log"), after) > 0;
+        if (after.startsWith(QStringLiteral("out:"))) return output.contains(after.mid(4));
+        const QStringList steps = after.split(QStringLiteral(" then "));
+        if (steps.size() == 1) return logCount(path("sim.log"), after) > 0;
+        qsizetype step = 0;
+        for (const SimulatorLogLine& line : SimulatorLog::read(path("sim.log")))
+            if ((line.kind + u' ' + line.text).contains(steps[step]) && ++step == steps.size()) return true;
+        return false;
     };
     while (process->state() == QProcess::Running && !reached()) process->waitForReadyRead(10);
     ASSERT_EQ(process->state(), QProcess::Running);
     const int eremBefore = logCount(path("sim.log"), QStringLiteral("RX EREM"));
+    if (reader >= 0) {
+        ASSERT_EQ(::close(reader), 0);
+    }
     ::kill(static_cast<pid_t>(process->processId()), c.signal);
     CommandRun run = finish(*process);
     run.output.prepend(output);
-    EXPECT_EQ(run.code, 130) << run.output.toStdString() << run.error.toStdString();
+    EXPECT_EQ(run.code, c.code) << run.output.toStdString() << run.error.toStdString();
     EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX EREM")), eremBefore + (c.inSession ? 1 : 0))
         << "a session that was open left remote mode";
 
@@ -327,14 +353,24 @@ TEST_P(InterruptTest, StopsTheRunningTestAndStoresWhatWasRecorded)
     ASSERT_EQ(found.size(), 7u);
     for (int number = 1; number <= 7; ++number)
         EXPECT_EQ(found.at(number), number <= c.passed ? u"passed" : u"notrun") << number;
-    EXPECT_TRUE(run.output.contains(QStringLiteral("The run was interrupted.")));
+    if (!c.outputGone) {
+        EXPECT_TRUE(run.output.contains(QStringLiteral("The run was interrupted.")));
+    }
+    EXPECT_GT(QFileInfo(path("report.html")).size(), 0) << "the report was written";
+    EXPECT_TRUE(readFile(path("junit.xml")).contains(QStringLiteral("<testsuite"))) << "the JUnit file was written";
 }
 
+// A hang-up (SIGHUP: the terminal closed, the ssh session dropped) ends the run as SIGTERM does,
+// with 129, while the run's output goes nowhere.
 const InterruptCase interruptCases[] = {
-    {"SigintWhileTheThirdTestMeasures", "", "RX STST,1020,", SIGINT, 2, true, true},
-    {"SigtermWhileTheThirdTestMeasures", "", "RX STST,1020,", SIGTERM, 2, true, true},
-    {"SigintDuringTheOperatorsPause", "wait 60000\n", "out:judged by", SIGINT, 0, false, false},
-    {"SigintWhileTheGuideWaitsAfterARun", "run\nwait 60000\n", "RX EREM", SIGINT, 1, false, false},
+    {"SigintWhileTheThirdTestMeasures", "", "RX STST,1020,", SIGINT, 2, true, true, 130, false},
+    {"SigtermWhileTheThirdTestMeasures", "", "RX STST,1020,", SIGTERM, 2, true, true, 130, false},
+    {"SigintDuringTheOperatorsPause", "wait 60000\n", "out:judged by", SIGINT, 0, false, false, 130, false},
+    {"SigintWhileTheGuideWaitsAfterARun", "run\nwait 60000\n", "RX EREM", SIGINT, 1, false, false, 130, false},
+    {"SighupWhileTheThirdTestMeasures", "", "RX STST,1020,", SIGHUP, 2, true, true, 129, true},
+    // The tester's reply to STST is out: the session pauses before it asks for the reading.
+    {"SighupDuringThePauseBeforeACommand", "", "RX STST,1020, then TX stst", SIGHUP, 2, true, true, 129, true},
+    {"SighupBetweenTests", "run\nwait 60000\n", "RX EREM", SIGHUP, 1, false, false, 129, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Interrupt, InterruptTest, testing::ValuesIn(interruptCases),
@@ -435,7 +471,8 @@ const SetupCase setupCases[] = {
     {"ProcedureWithoutTests", {"--operator", "auto"}, "<Procedure Name=\"x\"/>", "the procedure @p.xml holds no test"},
     {"OnlyUnknownPlugIns", {"--operator", "auto"},
      "<Procedure><TestElement PlugInID=\"OTHER(X)\" TestID=\"5\" ID=\"1\"/></Procedure>",
-     "the procedure @p.xml: no test could be loaded (the stored element 5 of plug-in \"OTHER(X)\" was left out"},
+     "the procedure @p.xml: no test could be loaded (element 1 (TestID 5 of plug-in \"OTHER(X)\"): the plug-in is not "
+     "available); is its plug-in registered"},
     {"ResultsFolderMissing", {"--operator", "auto", "--results", "@no/such/r.xml"}, nullptr,
      "the results file @no/such/r.xml cannot be written: its folder does not exist"},
     {"ResultsIsAFolder", {"--operator", "auto", "--results", "@"}, nullptr,
@@ -450,17 +487,19 @@ const SetupCase setupCases[] = {
 INSTANTIATE_TEST_SUITE_P(Setup, SetupErrorTest, testing::ValuesIn(setupCases),
                          [](const testing::TestParamInfo<SetupCase>& info) { return std::string(info.param.name); });
 
-TEST_F(RunCommandTest, AnElementOfAnUnknownPlugInIsLeftOutAndTheOthersRun)
+TEST_F(RunCommandTest, AnElementOfAnUnknownPlugInStopsTheRunBeforeItStarts)
 {
     QString text = readFile(procedure(QStringLiteral("class2-b.xml")));
     text.replace(QStringLiteral("<Procedure Name=\"Class II equipment, type B: recurrent test to EN 62353\">"),
                  QStringLiteral("<Procedure Name=\"mixed\">\n  <TestElement PlugInID=\"OTHER(X)\" TestID=\"5\" ID=\"9\"/>"));
     const QString file = writeFile(QStringLiteral("mixed.xml"), text.toUtf8());
     const CommandRun run = velmo(runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class2-pass.scn"))));
-    EXPECT_EQ(run.code, 0) << run.output.toStdString() << run.error.toStdString();
-    EXPECT_TRUE(run.error.contains(QStringLiteral("velmo run: the stored element 5 of plug-in \"OTHER(X)\" was left out")))
+    EXPECT_EQ(run.code, 2) << run.output.toStdString() << run.error.toStdString();
+    EXPECT_TRUE(run.error.contains(QStringLiteral("velmo run: the procedure %1, element 1 (TestID 5 of plug-in \"OTHER(X)\"): "
+                                                  "the plug-in is not available").arg(file)))
         << run.error.toStdString();
-    EXPECT_EQ(outcomes(loadResults(path("mixed.results.xml"))), allOf("passed", 5));
+    EXPECT_FALSE(QFileInfo::exists(path("mixed.results.xml")));
+    EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX ")), 0);
 }
 
 TEST_F(RunCommandTest, ASequenceIsOneTopLevelElementWithItsTestsInside)

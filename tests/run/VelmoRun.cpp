@@ -39,12 +39,12 @@ void VelmoRunTest::TearDown()
     workbench::revokeHostClasses();
 }
 
-std::unique_ptr<QProcess> VelmoRunTest::startVelmo(const QStringList& arguments) const
+std::unique_ptr<QProcess> VelmoRunTest::startVelmo(const QStringList& arguments, const QString& outputFile) const
 {
     QProcessEnvironment environment = runEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.path());
     environment.insert(QStringLiteral("VORN_TIME_SCALE"), QString::fromLatin1(m_timeScale));
-    return VelmoCommand::start(arguments, environment, m_folder.path());
+    return VelmoCommand::start(arguments, environment, m_folder.path(), outputFile);
 }
 
 CommandRun VelmoRunTest::velmo(const QStringList& arguments, int limit) const

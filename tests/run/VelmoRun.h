@@ -28,8 +28,8 @@ protected:
 
     // velmo with `arguments`, to its end (at most `limit` ms).
     CommandRun velmo(const QStringList& arguments, int limit = 120000) const;
-    // velmo started and left running.
-    std::unique_ptr<QProcess> startVelmo(const QStringList& arguments) const;
+    // velmo started and left running; its standard output goes to outputFile unless that is empty.
+    std::unique_ptr<QProcess> startVelmo(const QStringList& arguments, const QString& outputFile = {}) const;
     static CommandRun finish(QProcess& process, int limit = 60000) { return VelmoCommand::finish(process, limit); }
 
     // velmo started from now on in this test runs its tester at this time scale (VORN_TIME_SCALE).

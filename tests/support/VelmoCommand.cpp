@@ -13,11 +13,12 @@ QProcessEnvironment VelmoCommand::environmentIn(const QString& folder)
 }
 
 std::unique_ptr<QProcess> VelmoCommand::start(const QStringList& arguments, const QProcessEnvironment& environment,
-                                              const QString& workingFolder)
+                                              const QString& workingFolder, const QString& outputFile)
 {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment);
     if (!workingFolder.isEmpty()) process->setWorkingDirectory(workingFolder);
+    if (!outputFile.isEmpty()) process->setStandardOutputFile(outputFile);
     process->start(QStringLiteral(VELMO_APP_PATH), arguments);
     EXPECT_TRUE(process->waitForStarted()) << "velmo " << arguments.join(u' ').toStdString() << " did not start";
     return process;

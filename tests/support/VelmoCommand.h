@@ -20,10 +20,11 @@ public:
     // The caller's environment with the registry store and the error log in folder, so that no
     // command touches the user's own.
     static QProcessEnvironment environmentIn(const QString& folder);
-    // velmo <arguments> started in environment, in workingFolder unless that is empty; fails the
-    // test when it does not start.
+    // velmo <arguments> started in environment, in workingFolder unless that is empty, its standard
+    // output written to outputFile unless that is empty (a FIFO of the test, say); fails the test
+    // when it does not start.
     static std::unique_ptr<QProcess> start(const QStringList& arguments, const QProcessEnvironment& environment,
-                                           const QString& workingFolder = {});
+                                           const QString& workingFolder = {}, const QString& outputFile = {});
     // Waits (at most limitMs) for a started velmo to end and collects what it printed; a velmo
     // that does not end in time is killed and fails the test.
     static CommandRun finish(QProcess& process, int limitMs = 60000);

@@ -87,14 +87,16 @@ void chooseDisplay()
     if (!hasDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-// A command's output that did not reach standard output (a full disk, a closed pipe) fails the
-// command: a script reading it must not take a cut-off output for a whole one.
+// A command's output that did not reach standard output (a full disk, a closed pipe, a terminal
+// that hung up) fails the command: a script reading it must not take a cut-off output for a whole
+// one. A command that ended otherwise than in success keeps its own status (an interrupted run's
+// 129 or 130, say), which tells more.
 int outputWritten(int code, QTextStream& output, QTextStream& error)
 {
     output.flush();
     if (output.status() == QTextStream::Ok) return code;
     error << "velmo: the output could not be written to standard output" << Qt::endl;
-    return 1;
+    return code != 0 ? code : 1;
 }
 
 int runGroup(const CommandGroup& group, const QStringList& arguments, QTextStream& output, QTextStream& error)

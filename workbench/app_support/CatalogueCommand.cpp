@@ -8,6 +8,8 @@
 #include "velmoVORN/host/VORNTest.h"
 #include "workbench/app_support/CommandFailure.h"
 #include "workbench/framework/ElementCore.h"
+#include "workbench/run/RunStandards.h"
+#include "workbench/run/StandardsLibrary.h"
 #include "workbench/services/ErrorService.h"
 #include "workbench/services/LoadLog.h"
 #include "workbench/services/XmlDocument.h"
@@ -258,24 +260,48 @@ int catalogue(const QStringList& arguments, QTextStream& output, QTextStream& er
     return loaded.reports.empty() ? CatalogueCommand::success : CatalogueCommand::failure;
 }
 
+struct CreateArguments {
+    QString out;
+    QString standardsFile;
+};
+
+CreateArguments createArguments(const QStringList& arguments)
+{
+    CreateArguments parsed;
+    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
+        QString* target = arguments[i] == u"--out" ? &parsed.out : arguments[i] == u"--standards" ? &parsed.standardsFile : nullptr;
+        if (!target || !target->isEmpty() || arguments[i + 1].isEmpty())
+            failWith(CatalogueCommand::usage, CatalogueCommand::createUsageText());
+        *target = arguments[i + 1];
+    }
+    if (arguments.size() % 2 == 0 || parsed.out.isEmpty()) failWith(CatalogueCommand::usage, CatalogueCommand::createUsageText());
+    if (parsed.standardsFile.isEmpty()) parsed.standardsFile = RunStandards::defaultFile();
+    return parsed;
+}
+
 int create(const QStringList& arguments, QTextStream& error)
 {
-    if (arguments.size() != 3 || arguments[1] != u"--out") failWith(CatalogueCommand::usage, CatalogueCommand::createUsageText());
+    if (arguments.isEmpty()) failWith(CatalogueCommand::usage, CatalogueCommand::createUsageText());
+    const CreateArguments parsed = createArguments(arguments);
     bool isNumber = false;
     const LONG id = arguments[0].toInt(&isNumber, 10);
     if (!isNumber) failWith(CatalogueCommand::usage, QStringLiteral("\"%1\" is not a test identifier").arg(excerpt(arguments[0])));
+    QString problem;
+    const std::optional<StandardsLibrary> library = StandardsLibrary::load(parsed.standardsFile, problem);
+    if (!library) failWith(CatalogueCommand::failure, problem);
 
     const LoadedPlugIn loaded = loadPlugIn();
     tellReports("create", loaded.reports, error);
     ComPtr<ITestElement> created;
     check(loaded.plugIn->CreateTest(id, created.put()), QStringLiteral("entry %1 cannot be created").arg(id));
     if (!created) failWith(CatalogueCommand::failure, QStringLiteral("the catalogue has no entry %1").arg(id));
+    library->fillLimits(created.get());
 
     const ComPtr<XmlDocument> document = make<XmlDocument>();
     const ComPtr<IXmlElement> stored = storedForm(created.get(), document.get());
     if (!stored) failWith(CatalogueCommand::failure, QStringLiteral("entry %1 stores nothing").arg(id));
     check(document->setDocumentElement(stored.get()), QStringLiteral("no document for entry %1").arg(id));
-    check(document->saveFile(arguments[2]), QStringLiteral("cannot write %1").arg(arguments[2]));
+    check(document->saveFile(parsed.out), QStringLiteral("cannot write %1").arg(parsed.out));
     return CatalogueCommand::success;
 }
 
@@ -283,7 +309,14 @@ int create(const QStringList& arguments, QTextStream& error)
 
 QString CatalogueCommand::usageText() { return QStringLiteral("usage: velmo catalogue [--xml]"); }
 
-QString CatalogueCommand::createUsageText() { return QStringLiteral("usage: velmo create ID --out FILE"); }
+QString CatalogueCommand::createUsageText()
+{
+    return QStringLiteral(
+        "usage: velmo create ID --out FILE [--standards FILE]\n"
+        "Stores a new test or sequence from the catalogue entry ID in FILE. Each test gets the limits\n"
+        "that the standards file gives its family, for every standard that has one.\n"
+        "  --standards FILE     the standards file (default: the installed examples/standards.xml)");
+}
 
 int CatalogueCommand::run(const QStringList& arguments, QTextStream& output, QTextStream& error)
 {

@@ -180,6 +180,12 @@ Finding display()
     return {"display", true, QStringLiteral("none: windows open offscreen, unseen (unattended runs need no display)")};
 }
 
+QString lineOf(const Finding& finding)
+{
+    return (finding.ok ? QStringLiteral("ok  ") : QStringLiteral("no  ")) +
+           QString::fromLatin1(finding.subject).leftJustified(16) + finding.detail;
+}
+
 int check(QTextStream& output)
 {
     std::vector<Finding> findings{files()};
@@ -194,8 +200,7 @@ int check(QTextStream& output)
 
     bool allOk = true;
     for (const Finding& finding : findings) {
-        output << (finding.ok ? "ok  " : "no  ") << QString::fromLatin1(finding.subject).leftJustified(16) << finding.detail
-               << '\n';
+        output << lineOf(finding) << '\n';
         allOk = allOk && finding.ok;
     }
     return allOk ? DoctorCommand::success : DoctorCommand::failure;
@@ -204,6 +209,16 @@ int check(QTextStream& output)
 } // namespace
 
 QString DoctorCommand::usageText() { return QStringLiteral("usage: velmo doctor"); }
+
+std::optional<QString> DoctorCommand::testerPortProblem()
+{
+    std::vector<Finding> findings;
+    std::optional<registry::RegistryStore> store = openStore(findings);
+    if (store) findings.push_back(port(*store));
+    for (const Finding& finding : findings)
+        if (!finding.ok) return lineOf(finding);
+    return std::nullopt;
+}
 
 int DoctorCommand::run(const QStringList& arguments, QTextStream& output, QTextStream& error)
 {

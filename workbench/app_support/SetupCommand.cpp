@@ -6,6 +6,7 @@
 #include "workbench/app_support/SetupWindow.h"
 #include "workbench/framework/ElementLoader.h"
 #include "workbench/framework/StandardCollection.h"
+#include "workbench/run/StandardsLibrary.h"
 #include "workbench/services/HostServiceInstances.h"
 #include "workbench/services/LoadLog.h"
 #include "workbench/services/StandardsChoice.h"
@@ -46,20 +47,6 @@ Arguments parse(const QStringList& arguments)
     return parsed;
 }
 
-// Whether a library's "TestIDs" text ("410 420", "910-965") names the test identifier.
-bool namesTest(const QString& testIds, LONG testId)
-{
-    for (const QString& part : testIds.split(u' ', Qt::SkipEmptyParts)) {
-        const QStringList bounds = part.split(u'-');
-        bool firstOk = false;
-        bool lastOk = false;
-        const long first = bounds.value(0).toLong(&firstOk);
-        const long last = bounds.size() == 2 ? bounds[1].toLong(&lastOk) : first;
-        if (firstOk && (bounds.size() == 1 || lastOk) && first <= testId && testId <= last) return true;
-    }
-    return false;
-}
-
 // The standards to offer for a test: a stored standard collection, or from a standards library the
 // collection of the family whose "TestIDs" name the test (none when no family does).
 ComPtr<StandardCollection> chosenStandards(const QString& path, LONG testId, ILog* log)
@@ -80,7 +67,7 @@ ComPtr<StandardCollection> chosenStandards(const QString& path, LONG testId, ILo
             if (FAILED(top->SelectChild(Bstr(u"Standards").get(), index, family.put())) || !family) break;
             Bstr testIds;
             ignore_failure(family->get_Attribute(Bstr(u"TestIDs").get(), testIds.put()));
-            if (namesTest(QString::fromStdU16String(testIds.str()), testId)) {
+            if (StandardsLibrary::namesTest(QString::fromStdU16String(testIds.str()), testId)) {
                 chosen = family;
                 break;
             }

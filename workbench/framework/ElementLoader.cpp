@@ -3,6 +3,7 @@
 #include "workbench/framework/ElementCore.h"
 #include "workbench/framework/FrameworkXml.h"
 #include "workbench/framework/PlugInDirectory.h"
+#include "workbench/services/LoadLog.h"
 #include "workbench/services/XmlElement.h"
 
 #include "platform/automation/Bstr.h"
@@ -22,6 +23,12 @@ std::u16string describe(const std::u16string& plugInId, const std::u16string& te
     return u"the stored element " + testId + u" of plug-in \"" + plugInId + u"\"";
 }
 
+bool isStored(const pugi::xml_node& node)
+{
+    const std::string_view name = node.name();
+    return node.type() == pugi::node_element && (name == "TestElement" || name == "Sequence");
+}
+
 // Whether more than max_depth stored elements enclose `stored` in its document; false for an
 // element of another XML implementation, whose ancestors this host cannot see.
 bool nestedTooDeep(IXmlElement* stored)
@@ -29,12 +36,36 @@ bool nestedTooDeep(IXmlElement* stored)
     const ComPtr<XmlElement> element = query_class<XmlElement>(stored);
     if (!element) return false;
     int enclosing = 0;
-    for (pugi::xml_node above = element->node().parent(); above; above = above.parent()) {
-        const std::string_view name = above.name();
-        if (name == "TestElement" || name == "Sequence")
-            if (++enclosing > ElementLoader::max_depth) return true;
-    }
+    for (pugi::xml_node above = element->node().parent(); above; above = above.parent())
+        if (isStored(above) && ++enclosing > ElementLoader::max_depth) return true;
     return false;
+}
+
+// The place of `stored` among the stored elements of its document ("2.1"); empty for an element of
+// another XML implementation.
+std::u16string storedPosition(IXmlElement* stored)
+{
+    const ComPtr<XmlElement> element = query_class<XmlElement>(stored);
+    if (!element) return {};
+    std::u16string position;
+    for (pugi::xml_node node = element->node(); node; node = node.parent()) {
+        if (!isStored(node)) continue;
+        int number = 1;
+        for (pugi::xml_node before = node.previous_sibling(); before; before = before.previous_sibling())
+            if (isStored(before)) ++number;
+        const std::u16string text = automation::toUtf16(std::to_string(number));
+        position = position.empty() ? text : text + u"." + position;
+    }
+    return position;
+}
+
+// Tells the log that `stored` was left out or loaded in part, as a message and as an element.
+void tellUnloaded(ILog* log, IXmlElement* stored, const std::u16string& plugInId, const std::u16string& testId,
+                  const std::u16string& message, std::u16string reason)
+{
+    fwxml::logProblem(log, describe(plugInId, testId) + message);
+    if (const ComPtr<LoadLog> ours = query_class<LoadLog>(log))
+        ours->addUnloaded({storedPosition(stored), plugInId, testId, std::move(reason)});
 }
 
 } // namespace
@@ -45,28 +76,33 @@ ComPtr<ITestElement> ElementLoader::create(IXmlElement* stored, ILog* log)
     const std::u16string plugInId = fwxml::attribute(stored, u"PlugInID").value_or(std::u16string());
     const std::u16string testIdText = fwxml::attribute(stored, u"TestID").value_or(std::u16string());
     if (nestedTooDeep(stored)) {
-        fwxml::logProblem(log, describe(plugInId, testIdText) +
-                                   u" was left out with everything inside it: it is nested deeper than " +
-                                   automation::toUtf16(std::to_string(max_depth)) + u" stored elements");
+        const std::u16string depth = automation::toUtf16(std::to_string(max_depth));
+        tellUnloaded(log, stored, plugInId, testIdText,
+                     u" was left out with everything inside it: it is nested deeper than " + depth + u" stored elements",
+                     u"it is nested deeper than " + depth + u" stored elements");
         return nullptr;
     }
     std::int32_t testId = 0;
     if (testIdText.empty() || FAILED(automation::roundToInt32(automation::leadingNumber(testIdText), testId))) {
-        fwxml::logProblem(log, describe(plugInId, testIdText) + u" has no valid \"TestID\" and was left out");
+        tellUnloaded(log, stored, plugInId, testIdText, u" has no valid \"TestID\" and was left out",
+                     u"it has no valid \"TestID\"");
         return nullptr;
     }
     const ComPtr<IPlugIn> plugIn = PlugInDirectory::shared()->plugIn(plugInId, log);
     if (!plugIn) {
-        fwxml::logProblem(log, describe(plugInId, testIdText) + u" was left out: the plug-in is not available");
+        tellUnloaded(log, stored, plugInId, testIdText, u" was left out: the plug-in is not available",
+                     u"the plug-in is not available");
         return nullptr;
     }
     ComPtr<ITestElement> element;
     if (FAILED(plugIn->CreateTest(testId, element.put())) || !element) {
-        fwxml::logProblem(log, describe(plugInId, testIdText) + u" was left out: the plug-in offers no such test");
+        tellUnloaded(log, stored, plugInId, testIdText, u" was left out: the plug-in offers no such test",
+                     u"the plug-in offers no such test");
         return nullptr;
     }
     if (FAILED(load(element.get(), stored, log)))
-        fwxml::logProblem(log, describe(plugInId, testIdText) + u" could not be loaded completely");
+        tellUnloaded(log, stored, plugInId, testIdText, u" could not be loaded completely",
+                     u"it could not be loaded completely");
     return element;
 }
 

@@ -9,6 +9,9 @@
 // the stored tree costs several calls on the stack. A stored element below max_depth levels of
 // stored sequences and tests is left out with everything inside it and told to the load log, so
 // that no stored text can exhaust the stack (the catalogue itself nests at most 64 levels).
+//
+// Every element left out or loaded only in part is told to the log twice: as a message, and, to
+// the host's own LoadLog, as an element with its place in the document, so that a run can name it.
 #pragma once
 
 #include "platform/automation/ComPtr.h"

@@ -1,7 +1,10 @@
-// SIGINT and SIGTERM turned into a Qt signal on the GUI thread: the handler only writes a byte to
-// a pipe that a socket notifier watches, so everything else happens in the event loop. While the
-// watch lives, the first signal raises interrupted(); a second one ends the process at once with
-// status 130, as a stuck run must still give way to a second Ctrl+C. The previous handlers come back
+// SIGINT, SIGTERM and SIGHUP turned into a Qt signal on the GUI thread: the handler only writes a
+// byte to a pipe that a socket notifier watches, so everything else happens in the event loop.
+// While the watch lives, the first signal raises interrupted(); a second one ends the process at
+// once with the first one's status (exitStatusOf), as a stuck run must still give way to a second
+// Ctrl+C. A hang-up (a closed terminal, a dropped ssh session) is an interruption like the others.
+// SIGPIPE is ignored meanwhile: output to a terminal or pipe that has gone fails (EIO, EPIPE)
+// instead of ending the process before the results are stored. The previous handlers come back
 // when the watch ends.
 #pragma once
 
@@ -18,6 +21,10 @@ class InterruptWatch : public QObject {
     Q_OBJECT
 public:
     static constexpr int exitInterrupted = 130;
+    static constexpr int exitHungUp = 129;
+
+    // The exit status for a run ended by `signal`: 129 for SIGHUP, else 130.
+    static int exitStatusOf(int signal) noexcept;
 
     InterruptWatch();
     ~InterruptWatch() override;
@@ -37,6 +44,8 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
     struct sigaction m_oldInt {};
     struct sigaction m_oldTerm {};
+    struct sigaction m_oldHup {};
+    struct sigaction m_oldPipe {};
 };
 
 } // namespace workbench

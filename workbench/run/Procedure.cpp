@@ -3,6 +3,7 @@
 #include "platform/automation/Bstr.h"
 #include "platform/automation/ComObject.h"
 #include "platform/automation/Errors.h"
+#include "workbench/framework/ElementCore.h"
 #include "workbench/framework/ElementLoader.h"
 #include "workbench/framework/FrameworkXml.h"
 #include "workbench/run/RunInfo.h"
@@ -10,6 +11,7 @@
 #include "workbench/services/LoadLog.h"
 #include "workbench/services/NativePath.h"
 #include "workbench/services/XmlDocument.h"
+#include "workbench/services/XmlElement.h"
 
 #include <QFileInfo>
 
@@ -35,6 +37,48 @@ void setAttribute(IXmlElement* element, std::u16string_view name, const QString&
     ignore_failure(element->put_Attribute(Bstr(name).get(), Bstr(value.toStdU16String()).get()));
 }
 
+bool isStoredNode(const pugi::xml_node& node)
+{
+    const std::string_view name = node.name();
+    return node.type() == pugi::node_element && (name == "TestElement" || name == "Sequence");
+}
+
+// Removes the stored results of `stored` and of every stored element inside it. A loop, not a
+// recursion: the stored tree may nest deeper than the loader goes.
+void dropResults(IXmlElement* stored)
+{
+    const ComPtr<XmlElement> element = query_class<XmlElement>(stored);
+    if (!element) return;
+    const QByteArray resultName = QString::fromUtf16(ElementCore::result_name.data(),
+                                                     static_cast<qsizetype>(ElementCore::result_name.size()))
+                                      .toUtf8();
+    std::vector<pugi::xml_node> pending{element->node()};
+    while (!pending.empty()) {
+        pugi::xml_node node = pending.back();
+        pending.pop_back();
+        for (pugi::xml_node child = node.first_child(); child;) {
+            const pugi::xml_node next = child.next_sibling();
+            if (child.type() == pugi::node_element && resultName == child.name()) {
+                [[maybe_unused]] const bool removed = node.remove_child(child); // its own child: always
+            } else if (isStoredNode(child)) {
+                pending.push_back(child);
+            }
+            child = next;
+        }
+    }
+}
+
+QString unloadedLine(const LoadLog::Unloaded& element)
+{
+    const QString position = element.position.empty() ? QStringLiteral("?") : QString::fromStdU16String(element.position);
+    QString testId = QString::fromStdU16String(element.testId);
+    bool isNumber = false;
+    [[maybe_unused]] const long number = testId.toLong(&isNumber);
+    if (!isNumber) testId = u'"' + testId + u'"';
+    return QStringLiteral("element %1 (TestID %2 of plug-in \"%3\"): %4")
+        .arg(position, testId, QString::fromStdU16String(element.plugInId), QString::fromStdU16String(element.reason));
+}
+
 QString isoTime(const QDateTime& time)
 {
     return time.isValid() ? time.toUTC().toString(Qt::ISODate) : QString();
@@ -42,7 +86,7 @@ QString isoTime(const QDateTime& time)
 
 } // namespace
 
-std::optional<Procedure> Procedure::load(const QString& path, QString& problem)
+std::optional<Procedure> Procedure::load(const QString& path, QString& problem, Results results)
 {
     // The name's own bytes, which may be no UTF-8.
     struct stat status {};
@@ -56,12 +100,13 @@ std::optional<Procedure> Procedure::load(const QString& path, QString& problem)
         problem = QStringLiteral("the procedure %1 cannot be read: %2").arg(path, reason);
         return std::nullopt;
     }
-    std::optional<Procedure> procedure = fromXml(*bytes, path, problem);
+    std::optional<Procedure> procedure = fromXml(*bytes, path, problem, results);
     if (procedure && procedure->m_name.isEmpty()) procedure->m_name = QFileInfo(path).completeBaseName();
     return procedure;
 }
 
-std::optional<Procedure> Procedure::fromXml(const QByteArray& xml, const QString& source, QString& problem)
+std::optional<Procedure> Procedure::fromXml(const QByteArray& xml, const QString& source, QString& problem,
+                                           Results results)
 {
     const ComPtr<XmlDocument> document = make<XmlDocument>();
     if (xml.trimmed().isEmpty()) {
@@ -87,14 +132,17 @@ std::optional<Procedure> Procedure::fromXml(const QByteArray& xml, const QString
             if (isStoredElement(fwxml::nameOf(child.get()))) stored.push_back(std::move(child));
     }
     const ComPtr<LoadLog> log = make<LoadLog>();
-    for (const ComPtr<IXmlElement>& element : stored)
+    for (const ComPtr<IXmlElement>& element : stored) {
+        if (results == Results::Dropped) dropResults(element.get());
         if (ComPtr<ITestElement> made = ElementLoader::create(element.get(), log.get()))
             procedure.m_elements.push_back(std::move(made));
+    }
     for (const std::u16string& message : log->messages()) procedure.m_problems.append(QString::fromStdU16String(message));
+    for (const LoadLog::Unloaded& element : log->unloaded()) procedure.m_unloadable.append(unloadedLine(element));
     if (procedure.m_elements.empty()) {
         problem = stored.empty() ? QStringLiteral("the procedure %1 holds no test").arg(source)
                                  : QStringLiteral("the procedure %1: no test could be loaded (%2)")
-                                       .arg(source, procedure.m_problems.join(QStringLiteral("; ")));
+                                       .arg(source, procedure.m_unloadable.join(QStringLiteral("; ")));
         if (procedure.m_problems.join(u' ').contains(QStringLiteral("the plug-in is not available")))
             problem += QStringLiteral("; is its plug-in registered (velmo plugin register LIBRARY)?");
         return std::nullopt;

@@ -8,8 +8,9 @@
 // The children "TestElement" and "Sequence" are the top-level elements, in order; other children
 // (the "Run" of a results file) are ignored. A document whose root is itself a stored
 // "TestElement" or "Sequence" is a procedure of that one element. Each element is made by its
-// plug-in and loaded through the host's ElementLoader: an element of a plug-in that is not
-// registered is left out with a message naming it, and the others stay.
+// plug-in and loaded through the host's ElementLoader: an element that cannot be made (its plug-in
+// is not registered, the plug-in offers no such test, it is nested too deep) or loaded completely is
+// told in unloadable(), by its place in the file, and the others stay.
 //
 // The results of a run have the same form, each element stored with its template and its result
 // (save mode 3), after a "Run" element that describes the run (RunInfo). So a results file loads
@@ -32,16 +33,25 @@ struct RunInfo;
 
 class Procedure {
 public:
+    // Whether the stored results ("ResultItem") are loaded with the elements. A run drops them, so
+    // that a results file performed again holds nothing of the run before it: each element starts
+    // without a result, and what the run does not reach is not run.
+    enum class Results { Kept, Dropped };
+
     // The procedure in `path`; nothing with `problem` set when the file cannot be read, is no XML
     // or holds no element that could be made.
-    static std::optional<Procedure> load(const QString& path, QString& problem);
+    static std::optional<Procedure> load(const QString& path, QString& problem, Results results = Results::Kept);
     // The same from XML text; `source` names it in messages.
-    static std::optional<Procedure> fromXml(const QByteArray& xml, const QString& source, QString& problem);
+    static std::optional<Procedure> fromXml(const QByteArray& xml, const QString& source, QString& problem,
+                                            Results results = Results::Kept);
 
     const QString& name() const noexcept { return m_name; }
     const std::vector<ComPtr<ITestElement>>& elements() const noexcept { return m_elements; }
-    // What the load log said: elements left out or not loaded completely.
+    // What the load log said, unloadable elements included.
     const QStringList& problems() const noexcept { return m_problems; }
+    // Each stored element left out or not loaded completely, one line naming its place, its test
+    // and the reason: element 2.1 (TestID 9999 of plug-in "VORN(IN)"): the plug-in offers no such test
+    const QStringList& unloadable() const noexcept { return m_unloadable; }
 
     // The results document: the run's description and every element with template and result.
     QByteArray resultsXml(const RunInfo& info) const;
@@ -50,6 +60,7 @@ private:
     QString m_name;
     std::vector<ComPtr<ITestElement>> m_elements;
     QStringList m_problems;
+    QStringList m_unloadable;
 };
 
 } // namespace workbench

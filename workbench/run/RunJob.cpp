@@ -5,6 +5,7 @@
 #include "platform/automation/Errors.h"
 #include "platform/automation/Variant.h"
 #include "velmoVORN/host/VORNTest.h"
+#include "workbench/app_support/DoctorCommand.h"
 #include "workbench/framework/TestSetup.h"
 #include "workbench/services/DurableFile.h"
 #include "workbench/run/InterruptWatch.h"
@@ -21,6 +22,7 @@
 #include "workbench/run/RunSetup.h"
 #include "workbench/run/SimulatedTester.h"
 #include "workbench/run/RunStandards.h"
+#include "workbench/run/StandardsLibrary.h"
 #include "workbench/services/Report.h"
 
 #include <QApplication>
@@ -43,12 +45,21 @@ constexpr std::u16string_view vornPlugIn = u"VORN(IN)";
 constexpr int pdfLimit = 120000;
 
 struct SetupError {
-    QString message;
+    QStringList lines;
 };
 
 [[noreturn]] void refuse(const QString& message)
 {
-    throw SetupError{message};
+    throw SetupError{{message}};
+}
+
+// Refuses with one line for each of `problems` about the procedure; nothing when there is none.
+void refuseEach(const QStringList& problems, const QString& procedure)
+{
+    if (problems.isEmpty()) return;
+    QStringList lines;
+    for (const QString& problem : problems) lines.append(QStringLiteral("the procedure %1, %2").arg(procedure, problem));
+    throw SetupError{lines};
 }
 
 bool hasDisplay()
@@ -204,9 +215,14 @@ void Job::prepare()
     if (!chosen) refuse(problem + QStringLiteral(" in the standards file ") + standardsFile);
     m_standards = *chosen;
 
-    m_procedure = Procedure::load(m_options.procedure, problem);
+    // The results of a run before are no part of this one.
+    m_procedure = Procedure::load(m_options.procedure, problem, Procedure::Results::Dropped);
     if (!m_procedure) refuse(problem);
+    refuseEach(m_procedure->unloadable(), m_options.procedure);
     for (const QString& message : m_procedure->problems()) m_error << "velmo run: " << message << Qt::endl;
+    const std::optional<StandardsLibrary> library = StandardsLibrary::load(standardsFile, problem);
+    if (!library) refuse(problem);
+    refuseEach(library->missingLimits(m_procedure->elements(), m_standards), m_options.procedure);
 
     checkOutput(m_options.results, "results file");
     checkOutput(m_options.pdfReport, "report");
@@ -214,6 +230,9 @@ void Job::prepare()
     checkOutput(m_options.junit, "JUnit file");
     if (!m_options.pictures.isEmpty() && !QFileInfo(m_options.pictures).isDir())
         refuse(QStringLiteral("the picture folder %1 does not exist").arg(m_options.pictures));
+    if (!m_options.simulate)
+        if (const std::optional<QString> port = DoctorCommand::testerPortProblem())
+            refuse(QStringLiteral("the tester's port is not ready (velmo doctor): ") + *port);
 
     if (m_tester) {
         if (!m_tester->connect(problem)) refuse(problem);
@@ -441,7 +460,7 @@ int Job::run()
     if (m_operator)
         for (const QString& problem : m_operator->problems()) m_error << "velmo run: " << problem << Qt::endl;
 
-    if (ending == RunEngine::Ending::Interrupted) return RunJob::exitInterrupted;
+    if (ending == RunEngine::Ending::Interrupted) return InterruptWatch::exitStatusOf(interrupts.signalNumber());
     const bool operatorFailed = m_operator && !m_operator->problems().isEmpty();
     if (!summary.succeeded() || operatorFailed || m_storeFailed || m_writeFailed) return RunJob::exitFailed;
     return RunJob::exitPassed;
@@ -456,7 +475,7 @@ int RunJob::run(const RunOptions& options, QTextStream& output, QTextStream& err
         return job.run();
     } catch (const SetupError& failure) {
         output.flush();
-        error << "velmo run: " << failure.message << Qt::endl;
+        for (const QString& line : failure.lines) error << "velmo run: " << line << Qt::endl;
         return exitSetup;
     }
 }

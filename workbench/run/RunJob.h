@@ -1,16 +1,19 @@
 // One `velmo run`: everything from the options to the exit status.
 //
 // Before anything runs it checks what can be checked (the operator's script, the display a person
-// needs, the standards, the procedure, every output path) and refuses with one line naming the
-// file or the name (exit 2). Then it starts the simulated tester if asked, stores the results once
+// needs, the standards, the procedure, every output path, the tester's port) and refuses with one
+// line naming the file or the name (exit 2): a line for each element of the procedure that cannot
+// be loaded and for each test and chosen standard whose limit the standards file gives the test's
+// family while the test holds none. The procedure's stored results are dropped: a results file
+// performed again starts with every element not run. Then it starts the simulated tester if asked, stores the results once
 // (state "running"), performs the procedure (RunEngine) with the operator if one was asked for,
 // prints a line for every element that is done and stores the results again after each, and at
 // the end prints the summary and writes the results, the reports and the JUnit file.
 //
-// SIGINT or SIGTERM during the run: the operator stops acting, the running test is stopped
+// SIGINT, SIGTERM or SIGHUP during the run: the operator stops acting, the running test is stopped
 // (IVORNTest StopTest, so the session leaves remote mode at the tester's next reply), the open
 // windows are closed, the results recorded so far are stored (state "interrupted") with the
-// reports, and the exit status is 130.
+// reports, and the exit status is 130 (129 for SIGHUP).
 #pragma once
 
 #include "workbench/run/RunOptions.h"
@@ -25,6 +28,7 @@ public:
     static constexpr int exitFailed = 1;
     static constexpr int exitSetup = 2;
     static constexpr int exitInterrupted = 130;
+    static constexpr int exitHungUp = 129;
 
     static int run(const RunOptions& options, QTextStream& output, QTextStream& error);
 };

@@ -151,8 +151,15 @@ QString RunOptions::usageText()
         "  --junit FILE         one JUnit test case per test\n"
         "  --pictures DIR       pictures of each test guide window after its run (guide-N.png) and\n"
         "                       of the report's pages (report-N.png), for documentation\n"
+        "before the first command the run refuses (exit 2, one line each) an element of the procedure\n"
+        "that cannot be loaded, a test that holds no limit of a chosen standard where the standards\n"
+        "file gives its family one (velmo create gives new tests those limits), and, without\n"
+        "--simulate, a tester port that velmo doctor finds not ready. The results of the procedure\n"
+        "file are not kept: a results file performed again starts with every test not run.\n"
         "exit status: 0 everything passed (or was not applicable or skipped), 1 a test failed, was\n"
-        "aborted or could not be run, 2 wrong usage or a setup error, 130 interrupted (SIGINT, SIGTERM)");
+        "aborted or could not be run, 2 wrong usage or a setup error, 129 the terminal hung up\n"
+        "(SIGHUP), 130 interrupted (SIGINT, SIGTERM); an interrupted run stops the running test,\n"
+        "stores its results (\"interrupted\") and writes its reports");
 }
 
 } // namespace workbench

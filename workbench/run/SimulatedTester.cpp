@@ -15,6 +15,7 @@
 #include <csignal>
 #include <exception>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 namespace workbench {
 
@@ -57,8 +58,12 @@ bool SimulatedTester::launch(const QString& scenario, const QString& log, QStrin
     if (!log.isEmpty()) arguments << QStringLiteral("--log") << log;
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // The simulator ends with velmo, even when velmo is killed.
-    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    // The simulator ends with velmo, even when velmo is killed. In a process group of its own, the
+    // Ctrl+C or hang-up of the terminal reaches velmo alone, which ends the session (EREM) first.
+    m_process->setChildProcessModifier([] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::setpgid(0, 0); // failing, it stays in velmo's group, as it always was
+    });
     m_process->start(program, arguments);
     m_scenario = scenario;
     return true;
