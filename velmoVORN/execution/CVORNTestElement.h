@@ -18,12 +18,15 @@
 #pragma once
 
 #include "velmoVORN/execution/CVORNElement.h"
+#include "velmoVORN/execution/TesterReading.h"
 #include "velmoVORN/host/HostClasses.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
+
+class CVORNMeasurement;
 
 class CVORNTestElement : public CVORNElement<CVORNTestElement, ITestElementBase> {
 public:
@@ -41,11 +44,16 @@ public:
     static constexpr LONG EarthTestHigh = 420;
     // The tester's unit that is recorded in the expected units, times 1000.
     static constexpr std::u16string_view TesterOhm = u"Ohm";
+    // The source class of the causes the test reports.
+    static constexpr std::u16string_view ClassName = u"CVORNTestElement";
     // The tag of the messages about a tester that does not answer or does not support the test.
     static constexpr std::u16string_view CommsErrorTag = u"CommsError";
     static constexpr std::u16string_view NoTesterKey =
         u"20803::Can not find a VORN attached to this system. Make sure that the cable is properly connected, "
         u"and that the unit is powered on.";
+    static constexpr std::u16string_view NoPortKey =
+        u"20804::No serial port is assigned to the VORN. Assign the tester's port to the device VORN(IN), then run "
+        u"the test again.";
     static constexpr std::u16string_view NotSupportedKey =
         u"20805::The connected VORN does not support the test  %%1 %%2. The test will be recorded as Not Applicable.";
 
@@ -109,9 +117,24 @@ private:
     // The session's events.
     void mVTI_GotMtiData(CVORNInstrument::ReplyItems& avData);
     void mVTI_ResultReceived(LONG ecsCommsState, SHORT iTestNo);
+    // Records the reading of the last "gres" reply, judged; a reply without one records nothing
+    // and reports why.
     void recordMeasurement(LONG testNo);
-    // The reading of the last reply, converted and corrected, with its unit.
-    std::pair<double, std::u16string> reading(LONG testNo) const;
+    // The value (none for an over-range text) and unit to record: the tester's "Ohm" in
+    // milliohm, an earth reading less the lead calibration.
+    std::pair<std::optional<double>, std::u16string> reading(LONG testNo, const TesterReading& sent) const;
+    // The status of the recorded reading against the limits of the selected standards: 0 when it
+    // cannot be judged (reported).
+    LONG judge(std::optional<double> value, const std::u16string& unit, bool overRange, CVORNMeasurement& measurement);
+
+    // Why the test has no pass, told to the host's error service before the setup hears that the
+    // test is done.
+    void reportCause(HRESULT cause, const std::u16string& description);
+    void reportNoPort();
+    void reportNoReply(const CVORNInstrument& session);
+    void reportNotSupported(const CVORNInstrument::Exchange& exchange);
+    void reportWrongReply(const CVORNInstrument::Exchange& exchange);
+    void reportErrorReply(const CVORNInstrument::Exchange& exchange);
     // The pretest prompt with text, tagged "CommsError"; returns when the user closed it.
     static void showCommsError(const std::u16string& text);
     std::u16string notSupportedText() const;
