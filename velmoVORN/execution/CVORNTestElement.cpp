@@ -343,8 +343,9 @@ void CVORNTestElement::recordMeasurement(LONG testNo)
     result->SetMeasurement(measurement.get());
 
     const auto [value, unit] = reading(testNo, sent);
-    measurement->AddValue(value ? Variant(*value) : Variant(), unit, replyText(*m_session, kFlagItem),
-                          CVORNMeasurement::NoLimitKey);
+    // An over-range text is no number: the measurement holds no value, only the mark.
+    const Variant shown = value ? Variant(*value) : Variant(replyText(*m_session, kReadingItem));
+    measurement->AddValue(shown, unit, replyText(*m_session, kFlagItem), CVORNMeasurement::NoLimitKey);
     measurement->SetStatus(judge(value, unit, sent.overRange(), *measurement));
     result->SetStatus(measurement->Status());
     result->BuildServiceRecord(self());

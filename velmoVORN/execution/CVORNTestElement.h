@@ -13,6 +13,13 @@
 // does not answer or does not support the test is shown in the pretest prompt. A stop request
 // discards the next reply and ends the session.
 //
+// A pass needs the tester's own reading for this test and lead: a finite number with its unit,
+// judged in the unit of the limits. A reply without one records nothing (the result stays not
+// run), a reading in a unit that does not convert to the limits' is kept but not judged, and an
+// over-range reading fails every high limit. Whenever a run ends without a pass or fail for a
+// reason the test knows, it reports the cause to the host's error service before it tells its
+// setup that it is done.
+//
 // Ownership runs element, base, records. The owner links of configuration and limits hold no
 // reference; the element clears them before it lets go of its base.
 #pragma once

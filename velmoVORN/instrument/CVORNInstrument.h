@@ -15,6 +15,10 @@
 // confirmed abort) may: every wait has its own deadline, so the inner one neither takes the outer
 // one's pulse nor stops its clock, and the outer one ends on time once the inner one is over.
 //
+// A "stst" or "gres" reply that echoes another test number or lead code than the ones sent is no
+// answer to the command, as a reply of another word is not: state 1, the reply data unchanged.
+// What was sent and received is kept (LastExchange) for the owners' causes.
+//
 // The pause before a transmission counts from the end of the last reply wait on the same port,
 // this session's or the previous one's, when that was less than a pause ago: the line has been
 // quiet that long when the frame goes out, and the time spent on the reply in between is not
