@@ -5,8 +5,10 @@
 #include "RunFixture.h"
 
 #include "platform/windowing/Twips.h"
+#include "velmoVORN/execution/CVORNTestElement.h"
 #include "velmoVORN/execution/FPretestPrompt.h"
 #include "velmoVORN/execution/FYesNoPrompt.h"
+#include "velmoVORN/testdata/RecordSupport.h"
 #include "workbench/services/HostServiceInstances.h"
 
 #include <QDir>
@@ -169,6 +171,8 @@ struct TextCase {
     const char* no;
     const char* pretestCaption;
     const char* ok;
+    // The message of a run without a serial port for the tester.
+    const char* noPort;
 };
 
 void PrintTo(const TextCase& texts, std::ostream* out)
@@ -209,10 +213,38 @@ TEST_P(PromptTextTest, TextsComeFromTheLanguageService)
 
 constexpr TextCase textCases[] = {
     {"en", "velmo VORN plug-in", "Do you want to end this test and discard all previous test results?", "&Yes", "&No",
-     "velmo VORN(IN) plug-in", "&OK"},
+     "velmo VORN(IN) plug-in", "&OK",
+     "No serial port is assigned to the VORN. Assign the tester's port to the device VORN(IN), then run the test again."},
     {"de", "velmo-Plug-in VORN", "Möchten Sie diesen Test beenden und alle bisherigen Testergebnisse verwerfen?", "&Ja",
-     "&Nein", "velmo-Plug-in VORN(IN)", "&OK"},
+     "&Nein", "velmo-Plug-in VORN(IN)", "&OK",
+     "Dem VORN ist keine serielle Schnittstelle zugewiesen. Weisen Sie die Schnittstelle des Prüfgeräts dem Gerät "
+     "VORN(IN) zu und starten Sie die Prüfung erneut."},
 };
+
+// The messages a run shows in the pretest prompt are read whole: none is cut off by the prompt's
+// fixed size.
+TEST_P(PromptTextTest, TheMessagesOfARunFitThePretestPrompt)
+{
+    const TextCase& texts = GetParam();
+    const ScopedLanguage language(texts.language);
+    for (const std::u16string_view key :
+         {CVORNTestElement::NoTesterKey, CVORNTestElement::NoPortKey, CVORNTestElement::NotSupportedKey}) {
+        const std::u16string text = testdata::languageText(key);
+        SCOPED_TRACE(QString::fromStdU16String(text).toStdString());
+        FPretestPrompt prompt;
+        prompt.SetMessage(text, CVORNTestElement::CommsErrorTag);
+        prompt.show();
+        const auto* label = prompt.findChild<QLabel*>("lblPrompt");
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->wordWrap());
+        EXPECT_LE(label->heightForWidth(label->width()), label->height());
+        if (key == CVORNTestElement::NoPortKey) {
+            EXPECT_EQ(label->text(), QString::fromUtf8(texts.noPort));
+            saveGrab(&prompt, QStringLiteral("FPretestPrompt-noport-%1").arg(texts.language));
+        }
+        prompt.hide();
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Languages, PromptTextTest, ::testing::ValuesIn(textCases),
                          [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.language); });

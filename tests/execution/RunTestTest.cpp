@@ -1,5 +1,6 @@
 // One VORN test run through IVORNTest against vorn-sim: what goes on the wire, what is recorded
 // and judged, what the guide, the setup and the person see, for the tester's good and bad answers.
+#include "CauseRecordingSetup.h"
 #include "ExecutionTestSupport.h"
 #include "RunFixture.h"
 #include "TesterHost.h"
@@ -7,6 +8,7 @@
 #include "platform/automation/Bstr.h"
 #include "platform/registry/RegistryStore.h"
 #include "velmoVORN/plugin/CVORNPlugin.h"
+#include "velmoVORN/plugin/VORNConstants.h"
 #include "velmoVORN/instrument/CVORNData.h"
 #include "velmoVORN/testdata/CVORNMeasurement.h"
 #include "velmoVORN/testdata/CVORNResultData.h"
@@ -16,14 +18,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
+#include <optional>
 #include <ostream>
 
 namespace {
 
+using vorn::kCauseErrorReply;
+using vorn::kCauseNoPort;
+using vorn::kCauseNoReading;
+using vorn::kCauseNoReply;
+using vorn::kCauseNotJudged;
+using vorn::kCauseNotSupported;
+using vorn::kCauseWrongReply;
+
 const QString kNoTester = QStringLiteral(
     "Can not find a VORN attached to this system. Make sure that the cable is properly connected, and that the "
     "unit is powered on.");
+const QString kNoPort = QStringLiteral(
+    "No serial port is assigned to the VORN. Assign the tester's port to the device VORN(IN), then run the test again.");
 
 // The frames of a whole standalone run of test with lead on the wire.
 QStringList wholeRun(LONG test, int lead = 0)
@@ -88,65 +100,186 @@ TEST_F(TestRunTest, StandaloneRunFromRunTestToItsStoredResult)
     EXPECT_NE(saved.find(resultItem), std::string::npos) << saved;
 }
 
-// What one reply of the tester becomes.
-struct RecordingCase {
+// A run through a setup that takes the causes the test reports before it is done.
+class CauseFixture : public RunFixture {
+protected:
+    // Runs test as runStandalone does; the setup's causes are those reported before ElementDone.
+    ComPtr<CauseRecordingSetup> runRecordingCauses(CVORNTestElement& test, bool withGuide = true)
+    {
+        ComPtr<CauseRecordingSetup> counting = make<CauseRecordingSetup>(setup);
+        test.SetSetup(ComPtr<ITestSetup>(counting->interface<ITestSetup>()));
+        if (withGuide) test.SetTestGuide(link);
+        test.SetStandalone(true);
+        EXPECT_EQ(test.RunTest(), S_OK);
+        test.SetStandalone(false);
+        EXPECT_EQ(test.ResetAutoRun(), S_OK);
+        return counting;
+    }
+
+    // The one cause expected (none for S_OK), reported by the test before it was done, and
+    // nothing reported after.
+    static void expectCause(const CauseRecordingSetup& counting, LONG testId, HRESULT cause, const char* description)
+    {
+        const std::vector<workbench::ErrorService::Report> own = causesOfTests(counting.causesAtDone());
+        EXPECT_EQ(causesOfTests(counting.reportsSoFar()).size(), own.size()) << "every cause comes before ElementDone";
+        if (cause == S_OK) {
+            EXPECT_TRUE(own.empty()) << QString::fromStdU16String(own.front().description).toStdString();
+            return;
+        }
+        ASSERT_EQ(own.size(), 1u);
+        EXPECT_EQ(own[0].number, cause);
+        EXPECT_EQ(QString::fromStdU16String(own[0].description), QString::fromUtf8(description));
+        EXPECT_EQ(QString::fromStdU16String(own[0].source), QStringLiteral("VORN test %1").arg(testId));
+        EXPECT_EQ(own[0].className, u"CVORNTestElement");
+    }
+
+    // The reports of the tests, without those of the host's own services.
+    static std::vector<workbench::ErrorService::Report> causesOfTests(
+        const std::vector<workbench::ErrorService::Report>& reports)
+    {
+        std::vector<workbench::ErrorService::Report> own;
+        for (const workbench::ErrorService::Report& report : reports)
+            if (report.source.starts_with(u"VORN test ")) own.push_back(report);
+        return own;
+    }
+};
+
+// What one reply of the tester to GRES becomes: the status, the measurement recorded (no unit
+// without one), and the cause of a result without a pass or fail.
+struct ReplyCase {
     const char* name;
     LONG testId;
     const char16_t* expectedUnits;
-    // The reply to GRES as the simulator sends it: reading, flag and unit.
-    const char* reading;
+    // The reply to GRES, as the line carries it.
+    const char* reply;
     std::int32_t calibration;
-    double value;
-    const char* unit;
     LONG status;
-    bool withGuide;
+    std::optional<double> value;
+    const char* unit;
+    const char* flags;
+    HRESULT cause;
+    const char* description;
+    bool withGuide = true;
 };
 
-void PrintTo(const RecordingCase& c, std::ostream* out)
+void PrintTo(const ReplyCase& c, std::ostream* out)
 {
     *out << c.name;
 }
 
-class RecordingTest : public RunFixture, public ::testing::WithParamInterface<RecordingCase> {};
+class ReplyTest : public CauseFixture, public ::testing::WithParamInterface<ReplyCase> {};
 
-TEST_P(RecordingTest, ReadingConvertedCorrectedAndJudged)
+TEST_P(ReplyTest, ReplyBecomesItsStatusMeasurementAndCause)
 {
-    const RecordingCase& c = GetParam();
-    startTester({"--raw-reply", QStringLiteral("GRES=gres,%1,0,%2").arg(c.testId).arg(c.reading)});
+    const ReplyCase& c = GetParam();
+    startTester({"--raw-reply", QStringLiteral("GRES=%1").arg(QLatin1String(c.reply))});
     TesterData().SelectSerial(u"SIM00001");
     TesterData().CalibValue(c.calibration);
     ComPtr<CVORNTestElement> test = newTest(c.testId, c.expectedUnits);
-    runStandalone(*test, c.withGuide);
+    // A pass of an earlier run never outlives a run without one.
+    giveResult(*test, CVORNResultData::Passed);
+    const ComPtr<CauseRecordingSetup> counting = runRecordingCauses(*test, c.withGuide);
 
     EXPECT_EQ(received(5), wholeRun(c.testId));
     const Recorded result = recorded(test->interface<ITestElement>());
-    EXPECT_EQ(result.value, c.value);
-    EXPECT_EQ(result.unit, c.unit);
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(guide.calls.contains(QStringLiteral("ShowResult %1").arg(c.testId)), c.withGuide);
-    EXPECT_EQ(elementsDone(), QStringList{QString::number(c.testId)});
-    EXPECT_NE(result.mtiId, 0) << "registered also without a guide";
+    EXPECT_EQ(result.value, c.value);
+    EXPECT_EQ(result.unit, QLatin1String(c.unit));
+    EXPECT_EQ(result.flags, QLatin1String(c.flags));
+    expectCause(*counting, c.testId, c.cause, c.description);
+    const bool measured = *c.unit != '\0';
+    EXPECT_EQ(guide.calls.contains(QStringLiteral("ShowResult %1").arg(c.testId)), measured && c.withGuide);
+    EXPECT_EQ(result.mtiId != 0, measured) << "the tester is registered when it measured, also without a guide";
+    EXPECT_EQ(setup->elementsDone().size(), 1u);
 }
 
-// The example limits: ELC (610) High 500 uA, PE (410, 420) High 300 mOhm, ISO (1010) Low 2 MOhm.
-const RecordingCase recordingCases[] = {
-    {"ohm_times_1000_in_the_expected_units", 610, u"mOhm", "12.5,0,Ohm", 0, 12500, "mOhm", CVORNResultData::Failed, true},
-    {"lower_case_ohm_unchanged", 610, u"mOhm", "612.5,0,ohm", 0, 612.5, "ohm", CVORNResultData::Failed, true},
-    {"earth_410_below_its_calibration_is_0", 410, u"mOhm", "0.05,0,Ohm", 80, 0, "mOhm", CVORNResultData::Passed, true},
-    {"earth_410_healthy_less_calibration", 410, u"mOhm", "0.153,0,Ohm", 20, 133, "mOhm", CVORNResultData::Passed, true},
-    {"earth_420_failing", 420, u"mOhm", "0.35,0,Ohm", 0, 350, "mOhm", CVORNResultData::Failed, true},
-    {"earth_420_other_unit_still_calibrated", 420, u"mOhm", "100,0,mA", 30, 70, "mA", CVORNResultData::Passed, true},
-    {"other_test_keeps_its_reading_despite_calibration", 610, u"uA", "250,0,uA", 80, 250, "uA", CVORNResultData::Passed, true},
-    {"not_a_number_is_0_and_judged", 1010, u"MOhm", "abc,0,MOhm", 0, 0, "MOhm", CVORNResultData::Failed, true},
-    {"empty_reading_is_0", 610, u"uA", ",0,uA", 0, 0, "uA", CVORNResultData::Passed, true},
-    {"nan_is_0", 610, u"uA", "nan,0,uA", 0, 0, "uA", CVORNResultData::Passed, true},
-    {"beyond_a_double_is_the_largest_and_fails", 610, u"uA", "1e999,0,uA", 0, DBL_MAX, "uA", CVORNResultData::Failed, true},
-    {"leading_number_of_a_reading_with_a_tail", 610, u"uA", "400.5xyz,0,uA", 0, 400.5, "uA", CVORNResultData::Passed, true},
-    {"no_guide_records_the_same", 610, u"uA", "600,0,uA", 0, 600, "uA", CVORNResultData::Failed, false},
+constexpr LONG kNotRun = CVORNResultData::NotRun;
+constexpr LONG kPassed = CVORNResultData::Passed;
+constexpr LONG kFailed = CVORNResultData::Failed;
+constexpr LONG kNotApplicable = CVORNResultData::NotApplicable;
+constexpr HRESULT kNoCause = S_OK;
+
+// The example limits of EN 62353: ELC (610) high 500 uA, PE (410, 420) high 300 mOhm, ISO (1010)
+// low 2 MOhm. The tests select no lead of their own, so the lead code sent and echoed is 0.
+const ReplyCase replyCases[] = {
+    // Readings in the unit of the limit, or converted to it.
+    {"microampere_within_the_limit_passes", 610, u"uA", "gres,610,0,312,0,uA", 0, kPassed, 312, "uA", "", kNoCause, ""},
+    {"microampere_over_the_limit_fails", 610, u"uA", "gres,610,0,600,0,uA", 0, kFailed, 600, "uA", "", kNoCause, ""},
+    {"no_guide_records_the_same", 610, u"uA", "gres,610,0,600,0,uA", 0, kFailed, 600, "uA", "", kNoCause, "", false},
+    {"milliampere_over_a_microampere_limit_fails", 610, u"uA", "gres,610,0,0.624,0,mA", 0, kFailed, 0.624, "mA", "",
+     kNoCause, ""},
+    {"milliampere_within_a_microampere_limit_passes", 610, u"uA", "gres,610,0,0.1,0,mA", 0, kPassed, 0.1, "mA", "",
+     kNoCause, ""},
+    {"ohm_times_1000_in_milliohm", 410, u"mOhm", "gres,410,0,0.153,0,Ohm", 0, kPassed, 153, "mOhm", "", kNoCause, ""},
+    {"ohm_times_1000_failing", 420, u"mOhm", "gres,420,0,0.35,0,Ohm", 0, kFailed, 350, "mOhm", "", kNoCause, ""},
+    {"lower_case_ohm_kept_and_judged_in_milliohm", 410, u"mOhm", "gres,410,0,12.5,0,ohm", 0, kFailed, 12.5, "ohm", "",
+     kNoCause, ""},
+    {"earth_below_its_calibration_is_0", 410, u"mOhm", "gres,410,0,0.05,0,Ohm", 80, kPassed, 0, "mOhm", "", kNoCause, ""},
+    {"earth_less_its_calibration", 410, u"mOhm", "gres,410,0,0.153,0,Ohm", 20, kPassed, 133, "mOhm", "", kNoCause, ""},
+    {"earth_in_milliohm_less_its_calibration", 420, u"mOhm", "gres,420,0,100,0,mOhm", 30, kPassed, 70, "mOhm", "",
+     kNoCause, ""},
+    {"other_test_keeps_its_reading_despite_calibration", 610, u"uA", "gres,610,0,250,0,uA", 80, kPassed, 250, "uA", "",
+     kNoCause, ""},
+    // Another quantity is kept as sent, not judged.
+    {"volt_against_microampere_not_judged", 610, u"uA", "gres,610,0,312,0,V", 0, kNotRun, 312, "V", "", kCauseNotJudged,
+     "the reading is in V, the limit in uA: not judged"},
+    {"earth_in_milliampere_not_judged_nor_calibrated", 420, u"mOhm", "gres,420,0,100,0,mA", 30, kNotRun, 100, "mA", "",
+     kCauseNotJudged, "the reading is in mA, the limit in mOhm: not judged"},
+    {"unknown_unit_not_judged", 610, u"uA", "gres,610,0,312,0,xyz", 0, kNotRun, 312, "xyz", "", kCauseNotJudged,
+     "the reading is in xyz, the limit in uA: not judged"},
+    // Over range: at least the value shown.
+    {"over_range_text_fails_a_high_limit", 610, u"uA", "gres,610,0,OL,1,uA", 0, kFailed, std::nullopt, "uA", "O",
+     kNoCause, ""},
+    {"over_range_number_below_a_high_limit_fails_it", 610, u"uA", "gres,610,0,400,1,uA", 0, kFailed, 400, "uA", "O",
+     kNoCause, ""},
+    {"over_range_text_passes_a_low_limit", 1010, u"MOhm", "gres,1010,0,OL,1,MOhm", 0, kPassed, std::nullopt, "MOhm", "O",
+     kNoCause, ""},
+    {"over_range_number_meeting_a_low_limit_passes", 1010, u"MOhm", "gres,1010,0,999,1,MOhm", 0, kPassed, 999, "MOhm",
+     "O", kNoCause, ""},
+    // A reply for another test or lead is no answer.
+    {"foreign_test", 610, u"uA", "gres,620,0,5,0,uA", 0, kNotRun, std::nullopt, "", "", kCauseWrongReply,
+     "the reply \"gres,620,0,5,0,uA\" names test 620 lead 0, not test 610 lead 0"},
+    {"foreign_lead", 610, u"uA", "gres,610,3,5,0,uA", 0, kNotRun, std::nullopt, "", "", kCauseWrongReply,
+     "the reply \"gres,610,3,5,0,uA\" names test 610 lead 3, not test 610 lead 0"},
+    {"foreign_test_and_lead_to_an_insulation_test", 1010, u"MOhm", "gres,620,3,5,0,uA", 0, kNotRun, std::nullopt, "", "",
+     kCauseWrongReply, "the reply \"gres,620,3,5,0,uA\" names test 620 lead 3, not test 1010 lead 0"},
+    {"another_reply_word", 610, u"uA", "nack", 0, kNotRun, std::nullopt, "", "", kCauseWrongReply,
+     "the tester answered \"GRES,610,0\" with \"nack\", not \"gres\""},
+    // No number, no reading.
+    {"not_a_number", 1010, u"MOhm", "gres,1010,0,abc,0,MOhm", 0, kNotRun, std::nullopt, "", "", kCauseNoReading,
+     "the tester sent \"abc\" as the reading, which is not a number"},
+    {"nan", 610, u"uA", "gres,610,0,nan,0,uA", 0, kNotRun, std::nullopt, "", "", kCauseNoReading,
+     "the tester sent \"nan\" as the reading, which is not a number"},
+    {"inf", 610, u"uA", "gres,610,0,inf,0,uA", 0, kNotRun, std::nullopt, "", "", kCauseNoReading,
+     "the tester sent \"inf\" as the reading, which is not a number"},
+    {"beyond_a_double", 610, u"uA", "gres,610,0,1e999,0,uA", 0, kNotRun, std::nullopt, "", "", kCauseNoReading,
+     "the tester sent \"1e999\" as the reading, which is not a finite number"},
+    {"number_with_a_tail", 610, u"uA", "gres,610,0,400.5xyz,0,uA", 0, kNotRun, std::nullopt, "", "", kCauseNoReading,
+     "the tester sent \"400.5xyz\" as the reading, which is not a number"},
+    {"blanks_around_a_number_are_taken", 610, u"uA", "gres,610,0, 312 ,0,uA", 0, kPassed, 312, "uA", "", kNoCause, ""},
+    {"empty_reading", 610, u"uA", "gres,610,0,,0,uA", 0, kNotRun, std::nullopt, "", "", kCauseNoReading,
+     "the tester sent an empty reading"},
+    {"over_range_without_a_reading", 610, u"uA", "gres,610,0,,1,uA", 0, kNotRun, std::nullopt, "", "", kCauseNoReading,
+     "the tester sent an empty reading"},
+    {"missing_unit", 610, u"uA", "gres,610,0,5,0", 0, kNotRun, std::nullopt, "", "", kCauseNoReading,
+     "the tester sent the reading \"5\" without a unit"},
+    {"empty_unit", 610, u"uA", "gres,610,0,5,0,", 0, kNotRun, std::nullopt, "", "", kCauseNoReading,
+     "the tester sent the reading \"5\" without a unit"},
+    {"missing_parameters", 610, u"uA", "gres,610,0", 0, kNotRun, std::nullopt, "", "", kCauseNoReading,
+     "the tester sent no reading"},
+    // Errors instead of a reading.
+    {"unknown_command", 610, u"uA", "ERRM,1001", 0, kNotRun, std::nullopt, "", "", kCauseErrorReply,
+     "the tester answered \"GRES,610,0\" with ERRM 1001: it does not know the command"},
+    {"command_failed", 610, u"uA", "ERRM,1003", 0, kNotRun, std::nullopt, "", "", kCauseErrorReply,
+     "the tester answered \"GRES,610,0\" with ERRM 1003: the command failed"},
+    {"error_without_a_meaning", 610, u"uA", "ERRM,610,4711", 0, kNotRun, std::nullopt, "", "", kCauseErrorReply,
+     "the tester answered \"GRES,610,0\" with ERRM 4711"},
+    {"cannot_measure_it", 610, u"uA", "ERRM,6002", 0, kNotApplicable, std::nullopt, "", "", kCauseNotSupported,
+     "the tester answered ERRM 6002: it cannot measure this test"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Replies, RecordingTest, ::testing::ValuesIn(recordingCases),
-                         [](const ::testing::TestParamInfo<RecordingCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, ReplyTest, ::testing::ValuesIn(replyCases),
+                         [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
 
 // The example template data and standards agree with recording: an earth reading arrives in Ohm
 // and is recorded in milliohm, the unit of the example limits.
@@ -229,17 +362,20 @@ TEST_F(TestRunTest, UnsupportedTestIsRecordedNotApplicableAfterTheMessage)
     EXPECT_EQ(received(4), (QStringList{"IREM", "STST,610,0", "STST,210,0", "EREM"}));
 }
 
-// A run that ends without a reading: what the person is shown, what is sent, what stays.
+// A run that ends without a reading: what the person is shown, what is sent, what stays, and why.
 struct NoReadingCase {
     const char* name;
     QStringList simulator;
-    bool assignPort;
+    // The path the tester's port is assigned to: the simulator's (nullptr), none (""), or another.
+    const char* port;
     bool refused;
     QStringList prompts;
     QStringList frames;
     // The earlier result: -1 removed, else its status now.
     LONG status;
     bool done;
+    HRESULT cause;
+    const char* description;
 };
 
 void PrintTo(const NoReadingCase& c, std::ostream* out)
@@ -247,17 +383,18 @@ void PrintTo(const NoReadingCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class NoReadingTest : public RunFixture, public ::testing::WithParamInterface<NoReadingCase> {};
+class NoReadingTest : public CauseFixture, public ::testing::WithParamInterface<NoReadingCase> {};
 
 TEST_P(NoReadingTest, EndsStoppedWithoutAReading)
 {
     const NoReadingCase& c = GetParam();
     startTester(c.simulator);
-    if (!c.assignPort) tester_host::unassignTesterPort();
+    if (c.port && *c.port == '\0') tester_host::unassignTesterPort();
+    if (c.port && *c.port != '\0') tester_host::assignTesterPort(QString::fromLatin1(c.port));
     ComPtr<CVORNTestElement> test = newTest(610, u"mA");
     giveResult(*test, CVORNResultData::Passed);
     if (c.refused) setup->refuse(test->interface<ITestElement>());
-    runStandalone(*test);
+    const ComPtr<CauseRecordingSetup> counting = runRecordingCauses(*test);
 
     EXPECT_EQ(prompts(), c.prompts);
     // The frames with their retransmissions: a silent tester gets each command three times.
@@ -268,15 +405,39 @@ TEST_P(NoReadingTest, EndsStoppedWithoutAReading)
     EXPECT_EQ(elementsDone(), c.done ? QStringList{"610"} : QStringList{});
     EXPECT_EQ(test->Session(), nullptr);
     EXPECT_TRUE(guide.calls.filter("ShowResult").isEmpty());
+    expectCause(*counting, 610, c.cause, c.description);
+    if (c.port && *c.port != '\0') {
+        // The comms service has told the system's reason already; the test's own cause follows it.
+        const std::vector<workbench::ErrorService::Report> reports = counting->reportsSoFar();
+        ASSERT_GE(reports.size(), 2u);
+        EXPECT_EQ(reports[reports.size() - 2].className, u"CommPortList");
+        EXPECT_NE(QString::fromStdU16String(reports[reports.size() - 2].description).indexOf(c.port), -1);
+        EXPECT_EQ(reports.back().number, kCauseNoPort);
+    }
 }
 
 const NoReadingCase noReadingCases[] = {
-    {"silent_tester", {"--silent", "1000"}, true, false, {kNoTester}, {"IREM", "IREM", "IREM"}, CVORNResultData::NotRun, true},
-    {"tester_hangs_up", {"--hangup-after", "1"}, true, false, {kNoTester}, {"IREM"}, CVORNResultData::NotRun, true},
-    {"silent_after_remote_mode", {"--silent-word", "STST"}, true, false, {kNoTester},
-     {"IREM", "STST,610,0", "STST,610,0", "STST,610,0"}, CVORNResultData::NotRun, true},
-    {"no_port_assigned", {}, false, false, {}, {}, CVORNResultData::NotRun, true},
-    {"setup_refuses", {}, true, true, {}, {}, -1, false},
+    {"silent_tester", {"--silent", "1000"}, nullptr, false, {kNoTester}, {"IREM", "IREM", "IREM"}, CVORNResultData::NotRun,
+     true, kCauseNoReply, "the tester did not answer \"IREM\" after 3 transmissions"},
+    {"tester_hangs_up", {"--hangup-after", "1"}, nullptr, false, {kNoTester}, {"IREM"}, CVORNResultData::NotRun, true,
+     kCauseNoReply, "the serial port closed while waiting for the answer to \"STST,610,0\""},
+    {"silent_after_remote_mode", {"--silent-word", "STST"}, nullptr, false, {kNoTester},
+     {"IREM", "STST,610,0", "STST,610,0", "STST,610,0"}, CVORNResultData::NotRun, true, kCauseNoReply,
+     "the tester did not answer \"STST,610,0\" after 3 transmissions"},
+    {"start_not_supported", {"--raw-reply", "STST=ERRM,1003"}, nullptr, false,
+     {"The connected VORN does not support the test   . The test will be recorded as Not Applicable."},
+     {"IREM", "STST,610,0", "STST,210,0", "EREM"},
+     CVORNResultData::NotApplicable, true, kCauseNotSupported,
+     "the tester answered ERRM 1003 to \"STST,610,0\": it cannot measure this test"},
+    {"start_for_another_test", {"--raw-reply", "STST=stst,620,0"}, nullptr, false, {},
+     {"IREM", "STST,610,0", "STST,210,0", "EREM"}, CVORNResultData::NotRun, true, kCauseWrongReply, "the reply \"stst,620,0\" names test 620 lead 0, not test 610 lead 0"},
+    {"remote_mode_refused", {"--raw-reply", "IREM=nack"}, nullptr, false, {}, {"IREM"}, CVORNResultData::NotRun, true,
+     kCauseWrongReply, "the tester answered \"IREM\" with \"nack\", not \"irem\""},
+    {"no_port_assigned", {}, "", false, {kNoPort}, {}, CVORNResultData::NotRun, true, kCauseNoPort,
+     "no serial port is assigned to the tester (VORN(IN))"},
+    {"port_cannot_be_opened", {}, "/dev/velmo-no-such-port", false, {kNoTester}, {}, CVORNResultData::NotRun, true,
+     kCauseNoPort, "the serial port 1 assigned to the tester (VORN(IN)) cannot be opened"},
+    {"setup_refuses", {}, nullptr, true, {}, {}, -1, false, S_OK, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, NoReadingTest, ::testing::ValuesIn(noReadingCases),

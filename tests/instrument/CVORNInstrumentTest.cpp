@@ -365,6 +365,58 @@ TEST_F(SessionTest, ALineTheTesterSendsUnaskedIsNoReading)
     EXPECT_EQ(events, QStringList({"ResultReceived 4 210", "ResultReceived 2 0"}));
 }
 
+TEST_F(SessionTest, AReplyForAnotherTestOrLeadIsNoAnswer)
+{
+    struct Case {
+        SHORT test;
+        SHORT lead;
+        // The reply to GRES.
+        const char* reply;
+        LONG state;
+        // The echo the session kept for a foreign reply: test and lead as sent back.
+        const char* foreignTest;
+        const char* foreignLead;
+    };
+    const Case cases[] = {
+        {610, 1, "gres,610,1,5,0,uA", CVORNInstrument::csResultReady, nullptr, nullptr},
+        {610, 1, "gres,620,1,5,0,uA", CVORNInstrument::csUnexpectedReply, "620", "1"},
+        {610, 1, "gres,610,3,5,0,uA", CVORNInstrument::csUnexpectedReply, "610", "3"},
+        {610, 1, "gres,0610,1.0,5,0,uA", CVORNInstrument::csResultReady, nullptr, nullptr},
+        {610, 1, "gres,abc,1,5,0,uA", CVORNInstrument::csUnexpectedReply, "abc", "1"},
+        // Lead codes that select no lead go out, and come back, as 0.
+        {1220, 9999, "gres,1220,0,5,0,uA", CVORNInstrument::csResultReady, nullptr, nullptr},
+        {1230, 99, "gres,1230,99,5,0,uA", CVORNInstrument::csUnexpectedReply, "1230", "99"},
+        {610, 999, "gres,610,0,5,0,uA", CVORNInstrument::csResultReady, nullptr, nullptr},
+        // A reply that leaves out the echo names no other test: what it lacks is the reading's matter.
+        {610, 1, "gres,610", CVORNInstrument::csResultReady, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        startTester({"--raw-reply", QStringLiteral("GRES=%1").arg(QLatin1String(c.reply))});
+        ComPtr<CVORNInstrument> session = openSession();
+        session->RunTest(c.test, c.lead);
+
+        EXPECT_EQ(events.last(), QStringLiteral("ResultReceived %1 %2").arg(c.state).arg(c.test));
+        const CVORNInstrument::Exchange& exchange = session->LastExchange();
+        const SHORT sentLead = c.lead == 9999 || c.lead == 999 || c.lead == 99 ? 0 : c.lead;
+        EXPECT_EQ(exchange.command, QStringLiteral("GRES,%1,%2").arg(c.test).arg(sentLead).toStdU16String());
+        EXPECT_EQ(exchange.reply, QString::fromLatin1(c.reply).toStdU16String());
+        EXPECT_EQ(exchange.transmissions, 1);
+        if (c.foreignTest) {
+            ASSERT_TRUE(exchange.foreignEcho.has_value());
+            EXPECT_EQ(exchange.foreignEcho->first, QString::fromLatin1(c.foreignTest).toStdU16String());
+            EXPECT_EQ(exchange.foreignEcho->second, QString::fromLatin1(c.foreignLead).toStdU16String());
+            EXPECT_EQ(textOf(session->ReplyData(0)), "NO VALUE") << "the reply data are as the bare \"stst\" left them";
+        } else {
+            EXPECT_FALSE(exchange.foreignEcho.has_value());
+        }
+        EXPECT_TRUE(session->inRemoteMode());
+        // The next case has a tester of its own: this one is left without ending the session.
+        events.clear();
+        m_tester.reset();
+    }
+}
+
 TEST_F(SessionTest, ReplyDataFollowTheItemRules)
 {
     struct Case {

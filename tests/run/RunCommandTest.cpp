@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -167,6 +168,8 @@ TEST_F(RunCommandTest, AFailingAndAnUnsupportedTestAreReportedAsSuch)
     expected[7] = QStringLiteral("na");
     EXPECT_EQ(outcomes(loadResults(path("class1-bf.results.xml"))), expected);
     EXPECT_TRUE(run.output.contains(QStringLiteral("Summary: passed 5, failed 1, not applicable 1")));
+    EXPECT_TRUE(run.error.contains(QStringLiteral("VORN test 910: the tester answered ERRM 6002: it cannot measure this test")))
+        << "told apart from a test the operator marked not applicable: " << run.error.toStdString();
 
     const QString html = readFile(path("report.html"));
     EXPECT_TRUE(html.contains(QStringLiteral("624")));
@@ -266,6 +269,54 @@ TEST_F(RunCommandTest, ATesterThatHangsUpLeavesTheRestNotRunAndTheRunGoesOn)
     EXPECT_TRUE(run.output.contains(QStringLiteral("not run 6")));
     EXPECT_TRUE(readFile(path("report.html")).contains(QStringLiteral("6 test(s) were not run")));
 }
+
+// A tester whose reply is not the test's reading: the test ends without "passed", the run says
+// why and ends with a non-zero code.
+struct UntrustedReplyCase {
+    const char* name;
+    // Added to the passing scenario of class1-bf.xml.
+    const char* scenarioLines;
+    // The tests of the procedure that end not run; the others pass.
+    std::vector<int> notRun;
+    const char* summary;
+    // The cause the plug-in reported, as the run's error output shows it.
+    const char* cause;
+};
+
+void PrintTo(const UntrustedReplyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UntrustedReplyTest : public RunCommandTest, public testing::WithParamInterface<UntrustedReplyCase> {};
+
+TEST_P(UntrustedReplyTest, EndsWithoutAPassAndTheRunFails)
+{
+    const UntrustedReplyCase& c = GetParam();
+    const QString passing = readFile(scenario(QStringLiteral("class1-pass.scn")));
+    ASSERT_FALSE(passing.isEmpty());
+    const QString tester = writeFile(QStringLiteral("tester.scn"), (passing + QLatin1String(c.scenarioLines)).toUtf8());
+    const CommandRun run = velmo(runArguments(procedure(QStringLiteral("class1-bf.xml")), QStringLiteral("auto"), tester));
+    EXPECT_NE(run.code, 0) << run.output.toStdString() << run.error.toStdString();
+
+    Outcomes expected = allOf("passed");
+    for (const int number : c.notRun) expected[number] = QStringLiteral("notrun");
+    EXPECT_EQ(outcomes(loadResults(path("class1-bf.results.xml"))), expected);
+    EXPECT_TRUE(run.output.contains(QLatin1String(c.summary))) << run.output.toStdString();
+    EXPECT_TRUE(run.error.contains(QLatin1String(c.cause))) << run.error.toStdString();
+}
+
+const UntrustedReplyCase untrustedReplyCases[] = {
+    {"the_same_foreign_reply_to_every_result_request", "raw-reply GRES gres,620,3,5,0,uA\n", {1, 2, 3, 4, 5, 6, 7},
+     "Summary: passed 0, failed 0, not applicable 0, skipped 0, aborted 0, not run 7",
+     "the reply \"gres,620,3,5,0,uA\" names test 620 lead 3, not test 410 lead 0"},
+    {"a_reading_that_is_not_a_number", "reading 610 abc 0 uA\n", {4},
+     "Summary: passed 6, failed 0, not applicable 0, skipped 0, aborted 0, not run 1",
+     "the tester sent \"abc\" as the reading, which is not a number"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Replies, UntrustedReplyTest, testing::ValuesIn(untrustedReplyCases),
+                         [](const testing::TestParamInfo<UntrustedReplyCase>& info) { return std::string(info.param.name); });
 
 struct InterruptCase {
     const char* name;

@@ -12,6 +12,7 @@
 #include "velmoVORN/testdata/CVORNMeasurement.h"
 #include "velmoVORN/testdata/CVORNResultData.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
+#include "velmoVORN/testdata/MeasurementUnit.h"
 #include "velmoVORN/testdata/RecordSupport.h"
 
 #include <initializer_list>
@@ -32,6 +33,34 @@ constexpr std::int16_t kFlagItem = 3;
 constexpr std::int16_t kUnitItem = 4;
 
 constexpr bool inRange(LONG value, LONG first, LONG last) { return value >= first && value <= last; }
+
+// The unit of the tester's ohm once converted.
+constexpr std::u16string_view Milliohm = u"mOhm";
+
+std::u16string quoted(std::u16string_view text)
+{
+    return u"\"" + std::u16string(text) + u"\"";
+}
+
+std::u16string numberText(long long number)
+{
+    return automation::toUtf16(std::to_string(number));
+}
+
+// What an "ERRM" code of the tester means; "" for a code without a known meaning.
+std::u16string_view errorMeaning(SHORT code)
+{
+    switch (code) {
+    case vorn::kErrmUnknownCommand:
+        return u"it does not know the command";
+    case vorn::kErrmWrongParameters:
+        return u"the command's parameters are wrong";
+    case vorn::kErrmCommandFailed:
+        return u"the command failed";
+    default:
+        return {};
+    }
+}
 
 std::u16string replyText(const CVORNInstrument& session, std::int16_t index)
 {
@@ -204,7 +233,11 @@ HRESULT CVORNTestElement::RunTest()
             const ComPtr<CVORNInstrument> session = m_session;
             session->RunTest(testNo, lead);
         } else {
+            // A lent session that is missing is the lender's to explain; a session of its own
+            // that finds no port is this test's.
+            const bool portMissing = static_cast<bool>(m_session);
             dropSession();
+            if (portMissing) reportNoPort();
         }
 
         elementDone();
@@ -243,6 +276,7 @@ void CVORNTestElement::mVTI_ResultReceived(LONG ecsCommsState, SHORT iTestNo)
     }
     switch (ecsCommsState) {
     case CVORNInstrument::csNoReply:
+        if (m_session) reportNoReply(*m_session);
         dropSession();
         showCommsError(languageTextOf(NoTesterKey, {}));
         break;
@@ -254,48 +288,154 @@ void CVORNTestElement::mVTI_ResultReceived(LONG ecsCommsState, SHORT iTestNo)
         refreshMtiData();
         break;
     case CVORNInstrument::csTestNotSupported:
+        if (m_session) reportNotSupported(m_session->LastExchange());
         showCommsError(notSupportedText());
         RecordNotApplicable();
+        break;
+    case CVORNInstrument::csUnexpectedReply:
+        if (m_session) reportWrongReply(m_session->LastExchange());
+        break;
+    case CVORNInstrument::csErrorReply:
+    case CVORNInstrument::csCommandFailed:
+        if (m_session) reportErrorReply(m_session->LastExchange());
         break;
     default:
         break;
     }
 }
 
-std::pair<double, std::u16string> CVORNTestElement::reading(LONG testNo) const
+std::pair<std::optional<double>, std::u16string> CVORNTestElement::reading(LONG testNo, const TesterReading& sent) const
 {
-    // A number beyond the range of a double stays at the largest finite one (AddValue).
-    double value = automation::leadingNumber(replyText(*m_session, kReadingItem));
-    std::u16string unit = replyText(*m_session, kUnitItem);
+    std::optional<double> value = sent.value();
+    std::u16string unit = sent.unit();
+    // The tester's ohm is recorded in milliohm, the unit in which the tests expect resistances.
     if (unit == TesterOhm) {
-        unit = m_expectedUnits;
-        value *= 1000;
+        const std::optional<MeasurementUnit> expected = MeasurementUnit::parse(m_expectedUnits);
+        const bool expectsMilliohm = expected && expected->quantity() == MeasurementUnit::Quantity::Resistance &&
+                                     expected->exponent() == -3;
+        unit = expectsMilliohm ? m_expectedUnits : std::u16string(Milliohm);
+        if (value) *value *= 1000;
     }
-    if (testNo == EarthTestLow || testNo == EarthTestHigh) {
-        value -= TesterData().CalibValue();
-        if (value < 0) value = 0;
+    // The lead calibration is in milliohm: taken off a resistance in the unit of the reading.
+    if (value && (testNo == EarthTestLow || testNo == EarthTestHigh)) {
+        if (const std::optional<double> calibration = MeasurementUnit::convert(TesterData().CalibValue(), Milliohm, unit)) {
+            *value -= *calibration;
+            if (*value < 0) *value = 0;
+        }
     }
-    return {value, std::move(unit)};
+    return std::pair(value, std::move(unit));
 }
 
 void CVORNTestElement::recordMeasurement(LONG testNo)
 {
+    if (!m_session) return;
+    const TesterReading sent =
+        TesterReading::fromReply(replyText(*m_session, kReadingItem), replyText(*m_session, kFlagItem),
+                                 replyText(*m_session, kUnitItem), CVORNInstrument::NoValue);
+    if (!sent.isReading()) {
+        // The result stays as the run began it: not run, no measurement.
+        reportCause(vorn::kCauseNoReading, sent.problem());
+        return;
+    }
     ComPtr<CVORNResultData> result = resultForRecording();
-    if (!result || !m_session) return;
+    if (!result) return;
     ComPtr<CVORNMeasurement> measurement = make<CVORNMeasurement>();
     result->SetMeasurement(measurement.get());
 
-    const auto [value, unit] = reading(testNo);
-    measurement->AddValue(Variant(value), unit, replyText(*m_session, kFlagItem), CVORNMeasurement::NoLimitKey);
-    ComPtr<ILimitData> limits;
-    ignore_failure(m_base->get_Limits(limits.put()));
-    const bool failed = measurement->FailsLimits(limits.get(), selectedStandards().get());
-    measurement->SetStatus(failed ? CVORNResultData::Failed : CVORNResultData::Passed);
+    const auto [value, unit] = reading(testNo, sent);
+    // An over-range text is no number: the measurement holds no value, only the mark.
+    const Variant shown = value ? Variant(*value) : Variant(replyText(*m_session, kReadingItem));
+    measurement->AddValue(shown, unit, replyText(*m_session, kFlagItem), CVORNMeasurement::NoLimitKey);
+    measurement->SetStatus(judge(value, unit, sent.overRange(), *measurement));
     result->SetStatus(measurement->Status());
     result->BuildServiceRecord(self());
 
     showResult();
     result->SetMTIID(TesterData().RegisterInstrument(m_setup.get()));
+}
+
+LONG CVORNTestElement::judge(std::optional<double> value, const std::u16string& unit, bool overRange,
+                             CVORNMeasurement& measurement)
+{
+    ComPtr<ILimitData> limits;
+    ignore_failure(m_base->get_Limits(limits.put()));
+    const ComPtr<CVORNLimitData> own = query_class<CVORNLimitData>(limits.get());
+    if (!own) return measurement.FailsLimits(limits.get(), selectedStandards().get()) ? CVORNResultData::Failed
+                                                                                     : CVORNResultData::Passed;
+    switch (own->Judge({value, unit, overRange}, selectedStandards().get())) {
+    case CVORNLimitData::Verdict::Passed:
+        return CVORNResultData::Passed;
+    case CVORNLimitData::Verdict::Failed:
+        return CVORNResultData::Failed;
+    case CVORNLimitData::Verdict::NotJudged:
+        break;
+    }
+    const std::u16string limitUnit = own->LimitUnit();
+    reportCause(vorn::kCauseNotJudged, u"the reading is in " + unit +
+                                           (limitUnit.empty() ? u", the limit has no unit" : u", the limit in " + limitUnit) +
+                                           u": not judged");
+    return CVORNResultData::NotRun;
+}
+
+void CVORNTestElement::reportCause(HRESULT cause, const std::u16string& description)
+{
+    element_support::reportCause(element_support::testIdOf(m_base.get()), cause, description, ClassName);
+}
+
+void CVORNTestElement::reportNoPort()
+{
+    reportCause(vorn::kCauseNoPort, u"no serial port is assigned to the tester (" + std::u16string(vorn::kPlugInId) + u")");
+    // In its own guide window the operator is told; a sequence's run tells its own way.
+    if (m_standalone) showCommsError(languageTextOf(NoPortKey, {}));
+}
+
+void CVORNTestElement::reportNoReply(const CVORNInstrument& session)
+{
+    const CVORNInstrument::Exchange& exchange = session.LastExchange();
+    if (!session.PortOpened())
+        reportCause(vorn::kCauseNoPort, u"the serial port " + numberText(session.PortNumber()) +
+                                            u" assigned to the tester (" + std::u16string(vorn::kPlugInId) +
+                                            u") cannot be opened");
+    else if (exchange.transmissions < CVORNInstrument::TransmissionsPerCommand)
+        reportCause(vorn::kCauseNoReply, u"the serial port closed while waiting for the answer to " + quoted(exchange.command));
+    else
+        reportCause(vorn::kCauseNoReply, u"the tester did not answer " + quoted(exchange.command) + u" after " +
+                                             numberText(exchange.transmissions) + u" transmissions");
+}
+
+void CVORNTestElement::reportNotSupported(const CVORNInstrument::Exchange& exchange)
+{
+    if (exchange.errorCode == vorn::kErrmTestNotSupported)
+        reportCause(vorn::kCauseNotSupported, u"the tester answered ERRM 6002: it cannot measure this test");
+    else
+        reportCause(vorn::kCauseNotSupported, u"the tester answered ERRM " + numberText(exchange.errorCode) + u" to " +
+                                                  quoted(exchange.command) + u": it cannot measure this test");
+}
+
+void CVORNTestElement::reportWrongReply(const CVORNInstrument::Exchange& exchange)
+{
+    if (exchange.foreignEcho) {
+        const auto& [testNo, leadCode] = *exchange.foreignEcho;
+        reportCause(vorn::kCauseWrongReply, u"the reply " + quoted(exchange.reply) + u" names test " + testNo +
+                                                (leadCode.empty() ? u"" : u" lead " + leadCode) + u", not test " +
+                                                numberText(exchange.testNo) + u" lead " + numberText(exchange.leadCode));
+        return;
+    }
+    reportCause(vorn::kCauseWrongReply, u"the tester answered " + quoted(exchange.command) + u" with " +
+                                            quoted(exchange.reply) + u", not \"" + exchange.expectedReply + u"\"");
+}
+
+void CVORNTestElement::reportErrorReply(const CVORNInstrument::Exchange& exchange)
+{
+    std::u16string description = u"the tester answered " + quoted(exchange.command) + u" with ";
+    if (exchange.errorCode == 0) {
+        description += quoted(exchange.reply);
+    } else {
+        description += u"ERRM " + numberText(exchange.errorCode);
+        const std::u16string_view meaning = errorMeaning(exchange.errorCode);
+        if (!meaning.empty()) description += u": " + std::u16string(meaning);
+    }
+    reportCause(vorn::kCauseErrorReply, description);
 }
 
 void CVORNTestElement::RecordNotApplicable()

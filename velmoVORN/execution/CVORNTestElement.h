@@ -13,17 +13,27 @@
 // does not answer or does not support the test is shown in the pretest prompt. A stop request
 // discards the next reply and ends the session.
 //
+// A pass needs the tester's own reading for this test and lead: a finite number with its unit,
+// judged in the unit of the limits. A reply without one records nothing (the result stays not
+// run), a reading in a unit that does not convert to the limits' is kept but not judged, and an
+// over-range reading fails every high limit. Whenever a run ends without a pass or fail for a
+// reason the test knows, it reports the cause to the host's error service before it tells its
+// setup that it is done.
+//
 // Ownership runs element, base, records. The owner links of configuration and limits hold no
 // reference; the element clears them before it lets go of its base.
 #pragma once
 
 #include "velmoVORN/execution/CVORNElement.h"
+#include "velmoVORN/execution/TesterReading.h"
 #include "velmoVORN/host/HostClasses.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
+
+class CVORNMeasurement;
 
 class CVORNTestElement : public CVORNElement<CVORNTestElement, ITestElementBase> {
 public:
@@ -41,11 +51,16 @@ public:
     static constexpr LONG EarthTestHigh = 420;
     // The tester's unit that is recorded in the expected units, times 1000.
     static constexpr std::u16string_view TesterOhm = u"Ohm";
+    // The source class of the causes the test reports.
+    static constexpr std::u16string_view ClassName = u"CVORNTestElement";
     // The tag of the messages about a tester that does not answer or does not support the test.
     static constexpr std::u16string_view CommsErrorTag = u"CommsError";
     static constexpr std::u16string_view NoTesterKey =
         u"20803::Can not find a VORN attached to this system. Make sure that the cable is properly connected, "
         u"and that the unit is powered on.";
+    static constexpr std::u16string_view NoPortKey =
+        u"20804::No serial port is assigned to the VORN. Assign the tester's port to the device VORN(IN), then run "
+        u"the test again.";
     static constexpr std::u16string_view NotSupportedKey =
         u"20805::The connected VORN does not support the test  %%1 %%2. The test will be recorded as Not Applicable.";
 
@@ -109,9 +124,24 @@ private:
     // The session's events.
     void mVTI_GotMtiData(CVORNInstrument::ReplyItems& avData);
     void mVTI_ResultReceived(LONG ecsCommsState, SHORT iTestNo);
+    // Records the reading of the last "gres" reply, judged; a reply without one records nothing
+    // and reports why.
     void recordMeasurement(LONG testNo);
-    // The reading of the last reply, converted and corrected, with its unit.
-    std::pair<double, std::u16string> reading(LONG testNo) const;
+    // The value (none for an over-range text) and unit to record: the tester's "Ohm" in
+    // milliohm, an earth reading less the lead calibration.
+    std::pair<std::optional<double>, std::u16string> reading(LONG testNo, const TesterReading& sent) const;
+    // The status of the recorded reading against the limits of the selected standards: 0 when it
+    // cannot be judged (reported).
+    LONG judge(std::optional<double> value, const std::u16string& unit, bool overRange, CVORNMeasurement& measurement);
+
+    // Why the test has no pass, told to the host's error service before the setup hears that the
+    // test is done.
+    void reportCause(HRESULT cause, const std::u16string& description);
+    void reportNoPort();
+    void reportNoReply(const CVORNInstrument& session);
+    void reportNotSupported(const CVORNInstrument::Exchange& exchange);
+    void reportWrongReply(const CVORNInstrument::Exchange& exchange);
+    void reportErrorReply(const CVORNInstrument::Exchange& exchange);
     // The pretest prompt with text, tagged "CommsError"; returns when the user closed it.
     static void showCommsError(const std::u16string& text);
     std::u16string notSupportedText() const;

@@ -95,6 +95,22 @@ SHORT errorCode(const Bstr& text)
     return code;
 }
 
+// The text of a parameter as the echo of number: the whole text a number equal to it.
+bool echoes(const Bstr& text, std::int16_t number)
+{
+    double echoed = 0;
+    return SUCCEEDED(automation::textToNumber(text.view(), echoed)) && echoed == static_cast<double>(number);
+}
+
+// A message as it was on the line: the word and each parameter, separated by ",".
+std::u16string lineText(ICommMessage* message)
+{
+    std::u16string text = messageCommand(message).str();
+    const LONG count = parameterCount(message);
+    for (LONG i = 0; i < count; ++i) text += u"," + parameter(message, i).str();
+    return text;
+}
+
 // True when the text is a number equal to 1; any other text, numeric or not, is not.
 bool equalsOne(const Variant& value)
 {
@@ -201,6 +217,15 @@ std::u16string CVORNInstrument::IdentityText(const Variant& item)
 LONG CVORNInstrument::SendCommand(const Command& command, std::optional<TestParameters> parameters)
 {
     const ComPtr<CVORNInstrument> self = selfRef();
+    m_exchange = Exchange{};
+    m_exchange.command = std::u16string(command.word);
+    if (parameters) {
+        m_exchange.testNo = parameters->testNo;
+        m_exchange.leadCode = parameters->leadCode;
+        m_exchange.command += u"," + automation::toUtf16(std::to_string(parameters->testNo)) + u"," +
+                              automation::toUtf16(std::to_string(parameters->leadCode));
+    }
+    m_exchange.expectedReply = std::u16string(command.reply);
     LONG state = csErrorReply;
     for (int attempt = 0;;) {
         if (const std::optional<LONG> result = Transmit(command, parameters)) {
@@ -226,12 +251,13 @@ std::optional<LONG> CVORNInstrument::Transmit(const Command& command, const std:
     if (m_port) ignore_failure(m_port->CreateMessage(Bstr(command.word).get(), parameterTexts.get(), message.put()));
     PauseBeforeTransmission();
     if (m_port) ignore_failure(m_port->Send(message.get()));
+    ++m_exchange.transmissions;
     WaitForReply();
 
     if (MessageCount() >= 1) {
         ComPtr<ICommMessage> reply;
         if (m_port) ignore_failure(m_port->Receive(reply.put()));
-        return Judge(command, reply.get());
+        return Judge(command, parameters, reply.get());
     }
     if (!PortIsOpen()) {
         m_inRemoteMode = false;
@@ -240,9 +266,13 @@ std::optional<LONG> CVORNInstrument::Transmit(const Command& command, const std:
     return std::nullopt;
 }
 
-LONG CVORNInstrument::Judge(const Command& command, ICommMessage* reply)
+LONG CVORNInstrument::Judge(const Command& command, const std::optional<TestParameters>& parameters,
+                            ICommMessage* reply)
 {
     const Bstr word = messageCommand(reply);
+    m_exchange.reply = lineText(reply);
+    // A reply for another test or lead is no answer to this command, as another word is not.
+    if (word == command.reply && parameters && !EchoesParameters(*parameters, reply)) return csUnexpectedReply;
     if (word == command.reply) {
         ReadReply(reply);
         m_inRemoteMode = true;
@@ -255,11 +285,23 @@ LONG CVORNInstrument::Judge(const Command& command, ICommMessage* reply)
     if (word == ErrorReply) {
         const LONG codeIndex = parameterCount(reply) == 1 ? 0 : 1;
         const SHORT code = errorCode(parameter(reply, codeIndex));
+        m_exchange.errorCode = code;
         if (code == vorn::kErrmCommandFailed) return command.word == cmdStst.word ? csTestNotSupported : csCommandFailed;
         if (code == vorn::kErrmTestNotSupported) return csTestNotSupported;
         return csErrorReply;
     }
     return csUnexpectedReply;
+}
+
+bool CVORNInstrument::EchoesParameters(const TestParameters& parameters, ICommMessage* reply)
+{
+    const LONG count = parameterCount(reply);
+    const Bstr testNo = count > 0 ? parameter(reply, 0) : Bstr();
+    const Bstr leadCode = count > 1 ? parameter(reply, 1) : Bstr();
+    if ((count < 1 || echoes(testNo, parameters.testNo)) && (count < 2 || echoes(leadCode, parameters.leadCode)))
+        return true;
+    m_exchange.foreignEcho = std::pair(testNo.str(), leadCode.str());
+    return false;
 }
 
 void CVORNInstrument::PauseBeforeTransmission()

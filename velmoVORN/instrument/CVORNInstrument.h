@@ -15,6 +15,10 @@
 // confirmed abort) may: every wait has its own deadline, so the inner one neither takes the outer
 // one's pulse nor stops its clock, and the outer one ends on time once the inner one is over.
 //
+// A "stst" or "gres" reply that echoes another test number or lead code than the ones sent is no
+// answer to the command, as a reply of another word is not: state 1, the reply data unchanged.
+// What was sent and received is kept (LastExchange) for the owners' causes.
+//
 // The pause before a transmission counts from the end of the last reply wait on the same port,
 // this session's or the previous one's, when that was less than a pause ago: the line has been
 // quiet that long when the frame goes out, and the time spent on the reply in between is not
@@ -35,6 +39,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class FClock;
@@ -68,6 +73,27 @@ public:
     static constexpr std::int16_t EndSessionTestNo = 210;
 
     using ReplyItems = std::array<Variant, ReplyItemCount>;
+
+    // What the last exchange sent and what came back, as the owners name them when they tell why
+    // a test has no reading.
+    struct Exchange {
+        // The command as it went on the line: "GRES,610,0".
+        std::u16string command;
+        // The reply word the command expects: "gres".
+        std::u16string expectedReply;
+        // The test number and lead code sent with it (0 and 0 for a command without them).
+        std::int16_t testNo = 0;
+        std::int16_t leadCode = 0;
+        // The reply as it arrived, word and parameters: "gres,620,3,5,0,uA"; empty when none came.
+        std::u16string reply;
+        // The test number and lead code that a "stst" or "gres" reply named, when they are not the
+        // ones sent (the reply was then not taken).
+        std::optional<std::pair<std::u16string, std::u16string>> foreignEcho;
+        // The code of an "ERRM" reply; 0 for none.
+        SHORT errorCode = 0;
+        // How often the command was sent.
+        int transmissions = 0;
+    };
 
     // The session's events, in declaration order. Any of them may be left empty.
     struct Handlers {
@@ -125,6 +151,10 @@ public:
     static std::u16string IdentityText(const Variant& item);
 
     bool inRemoteMode() const noexcept { return m_inRemoteMode; }
+    // The exchange that raised the latest ResultReceived (or the one in progress).
+    const Exchange& LastExchange() const noexcept { return m_exchange; }
+    // Whether OpenPort opened the tester's port.
+    bool PortOpened() const noexcept { return static_cast<bool>(m_port); }
 
 protected:
     // Sends nothing to the tester: owners that want it out of remote mode call EndSession first.
@@ -150,7 +180,10 @@ private:
     // One transmission and its reply wait: the state when the exchange is over, or nothing when
     // the command is to be sent again.
     std::optional<LONG> Transmit(const Command& command, const std::optional<TestParameters>& parameters);
-    LONG Judge(const Command& command, ICommMessage* reply);
+    LONG Judge(const Command& command, const std::optional<TestParameters>& parameters, ICommMessage* reply);
+    // Whether a "stst" or "gres" reply echoes the test number and lead code that were sent; an
+    // echo the reply leaves out names nothing else. A foreign echo is kept in the exchange.
+    bool EchoesParameters(const TestParameters& parameters, ICommMessage* reply);
     // One wait: its own deadline and elapsed flag, and the wait it was entered from, if any.
     struct ClockWait {
         QDeadlineTimer deadline;
@@ -182,6 +215,7 @@ private:
     LONG m_portNumber = 0;
     ClockWait* m_innermostWait = nullptr;
     ReplyItems m_replyData;
+    Exchange m_exchange;
     std::unique_ptr<FClock> mfrmClock;
 
     std::vector<std::shared_ptr<Subscription::Subscriber>> m_subscribers;

@@ -21,8 +21,11 @@ inline constexpr std::u16string_view kCalibrationKey = u"Software\\Tarvo\\velmo\
 // The stored element of a result.
 inline constexpr std::u16string_view kResultItem = u"ResultItem";
 
-// Codes of the tester's "ERRM" reply: the command failed (to "STST": the test is not supported),
-// and the test is not supported.
+// Codes of the tester's "ERRM" reply: an unknown command word, a known word with wrong
+// parameters, the command failed (to "STST": the test is not supported), and the test is not
+// supported.
+inline constexpr SHORT kErrmUnknownCommand = 1001;
+inline constexpr SHORT kErrmWrongParameters = 1002;
 inline constexpr SHORT kErrmCommandFailed = 1003;
 inline constexpr SHORT kErrmTestNotSupported = 6002;
 

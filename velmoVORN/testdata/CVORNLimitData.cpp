@@ -7,6 +7,7 @@
 #include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/host/VORNTest.h"
 #include "velmoVORN/testdata/CVORNMeasurement.h"
+#include "velmoVORN/testdata/MeasurementUnit.h"
 #include "velmoVORN/testdata/RecordSupport.h"
 #include "velmoVORN/views/FElementSetup.h"
 
@@ -20,6 +21,9 @@ constexpr LONG StandardFlags = 1;
 constexpr std::u16string_view LimitEditorControl = u"VelmoView.XLimitView";
 constexpr std::u16string_view EditorCaption = u"20340::VORN test";
 constexpr LONG FailedStatus = 2;
+constexpr LONG HighLimitIndex = 0;
+// The over-range mark in a measurement's flags.
+constexpr std::u16string_view OverRangeFlag = u"O";
 
 template <class T>
 HRESULT returnObject(const ComPtr<T>& object, T** pVal)
@@ -35,6 +39,7 @@ float singleOf(double value)
 {
     constexpr double largest = std::numeric_limits<float>::max();
     if (std::isnan(value)) return 0.0f;
+    if (std::isinf(value)) return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
     if (value > largest) return std::numeric_limits<float>::max();
     if (value < -largest) return -std::numeric_limits<float>::max();
     return static_cast<float>(value);
@@ -55,6 +60,22 @@ void forEachStandard(IStandardCollection* collection, Visit visit)
         if (items->Next(1, item.put(), &fetched) != S_OK || fetched != 1) return;
         ComPtr<IUnknown> object(item.dispatch() ? static_cast<IUnknown*>(item.dispatch()) : item.unknown());
         if (ComPtr<IStandard> standard = object.as<IStandard>()) visit(standard.get());
+    }
+}
+
+// Calls visit for every limit entry of standard, in its order.
+template <class Visit>
+void forEachLimit(IStandard* standard, Visit visit)
+{
+    ComPtr<IEnumVARIANT> entries;
+    ignore_failure(standard->get_Limits(entries.put()));
+    if (!entries) return;
+    for (;;) {
+        Variant item;
+        ULONG fetched = 0;
+        if (entries->Next(1, item.put(), &fetched) != S_OK || fetched != 1) return;
+        ComPtr<IUnknown> object(item.dispatch() ? static_cast<IUnknown*>(item.dispatch()) : item.unknown());
+        if (ComPtr<ILimit> limit = object.as<ILimit>()) visit(limit.get());
     }
 }
 
@@ -204,31 +225,83 @@ HRESULT CVORNLimitData::FindFailedStandards(IMeasurement* imeMeas, IStandardColl
         if (!pVal) return E_POINTER;
         *pVal = nullptr;
         if (!m_standards || !imeMeas) return S_OK;
-        if (standardCount() <= 0) return S_OK;
 
+        Reading reading;
         Bstr key;
         ignore_failure(imeMeas->get_LimitKey(key.put()));
-        Variant reading;
-        ignore_failure(imeMeas->get_value(reading.put()));
+        reading.key = key.str();
+        Bstr unit;
+        Bstr flags;
+        ignore_failure(imeMeas->get_Unit(unit.put()));
+        ignore_failure(imeMeas->get_Flags(flags.put()));
+        reading.unit = unit.str();
+        reading.overRange = flags.view().find(OverRangeFlag) != std::u16string_view::npos;
+        Variant value;
+        ignore_failure(imeMeas->get_value(value.put()));
         double number = 0;
-        ignore_failure(testdata::numberOf(reading, number));
-        const float value = singleOf(number);
-
-        ComPtr<IStandardCollection> failed = testdata::createHostObject<IStandardCollection>(CLSID_StandardCollection);
-        if (!failed) return S_OK;
-        forEachStandard(iscSelected, [&](IStandard* selected) {
-            ComPtr<IStandard> own = ownStandardLike(selected);
-            if (!own) return;
-            LONG status = 0;
-            ignore_failure(own->Evaluate(key.get(), value, *Variant::missing().get(), &status));
-            if (status != FailedStatus) return;
-            ignore_failure(failed->Add(own.get()));
-        });
-        LONG count = 0;
-        ignore_failure(failed->get_Count(&count));
-        if (count > 0) *pVal = failed.detach();
+        // An over-range mark without a number: the value lies above the tester's range.
+        if (!(reading.overRange && value.isEmpty())) {
+            ignore_failure(testdata::numberOf(value, number));
+            reading.value = number;
+        }
+        // A reading that cannot be judged fails no standard; the test itself records it as not
+        // judged (Judge).
+        ComPtr<IStandardCollection> failed;
+        if (Judge(reading, iscSelected, &failed) == Verdict::Failed) *pVal = failed.detach();
         return S_OK;
     });
+}
+
+CVORNLimitData::Verdict CVORNLimitData::Judge(const Reading& reading, IStandardCollection* selected,
+                                              ComPtr<IStandardCollection>* failed) const
+{
+    if (!reading.value && !reading.overRange) return Verdict::NotJudged;
+    if (!m_standards || standardCount() <= 0) return Verdict::Passed;
+
+    std::optional<double> value = reading.value;
+    const std::u16string limitUnit = ownerUnits();
+    const bool comparable = reading.unit.empty() || MeasurementUnit::convert(0, reading.unit, limitUnit).has_value();
+    if (value && !reading.unit.empty()) value = MeasurementUnit::convert(*value, reading.unit, limitUnit);
+
+    ComPtr<IStandardCollection> failedOnes = testdata::createHostObject<IStandardCollection>(CLSID_StandardCollection);
+    const Bstr key(reading.key);
+    bool anyFailed = false;
+    bool notJudged = false;
+    forEachStandard(selected, [&](IStandard* chosen) {
+        ComPtr<IStandard> own = ownStandardLike(chosen);
+        if (!own) return;
+        if (!comparable) {
+            notJudged = true;
+            return;
+        }
+        if (judgeByStandard(own.get(), key, value, reading.overRange) != FailedStatus) return;
+        anyFailed = true;
+        if (failedOnes) ignore_failure(failedOnes->Add(own.get()));
+    });
+    if (failed) *failed = failedOnes;
+    if (notJudged) return Verdict::NotJudged;
+    return anyFailed ? Verdict::Failed : Verdict::Passed;
+}
+
+LONG CVORNLimitData::judgeByStandard(IStandard* standard, const Bstr& key, std::optional<double> value, bool overRange)
+{
+    if (overRange) {
+        // At least the value shown: no high limit can be met. A low limit is met by a shown value
+        // that meets it, and by a value above the tester's range.
+        bool highLimit = false;
+        forEachLimit(standard, [&](ILimit* limit) {
+            Bstr limitKey;
+            ignore_failure(limit->get_Key(limitKey.put()));
+            VARIANT_BOOL present = VARIANT_FALSE;
+            if (limitKey.view() == key.view() && SUCCEEDED(limit->get_Present(HighLimitIndex, &present)))
+                highLimit = highLimit || present != VARIANT_FALSE;
+        });
+        if (highLimit) return FailedStatus;
+        if (!value) value = std::numeric_limits<double>::infinity();
+    }
+    LONG status = 0;
+    ignore_failure(standard->Evaluate(key.get(), singleOf(*value), *Variant::missing().get(), &status));
+    return status;
 }
 
 std::u16string CVORNLimitData::ownerUnits() const

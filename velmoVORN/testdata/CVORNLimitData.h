@@ -4,10 +4,13 @@
 // and decides which of the selected standards a measurement fails.
 #pragma once
 
+#include "platform/automation/Bstr.h"
 #include "platform/automation/ComObject.h"
 #include "velmoVORN/host/HostContract.h"
+#include "velmoVORN/testdata/CVORNMeasurement.h"
 #include "velmoVORN/testdata/IRecordOwner.h"
 
+#include <optional>
 #include <string>
 
 class CVORNLimitData : public ComObject<CVORNLimitData, ILimitData> {
@@ -41,6 +44,29 @@ public:
     void SetOwner(IRecordOwner* owner) noexcept { m_owner = owner; }
     IRecordOwner* OwnerLink() const noexcept { return m_owner; }
 
+    // A reading as it is judged: its value in unit (none for a shown text that is no number, which
+    // only an over-range reading may be), and whether the tester marked it over range, which
+    // means that the true value is at least the one shown.
+    struct Reading {
+        std::optional<double> value;
+        std::u16string unit;
+        bool overRange = false;
+        std::u16string key{CVORNMeasurement::NoLimitKey};
+    };
+    enum class Verdict { Passed, Failed, NotJudged };
+    // Judges reading against each own standard that is selected, in the unit of its limits (the
+    // owner's expected units, in which every limit of a VORN test is made): not judged when a
+    // standard has to judge a reading whose unit cannot be converted to that unit (an empty unit
+    // counts as that unit), or a reading without a value that is not over range; failed when a
+    // standard finds the value outside its limits; passed otherwise, also when no selected
+    // standard is the test's own. An over-range reading fails every high limit and is held
+    // against a low limit with the value shown (above any low limit when it showed no number).
+    // The failed standards go to failed, when asked for.
+    Verdict Judge(const Reading& reading, IStandardCollection* selected,
+                  ComPtr<IStandardCollection>* failed = nullptr) const;
+    // The unit in which the limits are judged.
+    std::u16string LimitUnit() const { return ownerUnits(); }
+
     // The caption of the limit table in the report.
     static constexpr std::u16string_view ReportCaption = u"20901::VORN Test Limits";
 
@@ -52,6 +78,8 @@ private:
     LONG standardCount() const;
     // The test's own standard of the same two names as standard; null when it has none.
     ComPtr<IStandard> ownStandardLike(IStandard* standard) const;
+    // The status of value against standard's limits under key: 2 failed, 1 passed, 0 no limit.
+    static LONG judgeByStandard(IStandard* standard, const Bstr& key, std::optional<double> value, bool overRange);
 
     ComPtr<IStandardCollection> m_standards;
     IRecordOwner* m_owner = nullptr;
