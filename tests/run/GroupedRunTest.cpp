@@ -181,6 +181,23 @@ const FormsCase formsCases[] = {
 INSTANTIATE_TEST_SUITE_P(Examples, BothFormsTest, testing::ValuesIn(formsCases),
                          [](const testing::TestParamInfo<FormsCase>& info) { return std::string(info.param.name); });
 
+TEST_F(GroupedRunTest, AFailedChildFailsTheGroupAndAChildTheTesterCannotMeasureIsNotApplicable)
+{
+    const CommandRun run = velmo(runArguments(procedure(QStringLiteral("class1-bf.xml")),
+                                              scenario(QStringLiteral("class1-fail.scn")), path("sim.log")));
+    EXPECT_EQ(run.code, 1) << run.output.toStdString() << run.error.toStdString();
+    const std::vector<workbench::ResultRow> rows = loadResults(path("class1-bf.results.xml"));
+    ASSERT_EQ(rows.size(), kClass1Readings.size() + 1);
+    EXPECT_EQ(rows[0].outcome, workbench::Outcome::Failed);
+    std::map<int, QString> expected;
+    for (int number = 1; number <= 7; ++number) expected[number] = QStringLiteral("passed");
+    expected[4] = QStringLiteral("failed");
+    expected[7] = QStringLiteral("na");
+    EXPECT_EQ(outcomes(rows), expected);
+    EXPECT_EQ(rows[4].value, u"624");
+    EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX IREM")), 1) << "the group's one session";
+}
+
 // The index of the first line of `lines` from `from` on that `matches`; -1 when none does.
 template <typename Match>
 qsizetype firstLine(const QStringList& lines, Match matches, qsizetype from = 0)
