@@ -119,7 +119,7 @@ station() {
   expect_match '^ok  display         none'
 
   echo "== the main job against the simulated tester, on the shipped procedure and default scenario"
-  VORN_TIME_SCALE=0.02 velmo 0 run "$prefix/share/velmo/procedures/class1-bf.xml" --simulate --operator auto \
+  VORN_TIME_SCALE=0.02 velmo 0 run "$prefix/share/velmo/procedures/class1-bf-stepwise.xml" --simulate --operator auto \
     --results "$scratch/class1.results.xml" --report "$scratch/class1.pdf" --junit "$scratch/class1.junit.xml"
   expect_match '^simulated tester on /dev/pts/[0-9]+ \(class1-pass\.scn\)$'
   expect_match '^Summary: passed 7, failed 0, '

@@ -76,7 +76,7 @@ JUnitCounts readJUnit(const QString& text)
 
 TEST_F(RunCommandTest, APassingProcedureIsJudgedStoredAndReported)
 {
-    const QString file = procedure(QStringLiteral("class1-bf.xml"));
+    const QString file = procedure(QStringLiteral("class1-bf-stepwise.xml"));
     QStringList arguments = runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn")));
     arguments << "--dut" << "Infusion pump IP-7" << "--report" << path("report.pdf") << "--report" << path("report.html")
               << "--junit" << path("junit.xml");
@@ -88,7 +88,7 @@ TEST_F(RunCommandTest, APassingProcedureIsJudgedStoredAndReported)
     EXPECT_TRUE(ports.contains(QRegularExpression(QStringLiteral("\n/dev/ttyUSB9\t[^\n]*\tVORN\\(IN\\)=1\n"))))
         << "the assignment found before the run was never changed: " << ports.toStdString();
 
-    const QString results = path("class1-bf.results.xml");
+    const QString results = path("class1-bf-stepwise.results.xml");
     const std::vector<workbench::ResultRow> rows = loadResults(results);
     EXPECT_EQ(outcomes(rows), allOf("passed"));
     EXPECT_EQ(storedState(results), u"complete");
@@ -130,7 +130,7 @@ TEST_F(RunCommandTest, APassingProcedureIsJudgedStoredAndReported)
 // drawn on its own thread).
 TEST_F(RunCommandTest, NoCommandOfTheRunComesSoonerThanOnePauseAfterTheLineCameUpOrTheLastReply)
 {
-    const QString file = procedure(QStringLiteral("class1-bf.xml"));
+    const QString file = procedure(QStringLiteral("class1-bf-stepwise.xml"));
     QStringList arguments = runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn")));
     arguments << "--report" << path("report.pdf") << "--report" << path("report.html");
     const CommandRun run = velmo(arguments);
@@ -157,7 +157,7 @@ TEST_F(RunCommandTest, NoCommandOfTheRunComesSoonerThanOnePauseAfterTheLineCameU
 
 TEST_F(RunCommandTest, AFailingAndAnUnsupportedTestAreReportedAsSuch)
 {
-    const QString file = procedure(QStringLiteral("class1-bf.xml"));
+    const QString file = procedure(QStringLiteral("class1-bf-stepwise.xml"));
     QStringList arguments = runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-fail.scn")));
     arguments << "--report" << path("report.html") << "--junit" << path("junit.xml");
     const CommandRun run = velmo(arguments);
@@ -166,7 +166,7 @@ TEST_F(RunCommandTest, AFailingAndAnUnsupportedTestAreReportedAsSuch)
     Outcomes expected = allOf("passed");
     expected[4] = QStringLiteral("failed");
     expected[7] = QStringLiteral("na");
-    EXPECT_EQ(outcomes(loadResults(path("class1-bf.results.xml"))), expected);
+    EXPECT_EQ(outcomes(loadResults(path("class1-bf-stepwise.results.xml"))), expected);
     EXPECT_TRUE(run.output.contains(QStringLiteral("Summary: passed 5, failed 1, not applicable 1")));
     EXPECT_TRUE(run.error.contains(QStringLiteral("VORN test 910: the tester answered ERRM 6002: it cannot measure this test")))
         << "told apart from a test the operator marked not applicable: " << run.error.toStdString();
@@ -207,11 +207,11 @@ TEST_P(ScriptedRunTest, TheOperatorFollowsItsScript)
     const ScriptCase& c = GetParam();
     const QString script = writeFile(QStringLiteral("operator.txt"), QByteArray(c.script));
     const CommandRun run =
-        velmo(runArguments(procedure(QStringLiteral("class1-bf.xml")), script, scenario(QStringLiteral("class1-pass.scn"))));
+        velmo(runArguments(procedure(QStringLiteral("class1-bf-stepwise.xml")), script, scenario(QStringLiteral("class1-pass.scn"))));
     EXPECT_EQ(run.code, c.code) << run.output.toStdString() << run.error.toStdString();
     Outcomes expected = allOf("passed");
     for (const auto& [number, outcome] : c.otherwise) expected[number] = QString::fromLatin1(outcome);
-    const QString results = path("class1-bf.results.xml");
+    const QString results = path("class1-bf-stepwise.results.xml");
     std::map<int, QString> found = outcomes(loadResults(results));
     // A skipped test has no result left: it loads back as not run.
     for (auto& [number, outcome] : expected)
@@ -246,9 +246,9 @@ TEST_F(RunCommandTest, ATesterThatStopsAnsweringLeavesItsTestsNotRunAndTheRunGoe
     // acknowledges; the procedure goes on to its end.
     const QString silent = writeFile(QStringLiteral("silent.scn"),
                                      QByteArray("identity VORN(IN) SIM00043 2.10\nreading 210 231.4 0 V\nsilent-word GRES\n"));
-    const CommandRun run = velmo(runArguments(procedure(QStringLiteral("class2-b.xml")), QStringLiteral("auto"), silent));
+    const CommandRun run = velmo(runArguments(procedure(QStringLiteral("class2-b-stepwise.xml")), QStringLiteral("auto"), silent));
     EXPECT_EQ(run.code, 1) << run.output.toStdString() << run.error.toStdString();
-    EXPECT_EQ(outcomes(loadResults(path("class2-b.results.xml"))), allOf("notrun", 5));
+    EXPECT_EQ(outcomes(loadResults(path("class2-b-stepwise.results.xml"))), allOf("notrun", 5));
     EXPECT_TRUE(run.output.contains(QStringLiteral("not run 5")));
     EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX IREM")), 5) << "every test was tried";
 }
@@ -258,11 +258,11 @@ TEST_F(RunCommandTest, ATesterThatHangsUpLeavesTheRestNotRunAndTheRunGoesOn)
     // Each test is five commands (IREM, STST, GRES, STST 210, EREM): the line dies in the second.
     const QString hangup =
         writeFile(QStringLiteral("hangup.scn"), QByteArray("identity VORN(IN) SIM00045 2.10\nhangup-after 7\n"));
-    QStringList arguments = runArguments(procedure(QStringLiteral("class1-bf.xml")), QStringLiteral("auto"), hangup);
+    QStringList arguments = runArguments(procedure(QStringLiteral("class1-bf-stepwise.xml")), QStringLiteral("auto"), hangup);
     arguments << "--report" << path("report.html");
     const CommandRun run = velmo(arguments);
     EXPECT_EQ(run.code, 1) << run.output.toStdString() << run.error.toStdString();
-    const std::map<int, QString> found = outcomes(loadResults(path("class1-bf.results.xml")));
+    const std::map<int, QString> found = outcomes(loadResults(path("class1-bf-stepwise.results.xml")));
     ASSERT_EQ(found.size(), 7u);
     EXPECT_EQ(found.at(1), u"passed");
     for (int number = 2; number <= 7; ++number) EXPECT_EQ(found.at(number), u"notrun") << number;
@@ -363,7 +363,7 @@ TEST_P(InterruptTest, StopsTheRunningTestAndStoresWhatWasRecorded)
         tester = writeFile(QStringLiteral("held.scn"), shipped.readAll() + "\ndelay " + QByteArray::number(heldReplyMs) + "\n");
     }
     const QString operatorMode = *c.script ? writeFile(QStringLiteral("operator.txt"), QByteArray(c.script)) : QStringLiteral("auto");
-    QStringList arguments = runArguments(procedure(QStringLiteral("class1-bf.xml")), operatorMode, tester);
+    QStringList arguments = runArguments(procedure(QStringLiteral("class1-bf-stepwise.xml")), operatorMode, tester);
     arguments << "--report" << path("report.html") << "--junit" << path("junit.xml");
     const QString fifo = path("output.fifo");
     int reader = -1;
@@ -398,7 +398,7 @@ TEST_P(InterruptTest, StopsTheRunningTestAndStoresWhatWasRecorded)
     EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX EREM")), eremBefore + (c.inSession ? 1 : 0))
         << "a session that was open left remote mode";
 
-    const QString results = path("class1-bf.results.xml");
+    const QString results = path("class1-bf-stepwise.results.xml");
     EXPECT_EQ(storedState(results), u"interrupted");
     const std::map<int, QString> found = outcomes(loadResults(results));
     ASSERT_EQ(found.size(), 7u);
@@ -429,8 +429,8 @@ INSTANTIATE_TEST_SUITE_P(Interrupt, InterruptTest, testing::ValuesIn(interruptCa
 
 TEST_F(RunCommandTest, SigkillAtAnyMomentLeavesAResultsFileThatLoads)
 {
-    const QString file = procedure(QStringLiteral("class1-bf.xml"));
-    const QString results = path("class1-bf.results.xml");
+    const QString file = procedure(QStringLiteral("class1-bf-stepwise.xml"));
+    const QString results = path("class1-bf-stepwise.results.xml");
     // Each round kills the run at its own point of progress, taken from what the run did rather
     // than from the clock: right after the start, once the tester received its n-th command, or once
     // the results file appeared. A run left alone gives the number of commands.
@@ -496,7 +496,7 @@ TEST_P(SetupErrorTest, IsRefusedBeforeTheRunWithOneLine)
 {
     const SetupCase& c = GetParam();
     QString file = path(QStringLiteral("missing.xml"));
-    if (!c.procedureText) file = procedure(QStringLiteral("class1-bf.xml"));
+    if (!c.procedureText) file = procedure(QStringLiteral("class1-bf-stepwise.xml"));
     else if (QByteArray(c.procedureText) != "@missing") file = writeFile(QStringLiteral("p.xml"), QByteArray(c.procedureText));
     QStringList arguments = {"run", file};
     arguments += c.extra;
@@ -509,7 +509,7 @@ TEST_P(SetupErrorTest, IsRefusedBeforeTheRunWithOneLine)
     EXPECT_EQ(run.error.section(u'\n', 1, 1).startsWith(QStringLiteral("usage:")) ? 1 : run.error.count(u'\n'), 1)
         << run.error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("p.results.xml")));
-    EXPECT_FALSE(QFileInfo::exists(path("class1-bf.results.xml")));
+    EXPECT_FALSE(QFileInfo::exists(path("class1-bf-stepwise.results.xml")));
 }
 
 const SetupCase setupCases[] = {
@@ -540,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(Setup, SetupErrorTest, testing::ValuesIn(setupCases),
 
 TEST_F(RunCommandTest, AnElementOfAnUnknownPlugInStopsTheRunBeforeItStarts)
 {
-    QString text = readFile(procedure(QStringLiteral("class2-b.xml")));
+    QString text = readFile(procedure(QStringLiteral("class2-b-stepwise.xml")));
     text.replace(QStringLiteral("<Procedure Name=\"Class II equipment, type B: recurrent test to EN 62353\">"),
                  QStringLiteral("<Procedure Name=\"mixed\">\n  <TestElement PlugInID=\"OTHER(X)\" TestID=\"5\" ID=\"9\"/>"));
     const QString file = writeFile(QStringLiteral("mixed.xml"), text.toUtf8());
@@ -559,7 +559,7 @@ TEST_F(RunCommandTest, ASequenceIsOneTopLevelElementWithItsTestsInside)
     ASSERT_EQ(velmo({"create", "2200", "--out", path("group.xml")}).code, 0);
     QString group = readFile(path("group.xml"));
     group = group.mid(group.indexOf(QStringLiteral("<Sequence")));
-    QString text = readFile(procedure(QStringLiteral("class2-b.xml")));
+    QString text = readFile(procedure(QStringLiteral("class2-b-stepwise.xml")));
     text.replace(QStringLiteral("</Procedure>"), group + QStringLiteral("</Procedure>"));
     const QString file = writeFile(QStringLiteral("grouped.xml"), text.toUtf8());
     const CommandRun run = velmo(runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn"))));

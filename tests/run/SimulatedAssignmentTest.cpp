@@ -11,7 +11,7 @@ class SimulatedAssignmentTest : public VelmoRunTest {
 protected:
     QStringList runArguments(const QString& log) const
     {
-        return {"run",        procedure(QStringLiteral("class1-bf.xml")),       "--standard", "EN 62353", "--operator", "auto",
+        return {"run",        procedure(QStringLiteral("class1-bf-stepwise.xml")),       "--standard", "EN 62353", "--operator", "auto",
                 "--simulate", scenario(QStringLiteral("class1-pass.scn")), "--sim-log",  log};
     }
 

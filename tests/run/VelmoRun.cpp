@@ -39,12 +39,33 @@ void VelmoRunTest::TearDown()
     workbench::revokeHostClasses();
 }
 
-std::unique_ptr<QProcess> VelmoRunTest::startVelmo(const QStringList& arguments, const QString& outputFile) const
+QProcessEnvironment VelmoRunTest::processEnvironment() const
 {
     QProcessEnvironment environment = runEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.path());
     environment.insert(QStringLiteral("VORN_TIME_SCALE"), QString::fromLatin1(m_timeScale));
-    return VelmoCommand::start(arguments, environment, m_folder.path(), outputFile);
+    return environment;
+}
+
+std::unique_ptr<QProcess> VelmoRunTest::startVelmo(const QStringList& arguments, const QString& outputFile) const
+{
+    return VelmoCommand::start(arguments, processEnvironment(), m_folder.path(), outputFile);
+}
+
+CommandRun VelmoRunTest::velmoBesideItsTrace(const QStringList& arguments, const QString& file, int limit) const
+{
+    QProcessEnvironment traced = processEnvironment();
+    traced.insert(QStringLiteral("VELMO_COMMS_TRACE"), file);
+    QProcess process;
+    process.setProcessEnvironment(traced);
+    process.setWorkingDirectory(m_folder.path());
+    // Appending, as the trace does: every write lands at the end of the file, whoever makes it.
+    process.setStandardOutputFile(file, QIODevice::Append);
+    process.start(QStringLiteral(VELMO_APP_PATH), arguments);
+    EXPECT_TRUE(process.waitForStarted()) << "velmo " << arguments.join(u' ').toStdString() << " did not start";
+    CommandRun run = VelmoCommand::finish(process, limit);
+    run.output = readFile(file);
+    return run;
 }
 
 CommandRun VelmoRunTest::velmo(const QStringList& arguments, int limit) const

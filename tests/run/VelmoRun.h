@@ -8,6 +8,7 @@
 #include "workbench/run/ResultRow.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -31,6 +32,11 @@ protected:
     // velmo started and left running; its standard output goes to outputFile unless that is empty.
     std::unique_ptr<QProcess> startVelmo(const QStringList& arguments, const QString& outputFile = {}) const;
     static CommandRun finish(QProcess& process, int limit = 60000) { return VelmoCommand::finish(process, limit); }
+    // velmo with `arguments`, to its end, its standard output appended to `file` and its comms
+    // trace (VELMO_COMMS_TRACE) written there too: each line goes out whole as it is written, so the
+    // file holds what velmo printed and the frames it sent and received in the order they happened.
+    // The run's output is the whole file.
+    CommandRun velmoBesideItsTrace(const QStringList& arguments, const QString& file, int limit = 120000) const;
 
     // velmo started from now on in this test runs its tester at this time scale (VORN_TIME_SCALE).
     void useTimeScale(const char* scale) { m_timeScale = scale; }
@@ -52,6 +58,8 @@ protected:
     // How often the simulator's log holds a line whose kind and text contain `text`; a received
     // command ("RX ...") counts once however often the session sent it in a row.
     int logCount(const QString& log, const QString& text) const;
+
+    QProcessEnvironment processEnvironment() const;
 
     QTemporaryDir m_folder;
     const char* m_timeScale = timeScale;
