@@ -9,7 +9,7 @@ namespace workbench {
 namespace {
 
 // The reports made since `mark`, which is moved past them.
-std::vector<Cause> reportsSince(std::uint64_t& mark)
+std::vector<Cause> takeReports(std::uint64_t& mark)
 {
     const ComPtr<ErrorService> errors = HostServiceInstances::instance<ErrorService>();
     std::vector<Cause> causes;
@@ -64,13 +64,13 @@ void RunSetup::beginElement(ITestElement* element)
 
 void RunSetup::endElement(ITestElement* element)
 {
-    m_causes.add(element, reportsSince(m_reportMark));
+    m_causes.add(element, takeReports(m_reportMark));
 }
 
 HRESULT STDMETHODCALLTYPE RunSetup::ElementDone(ITestElement* iteTest)
 {
     if (m_setup) ignore_failure(m_setup->ElementDone(iteTest));
-    m_causes.set(iteTest, reportsSince(m_reportMark));
+    m_causes.set(iteTest, takeReports(m_reportMark));
     // Keep the element alive while the handler stores it.
     const ComPtr<ITestElement> element(iteTest);
     if (m_elementDone) m_elementDone(element.get());

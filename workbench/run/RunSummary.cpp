@@ -6,7 +6,7 @@ namespace workbench {
 
 namespace {
 
-int total(const std::map<Outcome, int>& counts)
+int sumOf(const std::map<Outcome, int>& counts)
 {
     int sum = 0;
     for (const auto& [outcome, number] : counts) sum += number;
@@ -67,12 +67,12 @@ int RunSummary::sequenceCount(Outcome outcome) const
 
 int RunSummary::tests() const
 {
-    return total(counts);
+    return sumOf(counts);
 }
 
 int RunSummary::sequences() const
 {
-    return total(sequenceCounts);
+    return sumOf(sequenceCounts);
 }
 
 int RunSummary::failures() const
