@@ -547,7 +547,8 @@ TEST_P(SequenceVerdictTest, TheSequencesVerdictCountsInEveryOutput)
 {
     const SequenceCase& c = GetParam();
     const QString file = writeFile(QStringLiteral("earth.xml"), judgedSequence());
-    const QString tester = writeFile(QStringLiteral("earth.scn"), QByteArray("identity VORN(IN) SIM00042 2.10\n") + c.scenario);
+    // A tester of its own: no lead calibration of an earlier test is taken off its earth readings.
+    const QString tester = writeFile(QStringLiteral("earth.scn"), QByteArray("identity VORN(IN) SIM00047 2.10\n") + c.scenario);
     QStringList arguments = runArguments(file, QStringLiteral("auto"), tester);
     arguments << "--report" << path("report.html") << "--junit" << path("junit.xml");
     const CommandRun run = velmo(arguments);
