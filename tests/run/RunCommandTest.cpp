@@ -7,6 +7,8 @@
 
 #include "SimulatorLog.h"
 
+#include "workbench/run/RunReport.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -104,7 +106,8 @@ TEST_F(RunCommandTest, APassingProcedureIsJudgedStoredAndReported)
     }
     EXPECT_TRUE(run.output.contains(QStringLiteral("[4/7] Earth leakage - normal condition")));
     EXPECT_TRUE(run.output.contains(QStringLiteral("EN 62353: <= 500 uA")));
-    EXPECT_TRUE(run.output.contains(QStringLiteral("Summary: passed 7, failed 0, not applicable 0, skipped 0, aborted 0, not run 0")));
+    EXPECT_TRUE(run.output.contains(QStringLiteral("Summary: tests (7): passed 7, failed 0\nOverall result: passed\n")))
+        << run.output.toStdString();
     EXPECT_FALSE(run.output.contains(u'\033')) << "no colours when the output is no terminal";
 
     EXPECT_TRUE(readFile(path("report.pdf")).startsWith(QStringLiteral("%PDF")));
@@ -163,13 +166,16 @@ TEST_F(RunCommandTest, AFailingAndAnUnsupportedTestAreReportedAsSuch)
     const CommandRun run = velmo(arguments);
     EXPECT_EQ(run.code, 1) << run.output.toStdString() << run.error.toStdString();
 
+    // The tester cannot measure the patient leakage (ERRM 6002): the plug-in says so as the cause.
     Outcomes expected = allOf("passed");
     expected[4] = QStringLiteral("failed");
-    expected[7] = QStringLiteral("na");
+    expected[7] = QStringLiteral("cannotmeasure");
     EXPECT_EQ(outcomes(loadResults(path("class1-bf-stepwise.results.xml"))), expected);
-    EXPECT_TRUE(run.output.contains(QStringLiteral("Summary: passed 5, failed 1, not applicable 1")));
-    EXPECT_TRUE(run.error.contains(QStringLiteral("VORN test 910: the tester answered ERRM 6002: it cannot measure this test")))
-        << "told apart from a test the operator marked not applicable: " << run.error.toStdString();
+    EXPECT_TRUE(run.output.contains(
+        QStringLiteral("Summary: tests (7): passed 5, failed 1, not measurable by the tester 1\nOverall result: failed")))
+        << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("the tester answered ERRM 6002: it cannot measure this test")))
+        << "told apart from a test the operator marked not applicable: " << run.output.toStdString();
 
     const QString html = readFile(path("report.html"));
     EXPECT_TRUE(html.contains(QStringLiteral("624")));
@@ -212,11 +218,8 @@ TEST_P(ScriptedRunTest, TheOperatorFollowsItsScript)
     Outcomes expected = allOf("passed");
     for (const auto& [number, outcome] : c.otherwise) expected[number] = QString::fromLatin1(outcome);
     const QString results = path("class1-bf-stepwise.results.xml");
-    std::map<int, QString> found = outcomes(loadResults(results));
-    // A skipped test has no result left: it loads back as not run.
-    for (auto& [number, outcome] : expected)
-        if (outcome == u"skipped") outcome = QStringLiteral("notrun");
-    EXPECT_EQ(found, expected);
+    // A skipped test has no result left: the run's record beside it says that it was skipped.
+    EXPECT_EQ(outcomes(loadResults(results)), expected);
     EXPECT_EQ(storedState(results), QString::fromLatin1(c.state));
     EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX STST,410,")), c.earthRuns);
     if (*c.message) {
@@ -246,11 +249,23 @@ TEST_F(RunCommandTest, ATesterThatStopsAnsweringLeavesItsTestsNotRunAndTheRunGoe
     // acknowledges; the procedure goes on to its end.
     const QString silent = writeFile(QStringLiteral("silent.scn"),
                                      QByteArray("identity VORN(IN) SIM00043 2.10\nreading 210 231.4 0 V\nsilent-word GRES\n"));
-    const CommandRun run = velmo(runArguments(procedure(QStringLiteral("class2-b-stepwise.xml")), QStringLiteral("auto"), silent));
+    QStringList arguments = runArguments(procedure(QStringLiteral("class2-b-stepwise.xml")), QStringLiteral("auto"), silent);
+    arguments << "--report" << path("report.html") << "--junit" << path("junit.xml");
+    const CommandRun run = velmo(arguments);
     EXPECT_EQ(run.code, 1) << run.output.toStdString() << run.error.toStdString();
     EXPECT_EQ(outcomes(loadResults(path("class2-b-stepwise.results.xml"))), allOf("notrun", 5));
     EXPECT_TRUE(run.output.contains(QStringLiteral("not run 5")));
     EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX IREM")), 5) << "every test was tried";
+    EXPECT_TRUE(run.output.contains(QStringLiteral("Overall result: nothing measured: no test gave a reading")));
+
+    // Every output says why, in the plug-in's words (a cause it reports for each test).
+    const QString cause = QStringLiteral("the tester did not answer \"GRES,");
+    EXPECT_EQ(run.output.count(QStringLiteral("not run: ") + cause), 5) << run.output.toStdString();
+    for (const workbench::ResultRow& row : loadResults(path("class2-b-stepwise.results.xml")))
+        EXPECT_TRUE(row.causeText().startsWith(cause)) << row.name.toStdString() << ": " << row.causeText().toStdString();
+    EXPECT_TRUE(readFile(path("report.html")).contains(cause.toHtmlEscaped()));
+    EXPECT_TRUE(readFile(path("junit.xml")).contains(QStringLiteral("<error message=\"not run: the tester did not answer &quot;GRES,")));
+    EXPECT_FALSE(run.error.contains(cause)) << "the progress line says it, standard error need not";
 }
 
 TEST_F(RunCommandTest, ATesterThatHangsUpLeavesTheRestNotRunAndTheRunGoesOn)
@@ -274,7 +289,7 @@ TEST_F(RunCommandTest, ATesterThatHangsUpLeavesTheRestNotRunAndTheRunGoesOn)
 // why and ends with a non-zero code.
 struct UntrustedReplyCase {
     const char* name;
-    // Added to the passing scenario of class1-bf.xml.
+    // Added to the passing scenario of class1-bf-stepwise.xml.
     const char* scenarioLines;
     // The tests of the procedure that end not run; the others pass.
     std::vector<int> notRun;
@@ -296,12 +311,12 @@ TEST_P(UntrustedReplyTest, EndsWithoutAPassAndTheRunFails)
     const QString passing = readFile(scenario(QStringLiteral("class1-pass.scn")));
     ASSERT_FALSE(passing.isEmpty());
     const QString tester = writeFile(QStringLiteral("tester.scn"), (passing + QLatin1String(c.scenarioLines)).toUtf8());
-    const CommandRun run = velmo(runArguments(procedure(QStringLiteral("class1-bf.xml")), QStringLiteral("auto"), tester));
+    const CommandRun run = velmo(runArguments(procedure(QStringLiteral("class1-bf-stepwise.xml")), QStringLiteral("auto"), tester));
     EXPECT_NE(run.code, 0) << run.output.toStdString() << run.error.toStdString();
 
     Outcomes expected = allOf("passed");
     for (const int number : c.notRun) expected[number] = QStringLiteral("notrun");
-    EXPECT_EQ(outcomes(loadResults(path("class1-bf.results.xml"))), expected);
+    EXPECT_EQ(outcomes(loadResults(path("class1-bf-stepwise.results.xml"))), expected);
     EXPECT_TRUE(run.output.contains(QLatin1String(c.summary))) << run.output.toStdString();
     EXPECT_TRUE(run.error.contains(QLatin1String(c.cause))) << run.error.toStdString();
 }
@@ -566,14 +581,222 @@ TEST_F(RunCommandTest, ASequenceIsOneTopLevelElementWithItsTestsInside)
     EXPECT_EQ(run.code, 0) << run.output.toStdString() << run.error.toStdString();
     EXPECT_TRUE(run.output.contains(QStringLiteral("[8/8]   Patient leakage - normal condition"))) << run.output.toStdString();
 
+    // A group made without limits records its readings: none is judged, so none is passed.
+    const bool limited = group.contains(QStringLiteral("<ExpectedResult>"));
     const std::vector<workbench::ResultRow> rows = loadResults(path("grouped.results.xml"));
     ASSERT_EQ(rows.size(), 9u);
     EXPECT_TRUE(rows[5].sequence);
     EXPECT_EQ(rows[5].name, u"Leakage currents");
-    EXPECT_EQ(rows[5].outcome, workbench::Outcome::Passed);
-    EXPECT_EQ(outcomes(rows), allOf("passed", 8));
+    EXPECT_EQ(rows[5].outcome, limited ? workbench::Outcome::Passed : workbench::Outcome::Recorded);
+    Outcomes expected = allOf("passed", 8);
+    if (!limited)
+        for (int number = 6; number <= 8; ++number) expected[number] = QStringLiteral("recorded");
+    EXPECT_EQ(outcomes(rows), expected);
     // One session for the whole group.
     EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX IREM")), 6);
+}
+
+// A procedure of one sequence, protective earth at 200 mA and at 10 A, with a high limit of its
+// own (50 mOhm, on its largest value) besides each test's 300 mOhm.
+QByteArray judgedSequence()
+{
+    const QByteArray standard = "<Standard AlphaName=\"EN 62353\" CompleteName=\"Medical electrical equipment - Recurrent test "
+                                "and test after repair of medical electrical equipment\" Flags=\"1\">";
+    const auto test = [&](const char* id, const char* name) {
+        return QByteArray("<TestElement PlugInID=\"VORN(IN)\" TestID=\"") + id + "\" ID=\"" + id + "\"><Info Name=\"" + name +
+               "\" Type=\"Protective earth resistance\" Parameter=\"\"/><Filter PrintEnabled=\"True\"/><PlugInData><VORNConfig "
+               "Options=\"3\" ValueFilter=\"No values\"/></PlugInData><ExpectedResult>" + standard +
+               "<Limit Key=\"NO LIMIT KEY\" Unit=\"mOhm\" High=\"300\"/></Standard></ExpectedResult></TestElement>\n";
+    };
+    return "<Procedure Name=\"Protective earth\">\n<Sequence PlugInID=\"VORN(IN)\" TestID=\"400\" ID=\"1\"><Info "
+           "Name=\"Protective earth\" Type=\"\" Parameter=\"\"/><Filter PrintEnabled=\"True\"/><PlugInData><VORNConfig "
+           "Options=\"3\" ValueFilter=\"Maximum value\"/></PlugInData><ExpectedResult>" + standard +
+           "<Limit Key=\"NO LIMIT KEY\" Unit=\"mOhm\" High=\"50\"/></Standard></ExpectedResult>\n" +
+           test("410", "Earth 200 mA") + test("420", "Earth 10 A") + "</Sequence>\n</Procedure>\n";
+}
+
+struct SequenceCase {
+    const char* name;
+    const char* scenario;
+    // The sequence's outcome in the outputs, as a JUnit element of its case ("" for none).
+    const char* sequenceElement;
+    const char* tests;
+    const char* overall;
+};
+
+void PrintTo(const SequenceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SequenceVerdictTest : public RunCommandTest, public testing::WithParamInterface<SequenceCase> {};
+
+// The sequence's own verdict counts as a test's: a sequence that fails its own limit fails the run
+// though each test inside it passed, and one with a test that gave no reading is no pass.
+TEST_P(SequenceVerdictTest, TheSequencesVerdictCountsInEveryOutput)
+{
+    const SequenceCase& c = GetParam();
+    const QString file = writeFile(QStringLiteral("earth.xml"), judgedSequence());
+    // A tester of its own: no lead calibration of an earlier test is taken off its earth readings.
+    const QString tester = writeFile(QStringLiteral("earth.scn"), QByteArray("identity VORN(IN) SIM00047 2.10\n") + c.scenario);
+    QStringList arguments = runArguments(file, QStringLiteral("auto"), tester);
+    arguments << "--report" << path("report.html") << "--junit" << path("junit.xml");
+    const CommandRun run = velmo(arguments);
+    EXPECT_EQ(run.code, 1) << run.output.toStdString() << run.error.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("Summary: tests (2): ") + QString::fromLatin1(c.tests))) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("Overall result: ") + QString::fromLatin1(c.overall))) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains(QStringLiteral("Overall result: passed")));
+
+    const std::vector<workbench::ResultRow> rows = loadResults(path("earth.results.xml"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_NE(rows[0].outcome, workbench::Outcome::Passed);
+    EXPECT_NE(rows[0].outcome, workbench::Outcome::Recorded);
+
+    const QString html = readFile(path("report.html"));
+    EXPECT_TRUE(html.contains(QStringLiteral("<b>Overall result</b></td><td bgcolor=\"%1\" colspan=\"2\"><b>%2</b>")
+                                  .arg(workbench::RunReport::statusColour(rows[0].outcome == workbench::Outcome::Failed
+                                                                              ? workbench::Outcome::Failed
+                                                                              : workbench::Outcome::NotRun),
+                                       QString::fromLatin1(c.overall).toHtmlEscaped())))
+        << html.toStdString();
+
+    // The sequence is a case of its own, with its verdict.
+    QXmlStreamReader xml(readFile(path("junit.xml")));
+    QString inSequenceCase;
+    bool inCase = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == u"testcase") inCase = xml.attributes().value(QLatin1String("name")) == u"Protective earth";
+        else if (inCase && inSequenceCase.isEmpty()) inSequenceCase = xml.name().toString();
+    }
+    EXPECT_EQ(inSequenceCase, QString::fromLatin1(c.sequenceElement));
+    const JUnitCounts junit = readJUnit(readFile(path("junit.xml")));
+    EXPECT_EQ(junit.tests, 3);
+    EXPECT_EQ(junit.cases, 3);
+}
+
+const SequenceCase sequenceCases[] = {
+    // 73 mOhm passes its test's 300 mOhm but not the sequence's 50 mOhm.
+    {"AFailedSequenceFailsTheRun", "reading 410 0.073 0 Ohm\nreading 420 0.030 0 Ohm\n", "failure", "passed 2, failed 0;",
+     "failed"},
+    // The line dies before the second test's reading: the tester's first reading alone passes the
+    // sequence's limit.
+    {"ASequenceWithATestWithoutReadingIsNoPass", "reading 410 0.030 0 Ohm\nhangup-after 4\n", "error",
+     "passed 1, failed 0, not run 1;", "incomplete: 1 of 2 tests without a verdict"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sequence, SequenceVerdictTest, testing::ValuesIn(sequenceCases),
+                         [](const testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
+
+struct RecordedCase {
+    const char* name;
+    // The procedure: an example, or "mains" for a mains voltage test without limits.
+    const char* procedure;
+    const char* standard;
+    // The number of the test that no chosen standard gives a limit to.
+    int recorded;
+    const char* overall;
+};
+
+void PrintTo(const RecordedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RecordedRunTest : public RunCommandTest, public testing::WithParamInterface<RecordedCase> {};
+
+// A reading that no chosen standard gives a limit to is recorded, not judged: never "passed", and
+// no failure of the run either. The stored status stays the plug-in's.
+TEST_P(RecordedRunTest, AReadingWithoutALimitIsRecordedNotPassed)
+{
+    const RecordedCase& c = GetParam();
+    QString file;
+    if (QByteArray(c.procedure) == "mains") {
+        ASSERT_EQ(velmo({"create", "210", "--out", path("mains.xml")}).code, 0);
+        file = path("mains.xml");
+        ASSERT_FALSE(readFile(file).contains(QStringLiteral("<ExpectedResult>")));
+    } else {
+        file = procedure(QString::fromLatin1(c.procedure));
+    }
+    QStringList arguments = runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn")));
+    arguments[arguments.indexOf(QStringLiteral("--standard")) + 1] = QString::fromLatin1(c.standard);
+    arguments << "--report" << path("report.html") << "--junit" << path("junit.xml");
+    const CommandRun run = velmo(arguments);
+    EXPECT_EQ(run.code, 0) << run.output.toStdString() << run.error.toStdString();
+    const QString recorded = QStringLiteral("recorded, no limit in ") + QString::fromLatin1(c.standard);
+    const QString line = run.output.section(u'\n', 1 + c.recorded, 1 + c.recorded);
+    EXPECT_TRUE(line.startsWith(QStringLiteral("[%1/").arg(c.recorded)) && line.endsWith(recorded)) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("Overall result: ") + QString::fromLatin1(c.overall))) << run.output.toStdString();
+
+    const QString results = path(QFileInfo(file).completeBaseName() + QStringLiteral(".results.xml"));
+    const std::vector<workbench::ResultRow> rows = loadResults(results, QString::fromLatin1(c.standard));
+    EXPECT_EQ(outcomes(rows).at(c.recorded), u"recorded");
+    EXPECT_TRUE(readFile(results).contains(QStringLiteral("<Status>1</Status>")) ||
+                readFile(results).contains(QStringLiteral("Status=\"1\"")))
+        << "the stored status is the plug-in's";
+
+    const QString html = readFile(path("report.html"));
+    EXPECT_TRUE(html.contains(QStringLiteral("<i>no limit in %1</i>").arg(QString::fromLatin1(c.standard)))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("class=\"status\">recorded<")));
+    EXPECT_TRUE(readFile(path("junit.xml")).contains(QStringLiteral("<skipped message=\"%1\"").arg(recorded)));
+}
+
+const RecordedCase recordedCases[] = {
+    {"PatientLeakageUnderVde", "class1-bf-stepwise.xml", "VDE 0701-0702", 7, "passed"},
+    {"MainsVoltageAlone", "mains", "EN 62353", 1, "recorded, not judged against any standard"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Recorded, RecordedRunTest, testing::ValuesIn(recordedCases),
+                         [](const testing::TestParamInfo<RecordedCase>& info) { return std::string(info.param.name); });
+
+// Needs the plug-in's cause for ERRM 6002 (kCauseNotSupported).
+TEST_F(RunCommandTest, ARunWithNothingMeasuredIsNoPassAndSaysWhy)
+{
+    const QString none = writeFile(QStringLiteral("none.scn"), QByteArray("identity VORN(IN) SIM00046 2.10\nunsupported 210\n"
+                                                                           "unsupported 1020\nunsupported 710\nunsupported 720\n"
+                                                                           "unsupported 910\n"));
+    const CommandRun run = velmo(runArguments(procedure(QStringLiteral("class2-b-stepwise.xml")), QStringLiteral("auto"), none));
+    EXPECT_EQ(run.code, 1) << run.output.toStdString() << run.error.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("Summary: tests (5): passed 0, failed 0, not measurable by the tester 5\n")))
+        << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("Overall result: nothing measured: the tester cannot measure any of the tests")))
+        << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("not applicable: the tester cannot measure it: ")));
+    EXPECT_EQ(outcomes(loadResults(path("class2-b-stepwise.results.xml"))), allOf("cannotmeasure", 5));
+}
+
+TEST_F(RunCommandTest, AnAbortedRunIsAbortedWithWhatWasAndWasNotDone)
+{
+    const QString script = writeFile(QStringLiteral("operator.txt"),
+                                     QByteArray("run\nnext\nrun\nnext\nrun\nnext\nrun\nnext\nabort yes\n"));
+    QStringList arguments = runArguments(procedure(QStringLiteral("class1-bf-stepwise.xml")), script, scenario(QStringLiteral("class1-fail.scn")));
+    arguments << "--report" << path("report.html") << "--junit" << path("junit.xml");
+    const CommandRun run = velmo(arguments);
+    EXPECT_EQ(run.code, 1) << run.output.toStdString() << run.error.toStdString();
+    const QString overall = QStringLiteral("aborted after 4 of 7 tests, with 1 failed");
+    EXPECT_TRUE(run.output.contains(QStringLiteral("Summary: tests (7): passed 3, failed 1, aborted 1, not run 2\n")))
+        << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("Overall result: ") + overall + u'\n')) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("[5/7]")));
+    const QStringList lines = run.output.split(u'\n');
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("[5/7]"))) {
+            EXPECT_TRUE(line.contains(QStringLiteral("aborted: ")) && line.contains(QStringLiteral("stopped"))) << line.toStdString();
+        }
+        if (line.startsWith(QStringLiteral("[6/7]")) || line.startsWith(QStringLiteral("[7/7]"))) {
+            EXPECT_TRUE(line.endsWith(QStringLiteral("not run: not reached: the run was aborted"))) << line.toStdString();
+        }
+    }
+    const std::vector<workbench::ResultRow> rows = loadResults(path("class1-bf-stepwise.results.xml"));
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[6].causeText(), u"not reached: the run was aborted");
+
+    const QString html = readFile(path("report.html"));
+    EXPECT_TRUE(html.contains(overall)) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("<b>failed</b>")));
+    const QString junit = readFile(path("junit.xml"));
+    EXPECT_TRUE(junit.contains(QStringLiteral("<error message=\"not run: not reached: the run was aborted\"")));
+    EXPECT_EQ(readJUnit(junit).failures, 1);
 }
 
 TEST_F(RunCommandTest, HelpNamesEveryOption)

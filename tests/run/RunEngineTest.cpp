@@ -6,6 +6,8 @@
 #include "workbench/run/RunEngine.h"
 #include "workbench/run/RunSetup.h"
 #include "workbench/run/RunStandards.h"
+#include "workbench/services/ErrorService.h"
+#include "workbench/services/HostServiceInstances.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +189,62 @@ TEST_F(RunEngineTest, TheSetupAnswersTheRunsStandardsAndLetsEveryElementRunWhenT
     EXPECT_EQ(may, VARIANT_FALSE);
     ASSERT_EQ(wrapped->get_Instruments(instruments.put()), S_OK);
     EXPECT_TRUE(instruments);
+}
+
+// The cause contract: whatever the plug-in reports to the error service while an element runs
+// belongs to the next element that says it is done, or, left over when the performance returns,
+// to the top-level element; a new performance replaces the causes of the last.
+TEST_F(RunEngineTest, TheSetupTakesTheReportsOfEachElementAsItsCauses)
+{
+    const ComPtr<workbench::ErrorService> errors = workbench::HostServiceInstances::instance<workbench::ErrorService>();
+    const auto report = [&](HRESULT code, const char16_t* text) {
+        ASSERT_EQ(errors->ReportError(code, Bstr(u"VORN test 410").get(), Bstr(text).get(), Bstr(u"CVORNTestElement").get()), S_OK);
+    };
+    report(E_FAIL, u"before the run");
+    const ComPtr<FakeRunElement> sequence = add("sequence");
+    const ComPtr<FakeRunElement> child = make<FakeRunElement>("child", journal);
+    const ComPtr<FakeRunElement> silent = add("silent");
+    int performance = 0;
+    sequence->steps = {0, 0};
+    sequence->during = [&] {
+        ++performance;
+        report(E_FAIL, performance == 1 ? u"the tester did not answer" : u"again");
+        ASSERT_EQ(setup->ElementDone(child.get()), S_OK);
+        if (performance == 1) report(E_ABORT, u"a child was not measured");
+    };
+    silent->tellsDone = false;
+    silent->steps = {1, 0};
+    silent->during = [&] { report(E_UNEXPECTED, u"stopped"); };
+    RunEngine engine(elements, setup, {});
+    EXPECT_EQ(engine.run(), Ending::Complete);
+    EXPECT_EQ(journal, (std::vector<std::string>{"perform sequence", "perform silent", "perform sequence", "perform silent"}));
+
+    const workbench::RunCauses& causes = setup->causes();
+    EXPECT_EQ(causes.of(child.get()), (std::vector<workbench::Cause>{{E_FAIL, QStringLiteral("again")}}));
+    EXPECT_TRUE(causes.of(sequence.get()).empty()) << "the second performance reported nothing for the sequence itself";
+    EXPECT_EQ(causes.of(silent.get()), (std::vector<workbench::Cause>{{E_UNEXPECTED, QStringLiteral("stopped")}}))
+        << "left over when its Perform returned, once for its last performance";
+}
+
+TEST(ErrorServiceMarkTest, ReportsSinceAMarkAreTheLaterOnesAsFarAsTheyAreKept)
+{
+    const ComPtr<workbench::ErrorService> errors = make<workbench::ErrorService>();
+    const auto report = [&](int number) {
+        ASSERT_EQ(errors->ReportError(E_FAIL, Bstr(u"s").get(), Bstr(QString::number(number).toStdU16String()).get(),
+                                      Bstr(u"c").get()),
+                  S_OK);
+    };
+    report(1);
+    const std::uint64_t mark = errors->reportCount();
+    EXPECT_TRUE(errors->reportsSince(mark).empty());
+    report(2);
+    report(3);
+    ASSERT_EQ(errors->reportsSince(mark).size(), 2u);
+    EXPECT_EQ(errors->reportsSince(mark).front().description, u"2");
+    for (int number = 4; number < 4 + static_cast<int>(workbench::ErrorService::kept_reports); ++number) report(number);
+    const std::vector<workbench::ErrorService::Report> kept = errors->reportsSince(mark);
+    EXPECT_EQ(kept.size(), workbench::ErrorService::kept_reports) << "the dropped ones are gone";
+    EXPECT_EQ(kept.back().description, QString::number(3 + workbench::ErrorService::kept_reports).toStdU16String());
 }
 
 } // namespace

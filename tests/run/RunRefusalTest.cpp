@@ -25,10 +25,10 @@ QStringList refusals(const CommandRun& run)
 
 class RunRefusalTest : public VelmoRunTest {
 protected:
-    // class2-b.xml with `text` put before its end, and the run of it against the simulator.
+    // class2-b-stepwise.xml with `text` put before its end, and the run of it against the simulator.
     CommandRun runWithAppended(const QString& text, const QStringList& extra = {})
     {
-        QString procedureText = readFile(procedure(QStringLiteral("class2-b.xml")));
+        QString procedureText = readFile(procedure(QStringLiteral("class2-b-stepwise.xml")));
         procedureText.replace(QStringLiteral("</Procedure>"), text + QStringLiteral("</Procedure>"));
         m_procedure = writeFile(QStringLiteral("p.xml"), procedureText.toUtf8());
         QStringList arguments = {"run", m_procedure, "--operator", "auto", "--simulate", "--sim-log", path("sim.log")};
@@ -48,7 +48,7 @@ protected:
 
 struct UnloadableCase {
     const char* name;
-    // Appended to the five elements of class2-b.xml.
+    // Appended to the five elements of class2-b-stepwise.xml.
     QString elements;
     // Each refusal after "the procedure FILE, ".
     QStringList lines;
@@ -214,7 +214,7 @@ TEST_F(RunRefusalTest, ATesterPortThatIsNotReadyIsRefusedWithTheDoctorsLine)
         {"NoPortAssigned", {}},
         {"DeviceMissing", {"ports", "assign", "VORN(IN)", "/dev/velmo-no-such-tty", "--force"}},
     };
-    const QString file = procedure(QStringLiteral("class2-b.xml"));
+    const QString file = procedure(QStringLiteral("class2-b-stepwise.xml"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         velmo({"ports", "unassign", "VORN(IN)"}); // a port of an earlier test, when there is one
@@ -228,13 +228,13 @@ TEST_F(RunRefusalTest, ATesterPortThatIsNotReadyIsRefusedWithTheDoctorsLine)
         EXPECT_EQ(run.code, 2);
         EXPECT_EQ(refusals(run), QStringList{QStringLiteral("the tester's port is not ready (velmo doctor): ") + portLines[0]})
             << run.error.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(path("class2-b.results.xml")));
+        EXPECT_FALSE(QFileInfo::exists(path("class2-b-stepwise.results.xml")));
     }
 }
 
 TEST_F(RunRefusalTest, AResultsFilePerformedAgainKeepsNothingOfTheRunBefore)
 {
-    const QString first = procedure(QStringLiteral("class2-b.xml"));
+    const QString first = procedure(QStringLiteral("class2-b-stepwise.xml"));
     const QString scenarioFile = scenario(QStringLiteral("class2-pass.scn"));
     const CommandRun a = velmo({"run", first, "--standard", "EN 62353", "--operator", "auto", "--simulate", scenarioFile,
                                 "--dut", "device A", "--results", path("a.results.xml")});

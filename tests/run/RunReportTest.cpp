@@ -58,26 +58,106 @@ workbench::RunInfo info()
     return made;
 }
 
-TEST(RunSummaryTest, SucceedsOnlyWhenNothingFailedWasAbortedOrLeftNotRun)
+struct OverallCase {
+    const char* name;
+    std::vector<Outcome> tests;
+    // The outcome of a sequence around them; NotRun with `sequence` false: none.
+    bool sequence;
+    Outcome sequenceOutcome;
+    bool aborted;
+    bool interrupted;
+    RunSummary::Overall overall;
+    const char* text;
+};
+
+// Every element with a verdict counts, sequences included; nothing unjudged is passed; an
+// incomplete run is aborted or interrupted, never passed or failed.
+TEST(RunSummaryTest, TheOverallResultCountsEveryVerdict)
+{
+    using Overall = RunSummary::Overall;
+    const OverallCase cases[] = {
+        {"all passed", {Outcome::Passed, Outcome::Passed}, false, Outcome::NotRun, false, false, Overall::Passed, "passed"},
+        {"left out by the operator", {Outcome::Passed, Outcome::NotApplicable, Outcome::Skipped}, false, Outcome::NotRun, false,
+         false, Overall::Passed, "passed"},
+        {"a test failed", {Outcome::Passed, Outcome::Failed}, false, Outcome::NotRun, false, false, Overall::Failed, "failed"},
+        {"a sequence failed its own limit", {Outcome::Passed, Outcome::Passed}, true, Outcome::Failed, false, false,
+         Overall::Failed, "failed"},
+        {"a test not run", {Outcome::Passed, Outcome::NotRun}, false, Outcome::NotRun, false, false, Overall::Incomplete,
+         "incomplete: 1 of 2 tests without a verdict"},
+        {"a reading not judged", {Outcome::Passed, Outcome::NotJudged}, false, Outcome::NotRun, false, false,
+         Overall::Incomplete, "incomplete: 1 of 2 tests without a verdict"},
+        {"the tester cannot measure any", {Outcome::CannotMeasure, Outcome::CannotMeasure}, false, Outcome::NotRun, false,
+         false, Overall::NothingMeasured, "nothing measured: the tester cannot measure any of the tests"},
+        {"none ran", {Outcome::NotRun, Outcome::CannotMeasure}, false, Outcome::NotRun, false, false,
+         Overall::NothingMeasured, "nothing measured: no test gave a reading"},
+        {"all marked not applicable", {Outcome::NotApplicable}, false, Outcome::NotRun, false, false,
+         Overall::NothingMeasured, "nothing measured: no test gave a reading"},
+        {"recorded only", {Outcome::Recorded, Outcome::Recorded}, true, Outcome::Recorded, false, false, Overall::Recorded,
+         "recorded, not judged against any standard"},
+        {"passed and recorded", {Outcome::Passed, Outcome::Recorded}, false, Outcome::NotRun, false, false, Overall::Passed,
+         "passed"},
+        {"aborted after a failure", {Outcome::Failed, Outcome::Aborted, Outcome::NotRun}, false, Outcome::NotRun, true, false,
+         Overall::Aborted, "aborted after 1 of 3 tests, with 1 failed"},
+        {"aborted", {Outcome::Passed, Outcome::Aborted}, false, Outcome::NotRun, true, false, Overall::Aborted,
+         "aborted after 1 of 2 tests"},
+        {"interrupted", {Outcome::Passed, Outcome::Passed, Outcome::NotRun}, false, Outcome::NotRun, false, true,
+         Overall::Interrupted, "interrupted after 2 of 3 tests"},
+    };
+    for (const OverallCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ResultRow> rows;
+        if (c.sequence) rows.push_back(row(0, "sequence", "", "", c.sequenceOutcome));
+        int number = 0;
+        for (const Outcome outcome : c.tests)
+            rows.push_back(row(++number, "test", "1", "V", outcome, c.sequence ? 1 : 0));
+        RunSummary summary = RunSummary::of(rows);
+        summary.aborted = c.aborted;
+        summary.interrupted = c.interrupted;
+        EXPECT_EQ(summary.tests(), static_cast<int>(c.tests.size()));
+        EXPECT_EQ(summary.sequences(), c.sequence ? 1 : 0);
+        EXPECT_EQ(summary.overall(), c.overall);
+        EXPECT_EQ(summary.overallText().toStdString(), c.text);
+        EXPECT_EQ(summary.succeeded(), c.overall == Overall::Passed || c.overall == Overall::Recorded);
+    }
+    EXPECT_EQ(RunSummary::durationText(12.44), u"12.4 s");
+    EXPECT_EQ(RunSummary::durationText(185), u"3 min 05 s");
+}
+
+TEST(RunSummaryTest, CountsTestsAndSequencesApart)
+{
+    const RunSummary summary = RunSummary::of({row(0, "earth", "73", "", Outcome::Failed), row(1, "a", "73", "mOhm", Outcome::Passed, 1),
+                                               row(2, "b", "30", "mOhm", Outcome::Passed, 1),
+                                               row(3, "c", "", "", Outcome::CannotMeasure), row(4, "d", "", "", Outcome::NotRun)});
+    EXPECT_EQ(summary.countsText(),
+              u"tests (4): passed 2, failed 0, not measurable by the tester 1, not run 1; sequences (1): passed 0, failed 1");
+    EXPECT_EQ(summary.failures(), 1);
+    EXPECT_EQ(summary.measured, 2);
+}
+
+TEST(ResultRowTest, AResultWithoutAPassSaysWhyAndOneWithoutALimitThatItWasNotJudged)
 {
     struct Case {
         Outcome outcome;
-        bool succeeded;
+        std::vector<workbench::Cause> causes;
+        const char* text;
     };
-    constexpr Case cases[] = {{Outcome::Passed, true},   {Outcome::NotApplicable, true}, {Outcome::Skipped, true},
-                              {Outcome::Failed, false},  {Outcome::Aborted, false},      {Outcome::NotRun, false}};
+    const Case cases[] = {
+        {Outcome::Passed, {{S_OK, "ignored for a pass"}}, "passed"},
+        {Outcome::Recorded, {}, "recorded, no limit in VDE 0701-0702, EN 62353"},
+        {Outcome::NotRun, {{E_FAIL, "the tester did not answer \"GRES,610,1\" after 3 transmissions"}},
+         "not run: the tester did not answer \"GRES,610,1\" after 3 transmissions"},
+        {Outcome::NotJudged, {{E_FAIL, "the reading is in V, the limit in uA: not judged"}, {S_OK, "second"}},
+         "not judged: the reading is in V, the limit in uA: not judged; second"},
+        {Outcome::CannotMeasure, {}, "not applicable: the tester cannot measure it"},
+        {Outcome::Aborted, {{S_OK, "stopped by the operator"}}, "aborted: stopped by the operator"},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(workbench::outcomeName(c.outcome).toStdString());
-        const RunSummary summary = RunSummary::of({row(1, "a", "1", "V", Outcome::Passed), row(2, "b", "", "", c.outcome),
-                                                   row(0, "a sequence counts for nothing", "", "", Outcome::NotRun)});
-        EXPECT_EQ(summary.tests(), 2);
-        EXPECT_EQ(summary.succeeded(), c.succeeded);
+        SCOPED_TRACE(c.text);
+        ResultRow made = row(1, "a", "", "", c.outcome);
+        made.standards = {QStringLiteral("VDE 0701-0702"), QStringLiteral("EN 62353")};
+        made.causes = c.causes;
+        EXPECT_EQ(made.statusText().toStdString(), c.text);
     }
-    RunSummary interrupted = RunSummary::of({row(1, "a", "1", "V", Outcome::Passed)});
-    interrupted.interrupted = true;
-    EXPECT_FALSE(interrupted.succeeded());
-    EXPECT_EQ(RunSummary::durationText(12.44), u"12.4 s");
-    EXPECT_EQ(RunSummary::durationText(185), u"3 min 05 s");
 }
 
 TEST(ResultRowTest, ValuesAreShownWithoutTrailingZeros)
@@ -197,10 +277,13 @@ TEST(JUnitReportTest, OneCasePerTestWithFailuresSkipsAndErrors)
             seen << xml.name().toString() + u' ' + attributes.value(QLatin1String("message")).toString();
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_EQ(seen, QStringList({"suite 6 1 2 2 1.500",
+    // The sequence is a case of its own.
+    EXPECT_EQ(seen, QStringList({"suite 7 1 2 3 1.500",
                                  "case 1 Earth leakage - normal condition",
                                  "case 2 Earth leakage - reversed mains",
                                  "failure failed: value 0.624 mA, limits EN 62353: <= 0.5 mA",
+                                 "case Leakage currents",
+                                 "error not run",
                                  "case Leakage currents / 3 Patient leakage - normal condition",
                                  "skipped not applicable",
                                  "case Leakage currents / 4 Enclosure leakage <open earth> & \"more\"",

@@ -101,7 +101,7 @@ QString VelmoRunTest::scenario(const QString& name)
     return QStringLiteral(VELMO_EXAMPLES_DIR "/procedures/") + name;
 }
 
-std::vector<workbench::ResultRow> VelmoRunTest::loadResults(const QString& file) const
+std::vector<workbench::ResultRow> VelmoRunTest::loadResults(const QString& file, const QString& standard) const
 {
     QString problem;
     const auto loaded = workbench::Procedure::load(file, problem);
@@ -109,11 +109,15 @@ std::vector<workbench::ResultRow> VelmoRunTest::loadResults(const QString& file)
     std::vector<workbench::ResultRow> rows;
     if (!loaded) return rows;
     EXPECT_TRUE(loaded->problems().isEmpty()) << loaded->problems().join(u'\n').toStdString();
-    const auto selected = workbench::RunStandards::collection({{QStringLiteral("EN 62353"),
-        QStringLiteral("Medical electrical equipment - Recurrent test and test after repair of medical electrical equipment")}});
+    const auto available = workbench::RunStandards::readFile(QStringLiteral(VELMO_EXAMPLES_DIR "/standards.xml"), problem);
+    const auto chosen = available ? workbench::RunStandards::choose(*available, {standard}, problem) : std::nullopt;
+    EXPECT_TRUE(chosen) << problem.toStdString();
+    if (!chosen) return rows;
+    const auto selected = workbench::RunStandards::collection(*chosen);
     int number = 1;
     for (const ComPtr<ITestElement>& element : loaded->elements())
-        for (workbench::ResultRow& row : workbench::ResultRow::rowsOf(element.get(), selected.get(), false, false, number))
+        for (workbench::ResultRow& row :
+             workbench::ResultRow::rowsOf(element.get(), selected.get(), &loaded->causes(), {}, number))
             rows.push_back(std::move(row));
     return rows;
 }

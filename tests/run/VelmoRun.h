@@ -48,9 +48,9 @@ protected:
     QString procedure(const QString& name) const;
     static QString scenario(const QString& name);
 
-    // The rows of a results file loaded back through the host's loader; fails the test when it
-    // does not load.
-    std::vector<workbench::ResultRow> loadResults(const QString& file) const;
+    // The rows of a results file loaded back through the host's loader, judged by `standard` of
+    // the example standards, with the causes the file records; fails the test when it does not load.
+    std::vector<workbench::ResultRow> loadResults(const QString& file, const QString& standard = QStringLiteral("EN 62353")) const;
     // outcome name per test number
     static std::map<int, QString> outcomes(const std::vector<workbench::ResultRow>& rows);
     // The "State" of the run stored in a results file.

@@ -1,10 +1,13 @@
-// The run's results as a JUnit XML file: one test suite (the procedure), one test case per test.
+// The run's results as a JUnit XML file: one test suite (the procedure), one test case per test and
+// per sequence, since a sequence's verdict counts as a test's does.
 //     passed          a plain test case
-//     failed          <failure message="..."/> with the value and the limits
-//     not applicable  <skipped message="not applicable"/>
-//     skipped         <skipped message="skipped"/>
-//     aborted, not run  <error message="..."/>
-// A test case's class name is the procedure, its name "NUMBER NAME" (and the sequences around it).
+//     failed          <failure message="failed: value ..., limits ..."/>
+//     recorded        <skipped message="recorded, no limit in VDE 0701-0702"/>: not judged, so no pass
+//     not applicable, not applicable: the tester cannot measure it, skipped   <skipped message="..."/>
+//     aborted, not judged, not run   <error message="..."/>
+// Every message of a result that is no pass ends with its causes ("not run: the tester did not
+// answer ..."). A test case's class name is the procedure, its name "NUMBER NAME" for a test and
+// the sequence's name for a sequence, after the sequences around it ("Leakage currents / 4 ...").
 #pragma once
 
 #include "workbench/run/ResultRow.h"

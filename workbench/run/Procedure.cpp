@@ -6,6 +6,7 @@
 #include "workbench/framework/ElementCore.h"
 #include "workbench/framework/ElementLoader.h"
 #include "workbench/framework/FrameworkXml.h"
+#include "workbench/run/ResultRow.h"
 #include "workbench/run/RunInfo.h"
 #include "workbench/services/InputFile.h"
 #include "workbench/services/LoadLog.h"
@@ -84,6 +85,63 @@ QString isoTime(const QDateTime& time)
     return time.isValid() ? time.toUTC().toString(Qt::ISODate) : QString();
 }
 
+constexpr std::u16string_view kRunRecord = u"RunRecord";
+
+// What the run made of an element's rows beyond the stored results: the outcome it saw and the
+// causes, for each row that has causes or an outcome of the run's own; null when there is none.
+ComPtr<IXmlElement> runRecordOf(IXmlDocument* document, const std::vector<ResultRow>& rows)
+{
+    ComPtr<IXmlElement> record;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const ResultRow& row = rows[index];
+        const bool ownOutcome = row.outcome == Outcome::Skipped || row.outcome == Outcome::Recorded ||
+                                row.outcome == Outcome::NotJudged || row.outcome == Outcome::CannotMeasure;
+        if (row.causes.empty() && !ownOutcome) continue;
+        if (!record) record = fwxml::createElement(document, kRunRecord);
+        const ComPtr<IXmlElement> line = fwxml::createElement(document, u"Row");
+        if (!record || !line) return nullptr;
+        setAttribute(line.get(), u"Index", QString::number(index));
+        setAttribute(line.get(), u"Outcome", outcomeName(row.outcome));
+        for (const Cause& cause : row.causes) {
+            const ComPtr<IXmlElement> item = fwxml::createElement(document, u"Cause");
+            if (!item) return nullptr;
+            if (cause.code != S_OK) setAttribute(item.get(), u"Code", RunCauses::codeText(cause.code));
+            setAttribute(item.get(), u"Text", cause.text);
+            fwxml::appendChild(line.get(), item.get());
+        }
+        fwxml::appendChild(record.get(), line.get());
+    }
+    return record;
+}
+
+void flatten(ITestElement* element, std::vector<ITestElement*>& all)
+{
+    all.push_back(element);
+    for (const ComPtr<ITestElement>& child : ResultRow::childrenOf(element)) flatten(child.get(), all);
+}
+
+void readRunRecord(IXmlElement* record, ITestElement* element, RunCauses& causes)
+{
+    std::vector<ITestElement*> rows;
+    flatten(element, rows);
+    for (const ComPtr<IXmlElement>& line : fwxml::childElements(record)) {
+        if (fwxml::nameOf(line.get()) != u"Row") continue;
+        bool whole = false;
+        const qsizetype index = QString::fromStdU16String(fwxml::attribute(line.get(), u"Index").value_or(u"")).toLongLong(&whole);
+        if (!whole || index < 0 || index >= static_cast<qsizetype>(rows.size())) continue;
+        ITestElement* const row = rows[static_cast<std::size_t>(index)];
+        if (fwxml::attribute(line.get(), u"Outcome").value_or(u"") == u"skipped") causes.markSkipped(row);
+        std::vector<Cause> own;
+        for (const ComPtr<IXmlElement>& item : fwxml::childElements(line.get())) {
+            if (fwxml::nameOf(item.get()) != u"Cause") continue;
+            const QString code = QString::fromStdU16String(fwxml::attribute(item.get(), u"Code").value_or(u""));
+            own.push_back({static_cast<HRESULT>(code.toUInt(nullptr, 16)),
+                           QString::fromStdU16String(fwxml::attribute(item.get(), u"Text").value_or(u""))});
+        }
+        causes.add(row, own);
+    }
+}
+
 } // namespace
 
 std::optional<Procedure> Procedure::load(const QString& path, QString& problem, Results results)
@@ -124,18 +182,31 @@ std::optional<Procedure> Procedure::fromXml(const QByteArray& xml, const QString
     }
     Procedure procedure;
     std::vector<ComPtr<IXmlElement>> stored;
+    // The run's record of each stored element, the one after it; null where there is none.
+    std::vector<ComPtr<IXmlElement>> records;
     if (isStoredElement(fwxml::nameOf(root.get()))) {
         stored.push_back(root);
+        records.emplace_back();
     } else {
         procedure.m_name = QString::fromStdU16String(fwxml::attribute(root.get(), u"Name").value_or(u""));
-        for (ComPtr<IXmlElement>& child : fwxml::childElements(root.get()))
-            if (isStoredElement(fwxml::nameOf(child.get()))) stored.push_back(std::move(child));
+        for (ComPtr<IXmlElement>& child : fwxml::childElements(root.get())) {
+            if (isStoredElement(fwxml::nameOf(child.get()))) {
+                stored.push_back(std::move(child));
+                records.emplace_back();
+            } else if (fwxml::nameOf(child.get()) == kRunRecord && !stored.empty()) {
+                records.back() = std::move(child);
+            }
+        }
     }
     const ComPtr<LoadLog> log = make<LoadLog>();
-    for (const ComPtr<IXmlElement>& element : stored) {
-        if (results == Results::Dropped) dropResults(element.get());
-        if (ComPtr<ITestElement> made = ElementLoader::create(element.get(), log.get()))
+    for (std::size_t index = 0; index < stored.size(); ++index) {
+        // A results file performed again keeps neither its results nor the run's record of them.
+        if (results == Results::Dropped) dropResults(stored[index].get());
+        if (ComPtr<ITestElement> made = ElementLoader::create(stored[index].get(), log.get())) {
+            if (records[index] && results != Results::Dropped)
+                readRunRecord(records[index].get(), made.get(), procedure.m_causes);
             procedure.m_elements.push_back(std::move(made));
+        }
     }
     for (const std::u16string& message : log->messages()) procedure.m_problems.append(QString::fromStdU16String(message));
     for (const LoadLog::Unloaded& element : log->unloaded()) procedure.m_unloadable.append(unloadedLine(element));
@@ -150,7 +221,7 @@ std::optional<Procedure> Procedure::fromXml(const QByteArray& xml, const QString
     return procedure;
 }
 
-QByteArray Procedure::resultsXml(const RunInfo& info) const
+QByteArray Procedure::resultsXml(const RunInfo& info, const std::vector<std::vector<ResultRow>>& rows) const
 {
     const ComPtr<XmlDocument> document = make<XmlDocument>();
     ComPtr<IXmlElement> root;
@@ -173,7 +244,8 @@ QByteArray Procedure::resultsXml(const RunInfo& info) const
     };
     for (const auto& [name, value] : runAttributes) setAttribute(run.get(), name, value);
     if (FAILED(root->AppendChild(run.as<IXmlNode>().get()))) return {};
-    for (const ComPtr<ITestElement>& element : m_elements) {
+    for (std::size_t index = 0; index < m_elements.size(); ++index) {
+        const ComPtr<ITestElement>& element = m_elements[index];
         ComPtr<IXmlElement> saved;
         if (FAILED(element->Save(document.get(), saveModeResults, saved.put()))) return {};
         // A sequence without a result stores nothing with its results: keep its template, so that
@@ -181,6 +253,9 @@ QByteArray Procedure::resultsXml(const RunInfo& info) const
         if (!saved && FAILED(element->Save(document.get(), saveModeTemplate, saved.put()))) return {};
         if (!saved) return {};
         if (FAILED(root->AppendChild(saved.as<IXmlNode>().get()))) return {};
+        if (index < rows.size())
+            if (const ComPtr<IXmlElement> record = runRecordOf(document.get(), rows[index]))
+                if (FAILED(root->AppendChild(record.as<IXmlNode>().get()))) return {};
     }
     if (FAILED(document->setDocumentElement(root.get()))) return {};
     return QByteArray::fromStdString(document->xml());

@@ -14,11 +14,21 @@
 //
 // The results of a run have the same form, each element stored with its template and its result
 // (save mode 3), after a "Run" element that describes the run (RunInfo). So a results file loads
-// back as a procedure that holds its results.
+// back as a procedure that holds its results. After an element whose results need telling more
+// than its stored results say, the run's record of it, which a procedure's reader skips:
+//     <RunRecord>
+//       <Row Index="2" Outcome="notrun">
+//         <Cause Code="0x8004B102" Text="the tester did not answer &quot;GRES,610,1&quot; after 3 transmissions"/>
+//       </Row>
+//     </RunRecord>
+// Index counts the element's rows depth first (0 the element itself, ResultRow); Outcome is the
+// run's (outcomeName); a cause of the workbench's own has no Code. Read back, the records are the
+// procedure's causes().
 #pragma once
 
 #include "platform/automation/ComPtr.h"
 #include "velmoVORN/host/HostContract.h"
+#include "workbench/run/RunCauses.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,6 +39,7 @@
 
 namespace workbench {
 
+struct ResultRow;
 struct RunInfo;
 
 class Procedure {
@@ -52,15 +63,19 @@ public:
     // Each stored element left out or not loaded completely, one line naming its place, its test
     // and the reason: element 2.1 (TestID 9999 of plug-in "VORN(IN)"): the plug-in offers no such test
     const QStringList& unloadable() const noexcept { return m_unloadable; }
+    // The causes and outcomes that a results file recorded beside its elements.
+    const RunCauses& causes() const noexcept { return m_causes; }
 
-    // The results document: the run's description and every element with template and result.
-    QByteArray resultsXml(const RunInfo& info) const;
+    // The results document: the run's description and every element with template and result,
+    // each followed by the run's record of `rows` (the rows of each element, in order).
+    QByteArray resultsXml(const RunInfo& info, const std::vector<std::vector<ResultRow>>& rows) const;
 
 private:
     QString m_name;
     std::vector<ComPtr<ITestElement>> m_elements;
     QStringList m_problems;
     QStringList m_unloadable;
+    RunCauses m_causes;
 };
 
 } // namespace workbench

@@ -16,9 +16,12 @@ const char* colourCode(Outcome outcome)
     switch (outcome) {
     case Outcome::Passed: return "\033[32m";
     case Outcome::Failed: return "\033[1;31m";
+    case Outcome::Recorded: return "\033[36m";
     case Outcome::NotApplicable:
+    case Outcome::CannotMeasure:
     case Outcome::Skipped: return "\033[33m";
     case Outcome::Aborted: return "\033[35m";
+    case Outcome::NotJudged:
     case Outcome::NotRun: break;
     }
     return "\033[90m";
@@ -49,11 +52,12 @@ QString ProgressPrinter::line(const ResultRow& row) const
     QString position = row.sequence ? QString(2 * width + 3, u' ')
                                     : QStringLiteral("[%1/%2]").arg(row.number, width).arg(m_total);
     QString text = position + u' ' + indent + row.name.leftJustified(std::max(0, 44 - 2 * row.depth));
-    if (row.sequence) return text + u' ' + coloured(outcomeWord(row.outcome), row.outcome);
-    const QString reading = row.value.isEmpty() ? QStringLiteral("-") : row.value + u' ' + row.unit;
+    // A sequence shows a reading and limits only when it has its own.
+    if (row.sequence && row.value.isEmpty() && row.limits.isEmpty()) return text + u' ' + coloured(row.statusText(), row.outcome);
+    const QString reading = row.value.isEmpty() ? QStringLiteral("-") : (row.value + u' ' + row.unit).trimmed();
     text += u' ' + reading.rightJustified(14) + QStringLiteral("   ");
     const QString limits = row.limits.isEmpty() ? QStringLiteral("-") : row.limits.join(QStringLiteral(", "));
-    text += limits.leftJustified(24) + QStringLiteral("   ") + coloured(outcomeWord(row.outcome), row.outcome);
+    text += limits.leftJustified(24) + QStringLiteral("   ") + coloured(row.statusText(), row.outcome);
     return text;
 }
 
@@ -72,6 +76,7 @@ void ProgressPrinter::printNote(const QString& note)
 void ProgressPrinter::printSummary(const RunSummary& summary)
 {
     m_output << '\n' << RunTexts::text("30027::Summary") << ": " << summary.countsText() << '\n';
+    m_output << RunTexts::text("30037::Overall result") << ": " << summary.overallText() << '\n';
     if (summary.aborted) m_output << RunTexts::text("30034::The procedure was aborted.") << '\n';
     if (summary.interrupted) m_output << RunTexts::text("30035::The run was interrupted.") << '\n';
     m_output << RunTexts::text("30028::Time taken") << ": " << RunSummary::durationText(summary.seconds) << '\n';

@@ -1,9 +1,13 @@
 // The run's progress in the terminal: one line per test as its element is done, then a summary.
 //
 //     [ 3/7] Earth leakage - normal condition     0.312 mA   EN 62353: <= 0.5 mA   passed
-// Tests inside a sequence are indented below the sequence's own line (which has no number). The
-// status word is coloured (passed green, failed red, not applicable and skipped yellow, aborted
-// magenta, not run grey) only when the output is a terminal and NO_COLOR is not set.
+// Tests inside a sequence are indented below the sequence's own line (which has no number, and a
+// reading and limits only when the sequence has its own). A result that is no pass says why after
+// its status word ("not run: the tester did not answer ..."), a test without a limit that it was
+// not judged ("recorded, no limit in VDE 0701-0702"). The status is coloured (passed green,
+// recorded cyan, failed red, not applicable and skipped yellow, aborted magenta, not run and not
+// judged grey) only when the output is a terminal and NO_COLOR is not set. The summary gives the
+// counts of tests and sequences and the overall result.
 #pragma once
 
 #include "workbench/run/ResultRow.h"

@@ -11,19 +11,6 @@ namespace {
 
 constexpr std::u16string_view vornLimitKey = u"NO LIMIT KEY";
 
-std::vector<ComPtr<ITestElement>> childrenOf(ITestElement* element)
-{
-    std::vector<ComPtr<ITestElement>> children;
-    const ComPtr<ITestContainer> container = ComPtr<ITestElement>(element).as<ITestContainer>();
-    LONG count = 0;
-    if (!container || FAILED(container->get_Count(&count))) return children;
-    for (LONG index = 1; index <= count; ++index) {
-        ComPtr<ITestElement> child;
-        if (SUCCEEDED(container->get_item(index, child.put())) && child) children.push_back(std::move(child));
-    }
-    return children;
-}
-
 bool isSequence(ITestElement* element)
 {
     return static_cast<bool>(ComPtr<ITestElement>(element).as<ITestContainer>());
@@ -69,64 +56,129 @@ QStringList limitsOf(ITestElement* element, IStandardCollection* selected)
     return texts;
 }
 
-Outcome outcomeOf(LONG status)
+QStringList standardNames(IStandardCollection* selected)
+{
+    QStringList names;
+    if (const ComPtr<StandardCollection> chosen = query_class<StandardCollection>(selected))
+        for (const ComPtr<Standard>& standard : chosen->standards()) names.append(QString::fromStdU16String(standard->alphaName()));
+    return names;
+}
+
+Outcome outcomeOf(LONG status, const ResultRow& row)
 {
     switch (status) {
-    case 1: return Outcome::Passed;
+    case 1: return row.limits.isEmpty() ? Outcome::Recorded : Outcome::Passed;
     case 2: return Outcome::Failed;
-    case 3: return Outcome::NotApplicable;
+    case 3: return RunCauses::cannotMeasure(row.causes) ? Outcome::CannotMeasure : Outcome::NotApplicable;
     case 4: return Outcome::Aborted;
-    default: return Outcome::NotRun;
+    default: return row.value.isEmpty() ? Outcome::NotRun : Outcome::NotJudged;
     }
 }
 
 void readResult(ITestElement* element, ResultRow& row, bool skipped)
 {
     ComPtr<IResultData> result;
-    if (FAILED(element->get_Result(result.put())) || !result) {
-        row.outcome = skipped ? Outcome::Skipped : Outcome::NotRun;
-        return;
-    }
     LONG status = 0;
-    if (FAILED(result->get_Status(&status))) status = 0;
-    row.outcome = outcomeOf(status);
+    if (SUCCEEDED(element->get_Result(result.put())) && result) {
+        if (FAILED(result->get_Status(&status))) status = 0;
+        LONG count = 0;
+        ComPtr<IMeasurement> measurement;
+        if (SUCCEEDED(result->get_MeasurementCount(&count)) && count > 0 &&
+            SUCCEEDED(result->get_Measurement(*Variant(std::int32_t{1}).get(), measurement.put())) && measurement) {
+            Variant value;
+            Variant number;
+            if (SUCCEEDED(measurement->get_value(value.put())) && SUCCEEDED(value.changeType(VT_R8, number)))
+                row.value = ResultRow::valueText(number.real64());
+            Bstr unit;
+            if (SUCCEEDED(measurement->get_Unit(unit.put()))) row.unit = QString::fromStdU16String(unit.str());
+        }
+    }
+    row.outcome = outcomeOf(status, row);
     if (row.outcome == Outcome::NotRun && skipped) row.outcome = Outcome::Skipped;
-    LONG count = 0;
-    if (FAILED(result->get_MeasurementCount(&count)) || count < 1) return;
-    ComPtr<IMeasurement> measurement;
-    if (FAILED(result->get_Measurement(*Variant(std::int32_t{1}).get(), measurement.put())) || !measurement) return;
-    Variant value;
-    Variant number;
-    if (SUCCEEDED(measurement->get_value(value.put())) && SUCCEEDED(value.changeType(VT_R8, number)))
-        row.value = ResultRow::valueText(number.real64());
-    Bstr unit;
-    if (SUCCEEDED(measurement->get_Unit(unit.put()))) row.unit = QString::fromStdU16String(unit.str());
+}
+
+bool hasVerdict(Outcome outcome)
+{
+    return outcome != Outcome::NotRun && outcome != Outcome::NotJudged && outcome != Outcome::Aborted;
+}
+
+// A sequence is judged through its tests as well as by its own limits: one that the plug-in
+// passed while a test inside it has no verdict is not judged, one without a judged pass inside
+// it and without a limit of its own is recorded.
+void judgeSequence(ResultRow& sequence, const std::vector<ResultRow>& inside)
+{
+    if (sequence.outcome != Outcome::Passed && sequence.outcome != Outcome::Recorded) return;
+    bool judged = !sequence.limits.isEmpty();
+    for (const ResultRow& row : inside) {
+        if (row.sequence) continue;
+        if (!hasVerdict(row.outcome)) {
+            sequence.outcome = Outcome::NotJudged;
+            if (sequence.causes.empty())
+                sequence.causes.push_back({S_OK, RunTexts::text("30049::not every test in it has a verdict")});
+            return;
+        }
+        judged = judged || row.outcome == Outcome::Passed;
+    }
+    sequence.outcome = judged ? Outcome::Passed : Outcome::Recorded;
+}
+
+// The workbench's own cause of a result that is no pass and has none from the plug-in.
+QString ownCause(const ResultRow& row, const ResultRow::Run& run)
+{
+    switch (row.outcome) {
+    case Outcome::Skipped: return RunTexts::text("30045::skipped by the operator");
+    case Outcome::Aborted: return RunTexts::text("30041::stopped by the operator");
+    case Outcome::NotJudged: return RunTexts::text("30048::the reading was not judged");
+    case Outcome::NotRun:
+        if (!run.leftOut.isEmpty()) return run.leftOut;
+        return run.performed ? RunTexts::text("30047::the test ended without a result") : QString();
+    default: return {};
+    }
 }
 
 } // namespace
 
-std::vector<ResultRow> ResultRow::rowsOf(ITestElement* element, IStandardCollection* selected, bool skipped,
-                                         bool aborted, int& nextNumber)
+std::vector<ResultRow> ResultRow::rowsOf(ITestElement* element, IStandardCollection* selected, const RunCauses* causes,
+                                         const Run& run, int& nextNumber)
 {
     std::vector<ResultRow> rows;
     if (!element) return rows;
     ResultRow row;
     row.sequence = isSequence(element);
     row.name = nameOf(element);
-    if (!row.sequence) {
-        row.number = nextNumber++;
-        row.limits = limitsOf(element, selected);
-    }
-    readResult(element, row, skipped);
-    if (aborted) row.outcome = Outcome::Aborted;
+    if (!row.sequence) row.number = nextNumber++;
+    row.limits = limitsOf(element, selected);
+    row.standards = standardNames(selected);
+    if (causes) row.causes = causes->of(element);
+    readResult(element, row, run.skipped || (causes && causes->skipped(element)));
+    if (run.aborted) row.outcome = Outcome::Aborted;
     rows.push_back(row);
+    Run inner = run;
+    inner.aborted = false;
     for (const ComPtr<ITestElement>& child : childrenOf(element)) {
-        for (ResultRow& inner : rowsOf(child.get(), selected, skipped, false, nextNumber)) {
-            ++inner.depth;
-            rows.push_back(std::move(inner));
+        for (ResultRow& below : rowsOf(child.get(), selected, causes, inner, nextNumber)) {
+            ++below.depth;
+            rows.push_back(std::move(below));
         }
     }
+    if (row.sequence) judgeSequence(rows.front(), rows);
+    // The rows inside had theirs from their own call.
+    if (rows.front().causes.empty())
+        if (const QString own = ownCause(rows.front(), run); !own.isEmpty()) rows.front().causes.push_back({S_OK, own});
     return rows;
+}
+
+std::vector<ComPtr<ITestElement>> ResultRow::childrenOf(ITestElement* element)
+{
+    std::vector<ComPtr<ITestElement>> children;
+    const ComPtr<ITestContainer> container = ComPtr<ITestElement>(element).as<ITestContainer>();
+    LONG count = 0;
+    if (!container || FAILED(container->get_Count(&count))) return children;
+    for (LONG index = 1; index <= count; ++index) {
+        ComPtr<ITestElement> child;
+        if (SUCCEEDED(container->get_item(index, child.put())) && child) children.push_back(std::move(child));
+    }
+    return children;
 }
 
 int ResultRow::testCount(ITestElement* element)
@@ -138,7 +190,30 @@ int ResultRow::testCount(ITestElement* element)
     return count;
 }
 
+QString ResultRow::causeText() const
+{
+    QStringList texts;
+    for (const Cause& cause : causes) texts.append(cause.text);
+    return texts.join(QStringLiteral("; "));
+}
+
+QString ResultRow::statusText() const
+{
+    if (outcome == Outcome::Passed) return outcomeWord(outcome);
+    if (outcome == Outcome::Recorded)
+        return RunTexts::text("30040::recorded, no limit in %%1", {standards.join(QStringLiteral(", "))});
+    const QString why = causeText();
+    return why.isEmpty() ? outcomeWord(outcome) : outcomeWord(outcome) + QStringLiteral(": ") + why;
+}
+
+bool ResultRow::measured() const
+{
+    return outcome == Outcome::Passed || outcome == Outcome::Failed || outcome == Outcome::Recorded ||
+           outcome == Outcome::NotJudged;
+}
+
 QString ResultRow::valueText(double value)
+
 {
     QString text = QString::number(value, 'f', 4);
     while (text.contains(u'.') && (text.endsWith(u'0') || text.endsWith(u'.'))) {

@@ -1,9 +1,16 @@
 // One line of a run's results: a test or a sequence of the procedure as it stands now, read through
-// the host interfaces (name, result status and measurement, the limits of the selected standards).
+// the host interfaces (name, result status and measurement, the limits of the selected standards),
+// with the causes of a result that is no pass.
+//
+// The outcome: status 1 is "passed" only with a limit of a chosen standard, else "recorded"; a
+// sequence that the plug-in passed while a test inside it has no verdict is "not judged"; status 0
+// with a reading is "not judged", without one "not run"; status 3 with the plug-in's cause that the
+// tester cannot measure the test is "cannot measure", else the operator's "not applicable".
 #pragma once
 
 #include "platform/automation/ComPtr.h"
 #include "velmoVORN/host/HostContract.h"
+#include "workbench/run/RunCauses.h"
 #include "workbench/run/RunTexts.h"
 
 #include <QString>
@@ -21,17 +28,44 @@ struct ResultRow {
     // Empty without a measurement.
     QString value;
     QString unit;
-    // "EN 62353: <= 300 mOhm"; one entry per selected standard that sets a limit for the test.
+    // "EN 62353: <= 300 mOhm"; one entry per selected standard that sets a limit for the element.
     QStringList limits;
+    // The names of the chosen standards.
+    QStringList standards;
     Outcome outcome = Outcome::NotRun;
+    // Those the plug-in reported, else, for a result that is no pass, the workbench's own.
+    std::vector<Cause> causes;
     // How long the run spent on it: set for a test that is a top-level element, else 0.
     double seconds = 0;
 
-    // The rows of `element` and, for a sequence, of everything inside it, depth first. `skipped`
-    // marks an element that the operator skipped (its result is gone); `aborted` one whose
-    // performance was aborted. Test numbers continue from `nextNumber`, which is advanced.
-    static std::vector<ResultRow> rowsOf(ITestElement* element, IStandardCollection* selected, bool skipped,
-                                         bool aborted, int& nextNumber);
+    // What the run knows of a top-level element beside its results.
+    struct Run {
+        // Performed, or given up: a row left without a result then gets a cause.
+        bool performed = false;
+        // The operator skipped it (its result is gone).
+        bool skipped = false;
+        // Its performance was aborted.
+        bool aborted = false;
+        // The cause of a row left without a result: "not reached: the run was aborted", ...; empty:
+        // the test ended without one.
+        QString leftOut;
+    };
+
+    // The rows of `element` and, for a sequence, of everything inside it, depth first, with the
+    // causes of `causes` (none when null). Test numbers continue from `nextNumber`, which is
+    // advanced.
+    static std::vector<ResultRow> rowsOf(ITestElement* element, IStandardCollection* selected, const RunCauses* causes,
+                                         const Run& run, int& nextNumber);
+    // The children of a sequence, in order; none for a test.
+    static std::vector<ComPtr<ITestElement>> childrenOf(ITestElement* element);
+
+    // As the outputs show it: "passed", "recorded, no limit in VDE 0701-0702", "not run: the
+    // tester did not answer ...".
+    QString statusText() const;
+    // The causes as one text, "; " between them.
+    QString causeText() const;
+    // The tester gave a reading for it (passed, failed, recorded or not judged).
+    bool measured() const;
     // The number of tests (not sequences) in `element`, itself included.
     static int testCount(ITestElement* element);
     // The measured value as text: up to four decimals, trailing zeros dropped.

@@ -19,7 +19,9 @@ RunEngine::Ending RunEngine::run()
         if (m_listener.starting) m_listener.starting(index);
         m_setup->resetNextStep();
         m_current = element.get();
+        m_setup->beginElement(element.get());
         const HRESULT performed = element->Perform(m_setup.get());
+        m_setup->endElement(element.get());
         m_current = nullptr;
         const LONG step = m_setup->nextStep();
         if (FAILED(performed) && m_listener.failed) m_listener.failed(index, performed);

@@ -23,6 +23,8 @@
 #include "workbench/run/SimulatedTester.h"
 #include "workbench/run/RunStandards.h"
 #include "workbench/run/StandardsLibrary.h"
+#include "workbench/services/ErrorService.h"
+#include "workbench/services/HostServiceInstances.h"
 #include "workbench/services/Report.h"
 
 #include <QApplication>
@@ -160,6 +162,8 @@ public:
 private:
     void prepare();
     std::vector<ResultRow> rows() const;
+    std::vector<std::vector<ResultRow>> elementRows() const;
+    ResultRow::Run runOf(std::size_t index) const;
     void store();
     std::optional<RunReport> startReports(const std::vector<ResultRow>& rows, const RunSummary& summary);
     void writeOutputs(const std::optional<RunReport>& document, const std::vector<ResultRow>& rows,
@@ -191,6 +195,10 @@ private:
     std::vector<double> m_seconds;
     QElapsedTimer m_elementClock;
     bool m_writeFailed = false;
+    // What the run knows of why an element has no result: a failed Perform, how the run ended.
+    std::vector<HRESULT> m_performed;
+    std::size_t m_lastStarted = 0;
+    std::optional<RunEngine::Ending> m_ending;
 };
 
 void Job::prepare()
@@ -246,19 +254,43 @@ void Job::prepare()
     m_info.started = QDateTime::currentDateTimeUtc();
 }
 
-std::vector<ResultRow> Job::rows() const
+ResultRow::Run Job::runOf(std::size_t index) const
 {
-    std::vector<ResultRow> all;
+    using Disposition = RunEngine::Disposition;
+    const Disposition disposition = m_engine ? m_engine->disposition(index) : Disposition::NotRun;
+    ResultRow::Run run;
+    run.performed = disposition != Disposition::NotRun;
+    run.skipped = disposition == Disposition::Skipped;
+    run.aborted = disposition == Disposition::Aborted;
+    if (index < m_performed.size() && FAILED(m_performed[index]))
+        run.leftOut = RunTexts::text("30046::could not be performed (%%1)", {RunCauses::codeText(m_performed[index])});
+    else if (run.aborted || (m_ending == RunEngine::Ending::Aborted && disposition == Disposition::NotRun))
+        run.leftOut = RunTexts::text("30042::not reached: the run was aborted");
+    else if (m_ending == RunEngine::Ending::Interrupted && index == m_lastStarted)
+        run.leftOut = RunTexts::text("30043::stopped: the run was interrupted");
+    else if (m_ending == RunEngine::Ending::Interrupted && disposition == Disposition::NotRun)
+        run.leftOut = RunTexts::text("30044::not reached: the run was interrupted");
+    return run;
+}
+
+std::vector<std::vector<ResultRow>> Job::elementRows() const
+{
+    std::vector<std::vector<ResultRow>> all;
     int number = 1;
     const auto& elements = m_procedure->elements();
     for (std::size_t index = 0; index < elements.size(); ++index) {
-        const RunEngine::Disposition disposition = m_engine ? m_engine->disposition(index) : RunEngine::Disposition::NotRun;
-        std::vector<ResultRow> own = ResultRow::rowsOf(elements[index].get(), m_setup->selected(),
-                                                       disposition == RunEngine::Disposition::Skipped,
-                                                       disposition == RunEngine::Disposition::Aborted, number);
+        all.push_back(ResultRow::rowsOf(elements[index].get(), m_setup->selected(), &m_setup->causes(), runOf(index), number));
+        std::vector<ResultRow>& own = all.back();
         if (!own.empty() && !own.front().sequence && index < m_seconds.size()) own.front().seconds = m_seconds[index];
-        for (ResultRow& row : own) all.push_back(std::move(row));
     }
+    return all;
+}
+
+std::vector<ResultRow> Job::rows() const
+{
+    std::vector<ResultRow> all;
+    for (std::vector<ResultRow>& own : elementRows())
+        for (ResultRow& row : own) all.push_back(std::move(row));
     return all;
 }
 
@@ -266,7 +298,7 @@ void Job::store()
 {
     readTester(m_setup.get(), m_info);
     QString problem;
-    if (ResultsStore(m_options.results).write(m_procedure->resultsXml(m_info), problem)) return;
+    if (ResultsStore(m_options.results).write(m_procedure->resultsXml(m_info, elementRows()), problem)) return;
     m_storeFailed = true;
     m_error << "velmo run: the results could not be stored: " << problem << Qt::endl;
 }
@@ -344,7 +376,7 @@ void Job::printHeading(IReport* report, ITestElement* element, int number)
     LONG width = ReportDocument::standardPageWidth;
     if (FAILED(report->get_Width(ReportDocument::pageWidthQuery, &width))) width = ReportDocument::standardPageWidth;
     int next = number;
-    const std::vector<ResultRow> own = ResultRow::rowsOf(element, m_setup->selected(), false, false, next);
+    const std::vector<ResultRow> own = ResultRow::rowsOf(element, m_setup->selected(), nullptr, {}, next);
     if (own.empty()) return;
     const ResultRow& row = own.front();
     const QString title = row.sequence ? row.name : QStringLiteral("%1  %2").arg(row.number).arg(row.name);
@@ -399,23 +431,29 @@ int Job::run()
 
     RunEngine::Listener listener;
     m_seconds.assign(m_procedure->elements().size(), 0.0);
+    m_performed.assign(m_procedure->elements().size(), S_OK);
+    // The progress lines show the plug-in's causes: standard error need not say them as well.
+    const ComPtr<ErrorService> errors = HostServiceInstances::instance<ErrorService>();
+    errors->showElsewhere([](const ErrorService::Report& report) { return RunCauses::isPlugInCause(report.number); });
     listener.finished = [&](std::size_t index, RunEngine::Disposition disposition) {
         m_seconds[index] += static_cast<double>(m_elementClock.elapsed()) / 1000.0;
         int number = 1;
         for (std::size_t before = 0; before < index; ++before)
             number += ResultRow::testCount(m_procedure->elements()[before].get());
         printer.printRows(ResultRow::rowsOf(m_procedure->elements()[index].get(), m_setup->selected(),
-                                            disposition == RunEngine::Disposition::Skipped,
-                                            disposition == RunEngine::Disposition::Aborted, number));
+                                            &m_setup->causes(), runOf(index), number));
         // An element that said it was done is stored already, unless it then went back or was
         // aborted, which changes what the results say.
         if (!m_doneDuringElement || disposition != RunEngine::Disposition::Done) store();
     };
-    listener.starting = [&](std::size_t) {
+    listener.starting = [&](std::size_t index) {
+        m_lastStarted = index;
+        m_performed[index] = S_OK;
         m_doneDuringElement = false;
         m_elementClock.start();
     };
     listener.failed = [&](std::size_t index, HRESULT code) {
+        m_performed[index] = code;
         printer.printNote(QStringLiteral("velmo run: element %1 could not be performed (0x%2)")
                               .arg(index + 1)
                               .arg(static_cast<quint32>(code), 8, 16, QLatin1Char('0')));
@@ -437,6 +475,8 @@ int Job::run()
     QElapsedTimer clock;
     clock.start();
     const RunEngine::Ending ending = m_engine->run();
+    m_ending = ending;
+    errors->showElsewhere({});
     if (m_operator) m_operator->stop();
     // Every session has ended: the tester is not needed for the results and the reports.
     if (m_tester) m_tester->release();
@@ -460,7 +500,8 @@ int Job::run()
     if (m_operator)
         for (const QString& problem : m_operator->problems()) m_error << "velmo run: " << problem << Qt::endl;
 
-    if (ending == RunEngine::Ending::Interrupted) return InterruptWatch::exitStatusOf(interrupts.signalNumber());
+    if (summary.overall() == RunSummary::Overall::Interrupted)
+        return InterruptWatch::exitStatusOf(interrupts.signalNumber());
     const bool operatorFailed = m_operator && !m_operator->problems().isEmpty();
     if (!summary.succeeded() || operatorFailed || m_storeFailed || m_writeFailed) return RunJob::exitFailed;
     return RunJob::exitPassed;

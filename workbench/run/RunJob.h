@@ -8,7 +8,9 @@
 // performed again starts with every element not run. Then it starts the simulated tester if asked, stores the results once
 // (state "running"), performs the procedure (RunEngine) with the operator if one was asked for,
 // prints a line for every element that is done and stores the results again after each, and at
-// the end prints the summary and writes the results, the reports and the JUnit file.
+// the end prints the summary and writes the results, the reports and the JUnit file. The exit
+// status follows the overall result (RunSummary): 0 passed or recorded, 1 anything else but an
+// interruption.
 //
 // SIGINT, SIGTERM or SIGHUP during the run: the operator stops acting, the running test is stopped
 // (IVORNTest StopTest, so the session leaves remote mode at the tester's next reply), the open

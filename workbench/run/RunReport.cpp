@@ -53,9 +53,12 @@ QString RunReport::statusColour(Outcome outcome)
     switch (outcome) {
     case Outcome::Passed: return QStringLiteral("#c8e6c9");
     case Outcome::Failed: return QStringLiteral("#ef9a9a");
+    case Outcome::Recorded: return QStringLiteral("#b3e5fc");
     case Outcome::NotApplicable:
+    case Outcome::CannotMeasure:
     case Outcome::Skipped: return QStringLiteral("#fff59d");
     case Outcome::Aborted: return QStringLiteral("#e1bee7");
+    case Outcome::NotJudged:
     case Outcome::NotRun: break;
     }
     return QStringLiteral("#e0e0e0");
@@ -91,7 +94,12 @@ QString RunReport::resultsHtml() const
     html += QStringLiteral("</tr></thead>\n<tbody>\n");
     for (const ResultRow& row : m_rows) {
         const QString indent = QString(4 * row.depth, u' ');
-        const QString name = row.sequence ? QStringLiteral("<b>%1</b>").arg(escaped(row.name)) : escaped(row.name);
+        QString name = row.sequence ? QStringLiteral("<b>%1</b>").arg(escaped(row.name)) : escaped(row.name);
+        // Why a result is no pass, under the name, where the table has room for it.
+        const QString why = row.outcome == Outcome::Recorded
+                                ? RunTexts::text("30063::no limit in %%1", {row.standards.join(QStringLiteral(", "))})
+                                : row.outcome == Outcome::Passed ? QString() : row.causeText();
+        if (!why.isEmpty()) name += QStringLiteral("<br>%1<i>%2</i>").arg(indent, escaped(why));
         html += QStringLiteral("<tr><td>%1</td><td style=\"white-space: pre-wrap\">%2%3</td><td align=\"right\">%4</td>"
                                "<td>%5</td><td>%6</td><td bgcolor=\"%7\" class=\"status\">%8</td></tr>\n")
                     .arg(row.sequence ? QString() : QString::number(row.number), indent, name, escaped(row.value),
@@ -104,18 +112,23 @@ QString RunReport::resultsHtml() const
 
 QString RunReport::summaryHtml() const
 {
-    const Outcome overall = m_summary.succeeded() ? Outcome::Passed : Outcome::Failed;
+    const bool sequences = m_summary.sequences() > 0;
     QString html = QStringLiteral("<p></p>\n<h3>%1</h3>\n<table class=\"summary\" cellspacing=\"0\" cellpadding=\"3\">\n")
                        .arg(escaped(RunTexts::text("30027::Summary")));
-    html += QStringLiteral("<tr><td><b>%1</b></td><td bgcolor=\"%2\"><b>%3</b></td></tr>\n")
-                .arg(escaped(RunTexts::text("30037::Overall result")), statusColour(overall),
-                     escaped(outcomeWord(overall)));
-    for (const Outcome outcome : {Outcome::Passed, Outcome::Failed, Outcome::NotApplicable, Outcome::Skipped,
-                                  Outcome::Aborted, Outcome::NotRun})
-        html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>\n")
-                    .arg(escaped(outcomeWord(outcome)))
-                    .arg(m_summary.count(outcome));
-    html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>\n")
+    html += QStringLiteral("<tr><td><b>%1</b></td><td bgcolor=\"%2\" colspan=\"2\"><b>%3</b></td></tr>\n")
+                .arg(escaped(RunTexts::text("30037::Overall result")), statusColour(m_summary.overallOutcome()),
+                     escaped(m_summary.overallText()));
+    html += QStringLiteral("<tr><td></td><td align=\"right\"><i>%1</i></td><td align=\"right\"><i>%2</i></td></tr>\n")
+                .arg(escaped(RunTexts::text("30064::Tests")), sequences ? escaped(RunTexts::text("30065::Sequences")) : QString());
+    for (const Outcome outcome : RunSummary::outcomes()) {
+        const int tests = m_summary.count(outcome);
+        const int inSequences = m_summary.sequenceCount(outcome);
+        if (tests == 0 && inSequences == 0 && outcome != Outcome::Passed && outcome != Outcome::Failed) continue;
+        html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td><td align=\"right\">%3</td></tr>\n")
+                    .arg(escaped(RunSummary::countWord(outcome)), QString::number(tests),
+                         sequences ? QString::number(inSequences) : QString());
+    }
+    html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td><td></td></tr>\n")
                 .arg(escaped(RunTexts::text("30028::Time taken")), escaped(RunSummary::durationText(m_summary.seconds)));
     html += QStringLiteral("</table>\n");
     if (m_summary.aborted) html += QStringLiteral("<p><b>%1</b></p>\n").arg(escaped(RunTexts::text("30034::The procedure was aborted.")));
@@ -123,7 +136,7 @@ QString RunReport::summaryHtml() const
         html += QStringLiteral("<p><b>%1</b></p>\n").arg(escaped(RunTexts::text("30035::The run was interrupted.")));
     if (m_summary.count(Outcome::NotRun) > 0)
         html += QStringLiteral("<p>%1</p>\n").arg(escaped(RunTexts::text(
-            "30036::%%1 test(s) were not run: the tester gave no result or the run ended before them.",
+            "30036::%%1 test(s) were not run; the results say why.",
             {QString::number(m_summary.count(Outcome::NotRun))})));
     return html;
 }

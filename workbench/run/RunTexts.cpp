@@ -18,6 +18,9 @@ QString outcomeWord(Outcome outcome)
     case Outcome::NotApplicable: return RunTexts::text("30003::not applicable");
     case Outcome::Aborted: return RunTexts::text("30004::aborted");
     case Outcome::Skipped: return RunTexts::text("30006::skipped");
+    case Outcome::Recorded: return RunTexts::text("30007::recorded");
+    case Outcome::NotJudged: return RunTexts::text("30008::not judged");
+    case Outcome::CannotMeasure: return RunTexts::text("30009::not applicable: the tester cannot measure it");
     case Outcome::NotRun: break;
     }
     return RunTexts::text("30005::not run");
@@ -31,6 +34,9 @@ QString outcomeName(Outcome outcome)
     case Outcome::NotApplicable: return QStringLiteral("na");
     case Outcome::Aborted: return QStringLiteral("aborted");
     case Outcome::Skipped: return QStringLiteral("skipped");
+    case Outcome::Recorded: return QStringLiteral("recorded");
+    case Outcome::NotJudged: return QStringLiteral("notjudged");
+    case Outcome::CannotMeasure: return QStringLiteral("cannotmeasure");
     case Outcome::NotRun: break;
     }
     return QStringLiteral("notrun");

@@ -39,7 +39,7 @@ std::string timeStamp()
 // One write of the whole line; a short or failed write is not retried.
 void writeLine(int fd, const std::string& line) { [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size()); }
 
-void appendToFile(const std::filesystem::path& file, const std::string& line)
+void appendToLogFile(const std::filesystem::path& file, const std::string& line)
 {
     if (file.empty()) return;
     std::error_code ignored;
@@ -96,11 +96,25 @@ std::string ErrorLog::escaped(std::string_view message)
     return out;
 }
 
+namespace {
+
+std::string logLine(std::string_view message)
+{
+    return timeStamp() + " velmo[" + std::to_string(::getpid()) + "] " + ErrorLog::escaped(message) + "\n";
+}
+
+} // namespace
+
 void ErrorLog::append(std::string_view message)
 {
-    const std::string line = timeStamp() + " velmo[" + std::to_string(::getpid()) + "] " + escaped(message) + "\n";
+    const std::string line = logLine(message);
     appendToStandardError(line);
-    appendToFile(filePath(), line);
+    appendToLogFile(filePath(), line);
+}
+
+void ErrorLog::appendToFile(std::string_view message)
+{
+    appendToLogFile(filePath(), logLine(message));
 }
 
 } // namespace workbench

@@ -23,6 +23,8 @@ public:
     // Writes one line (control characters in it are shown as escapes, so that a line stays one
     // line) with a time stamp and the process id in front.
     static void append(std::string_view message);
+    // The same line in the log file only, for a message that the application shows otherwise.
+    static void appendToFile(std::string_view message);
 
     // The line as written, without the time stamp.
     static std::string escaped(std::string_view message);

@@ -74,14 +74,25 @@ HRESULT ErrorService::ReportError(LONG lNumber, BSTR sSource, BSTR sDescription,
     try {
         Report report{lNumber, std::u16string(text::view(sSource)), std::u16string(text::view(sDescription)),
                       std::u16string(text::view(sClassName))};
-        ErrorLog::append(automation::toUtf8(report.className) + ": error " + hex(report.number) + " from " +
-                         automation::toUtf8(report.source) + ": " + automation::toUtf8(report.description));
+        const std::string line = automation::toUtf8(report.className) + ": error " + hex(report.number) + " from " +
+                                 automation::toUtf8(report.source) + ": " + automation::toUtf8(report.description);
+        if (shownElsewhere_ && shownElsewhere_(report)) ErrorLog::appendToFile(line);
+        else ErrorLog::append(line);
         if (reports_.size() == kept_reports) reports_.pop_front();
         reports_.push_back(std::move(report));
+        ++made_;
     } catch (...) {
         // Out of memory: this report is neither logged nor kept, and the caller goes on.
     }
     return S_OK;
+}
+
+std::vector<ErrorService::Report> ErrorService::reportsSince(std::uint64_t mark) const
+{
+    const std::uint64_t firstKept = made_ - reports_.size();
+    const std::uint64_t from = mark < firstKept ? firstKept : mark;
+    if (from >= made_) return {};
+    return {reports_.begin() + static_cast<std::ptrdiff_t>(from - firstKept), reports_.end()};
 }
 
 } // namespace workbench

@@ -6,15 +6,20 @@
 // call: RaiseError then answers E_INVALIDARG, so that an error is never passed on as success.
 //
 // ReportError writes the error to the host's error log (ErrorLog) and always succeeds; the last
-// reports are also kept for the workbench to show and for tests to inspect.
+// reports are also kept for the workbench to show and for tests to inspect. A report that the
+// workbench shows itself (a run shows a test's causes in its progress line) goes to the log file
+// only, so that standard error does not say it a second time.
 #pragma once
 
 #include "platform/automation/ComObject.h"
 #include "velmoVORN/host/HostServices.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace workbench {
 
@@ -35,6 +40,14 @@ public:
 
     // The latest reports, oldest first (at most kept_reports).
     const std::deque<Report>& reports() const noexcept { return reports_; }
+    // How many reports were made since the service began, the dropped ones included: a mark for
+    // reportsSince.
+    std::uint64_t reportCount() const noexcept { return made_; }
+    // The reports made after `mark` (an earlier reportCount), oldest first, as far as they are kept.
+    std::vector<Report> reportsSince(std::uint64_t mark) const;
+    // Reports for which `shown` answers true go to the log file only; an empty function (the
+    // default) sends every report to standard error as well.
+    void showElsewhere(std::function<bool(const Report&)> shown) { shownElsewhere_ = std::move(shown); }
 
     // What the host calls an error number: "the template data is not valid" for 0x8004A22C and so
     // on; "" for numbers it does not know.
@@ -45,6 +58,8 @@ protected:
 
 private:
     std::deque<Report> reports_;
+    std::uint64_t made_ = 0;
+    std::function<bool(const Report&)> shownElsewhere_;
 };
 
 } // namespace workbench
