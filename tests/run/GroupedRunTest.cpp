@@ -192,7 +192,7 @@ TEST_F(GroupedRunTest, AFailedChildFailsTheGroupAndAChildTheTesterCannotMeasureI
     std::map<int, QString> expected;
     for (int number = 1; number <= 7; ++number) expected[number] = QStringLiteral("passed");
     expected[4] = QStringLiteral("failed");
-    expected[7] = QStringLiteral("na");
+    expected[7] = QStringLiteral("cannotmeasure");
     EXPECT_EQ(outcomes(rows), expected);
     EXPECT_EQ(rows[4].value, u"624");
     EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX IREM")), 1) << "the group's one session";

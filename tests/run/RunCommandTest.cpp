@@ -294,7 +294,7 @@ struct UntrustedReplyCase {
     // The tests of the procedure that end not run; the others pass.
     std::vector<int> notRun;
     const char* summary;
-    // The cause the plug-in reported, as the run's error output shows it.
+    // The cause the plug-in reported, as the test's progress line shows it.
     const char* cause;
 };
 
@@ -318,15 +318,15 @@ TEST_P(UntrustedReplyTest, EndsWithoutAPassAndTheRunFails)
     for (const int number : c.notRun) expected[number] = QStringLiteral("notrun");
     EXPECT_EQ(outcomes(loadResults(path("class1-bf-stepwise.results.xml"))), expected);
     EXPECT_TRUE(run.output.contains(QLatin1String(c.summary))) << run.output.toStdString();
-    EXPECT_TRUE(run.error.contains(QLatin1String(c.cause))) << run.error.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("not run: ") + QLatin1String(c.cause))) << run.output.toStdString();
 }
 
 const UntrustedReplyCase untrustedReplyCases[] = {
     {"the_same_foreign_reply_to_every_result_request", "raw-reply GRES gres,620,3,5,0,uA\n", {1, 2, 3, 4, 5, 6, 7},
-     "Summary: passed 0, failed 0, not applicable 0, skipped 0, aborted 0, not run 7",
+     "Overall result: nothing measured: no test gave a reading",
      "the reply \"gres,620,3,5,0,uA\" names test 620 lead 3, not test 410 lead 0"},
     {"a_reading_that_is_not_a_number", "reading 610 abc 0 uA\n", {4},
-     "Summary: passed 6, failed 0, not applicable 0, skipped 0, aborted 0, not run 1",
+     "Overall result: incomplete: 1 of 7 tests without a verdict",
      "the tester sent \"abc\" as the reading, which is not a number"},
 };
 
@@ -711,14 +711,22 @@ TEST_P(RecordedRunTest, AReadingWithoutALimitIsRecordedNotPassed)
 {
     const RecordedCase& c = GetParam();
     QString file;
+    // A standards file whose standard sets no limit for mains voltage: the test made from it has none.
+    QString standards;
     if (QByteArray(c.procedure) == "mains") {
-        ASSERT_EQ(velmo({"create", "210", "--out", path("mains.xml")}).code, 0);
+        standards = writeFile(QStringLiteral("standards.xml"),
+                              "<StandardsLibrary><Standards Family=\"PE\" TestIDs=\"410 420\">"
+                              "<Standard AlphaName=\"EN 62353\" CompleteName=\"Recurrent test\" Flags=\"1\">"
+                              "<Limit Key=\"NO LIMIT KEY\" Unit=\"mOhm\" High=\"300\" /></Standard>"
+                              "</Standards></StandardsLibrary>\n");
+        ASSERT_EQ(velmo({"create", "210", "--standards", standards, "--out", path("mains.xml")}).code, 0);
         file = path("mains.xml");
         ASSERT_FALSE(readFile(file).contains(QStringLiteral("<ExpectedResult>")));
     } else {
         file = procedure(QString::fromLatin1(c.procedure));
     }
     QStringList arguments = runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn")));
+    if (!standards.isEmpty()) arguments << "--standards" << standards;
     arguments[arguments.indexOf(QStringLiteral("--standard")) + 1] = QString::fromLatin1(c.standard);
     arguments << "--report" << path("report.html") << "--junit" << path("junit.xml");
     const CommandRun run = velmo(arguments);
