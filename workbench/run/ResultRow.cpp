@@ -87,8 +87,10 @@ void readResult(ITestElement* element, ResultRow& row, bool skipped)
             SUCCEEDED(result->get_Measurement(*Variant(std::int32_t{1}).get(), measurement.put())) && measurement) {
             Variant value;
             Variant number;
-            if (SUCCEEDED(measurement->get_value(value.put())) && SUCCEEDED(value.changeType(VT_R8, number)))
-                row.value = ResultRow::valueText(number.real64());
+            // A sequence that takes no value of its children holds none: an empty variant or text.
+            const bool held = SUCCEEDED(measurement->get_value(value.put())) && value.vt() != VT_EMPTY &&
+                              !(value.vt() == VT_BSTR && QString::fromStdU16String(std::u16string(value.text())).trimmed().isEmpty());
+            if (held && SUCCEEDED(value.changeType(VT_R8, number))) row.value = ResultRow::valueText(number.real64());
             Bstr unit;
             if (SUCCEEDED(measurement->get_Unit(unit.put()))) row.unit = QString::fromStdU16String(unit.str());
         }

@@ -35,7 +35,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <optional>
 
 namespace workbench {
@@ -150,6 +152,13 @@ void closeModalWindows()
     }
 }
 
+// The elements of `element` in the order of its rows: itself, then what is inside it, depth first.
+void inRowOrder(ITestElement* element, std::vector<const ITestElement*>& all)
+{
+    all.push_back(element);
+    for (const ComPtr<ITestElement>& child : ResultRow::childrenOf(element)) inRowOrder(child.get(), all);
+}
+
 class Job {
 public:
     Job(const RunOptions& options, QTextStream& output, QTextStream& error)
@@ -164,6 +173,7 @@ private:
     std::vector<ResultRow> rows() const;
     std::vector<std::vector<ResultRow>> elementRows() const;
     ResultRow::Run runOf(std::size_t index) const;
+    void printRowsOf(ProgressPrinter& printer, std::size_t index, const ITestElement* only);
     void store();
     std::optional<RunReport> startReports(const std::vector<ResultRow>& rows, const RunSummary& summary);
     void writeOutputs(const std::optional<RunReport>& document, const std::vector<ResultRow>& rows,
@@ -198,6 +208,9 @@ private:
     // What the run knows of why an element has no result: a failed Perform, how the run ended.
     std::vector<HRESULT> m_performed;
     std::size_t m_lastStarted = 0;
+    // The elements inside the running top-level element whose lines are printed already: each
+    // test of a group is shown as soon as it is done, while the group's session goes on.
+    std::set<const ITestElement*> m_shown;
     std::optional<RunEngine::Ending> m_ending;
 };
 
@@ -284,6 +297,32 @@ std::vector<std::vector<ResultRow>> Job::elementRows() const
         if (!own.empty() && !own.front().sequence && index < m_seconds.size()) own.front().seconds = m_seconds[index];
     }
     return all;
+}
+
+// Prints the lines of the top-level element at `index` not shown yet: only the line of `only` (an
+// element inside it that is done) when one is given, else every line left, the element's own
+// included, which comes last when its tests were shown as they were done.
+void Job::printRowsOf(ProgressPrinter& printer, std::size_t index, const ITestElement* only)
+{
+    const auto& elements = m_procedure->elements();
+    if (index >= elements.size()) return;
+    int number = 1;
+    for (std::size_t before = 0; before < index; ++before) number += ResultRow::testCount(elements[before].get());
+    std::vector<ResultRow> rows =
+        ResultRow::rowsOf(elements[index].get(), m_setup->selected(), &m_setup->causes(), runOf(index), number);
+    std::vector<const ITestElement*> order;
+    inRowOrder(elements[index].get(), order);
+    if (order.size() != rows.size()) return;
+    std::vector<ResultRow> due;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const bool wanted = only ? order[row] == only : !m_shown.contains(order[row]);
+        if (!wanted || (only && m_shown.contains(order[row]))) continue;
+        if (only) m_shown.insert(order[row]);
+        due.push_back(std::move(rows[row]));
+    }
+    // Inside the element its own line waits for its verdict, which the rows after it make.
+    if (!only && !due.empty() && order.size() > 1 && !m_shown.empty()) std::rotate(due.begin(), due.begin() + 1, due.end());
+    printer.printRows(due);
 }
 
 std::vector<ResultRow> Job::rows() const
@@ -437,11 +476,8 @@ int Job::run()
     errors->showElsewhere([](const ErrorService::Report& report) { return RunCauses::isPlugInCause(report.number); });
     listener.finished = [&](std::size_t index, RunEngine::Disposition disposition) {
         m_seconds[index] += static_cast<double>(m_elementClock.elapsed()) / 1000.0;
-        int number = 1;
-        for (std::size_t before = 0; before < index; ++before)
-            number += ResultRow::testCount(m_procedure->elements()[before].get());
-        printer.printRows(ResultRow::rowsOf(m_procedure->elements()[index].get(), m_setup->selected(),
-                                            &m_setup->causes(), runOf(index), number));
+        printRowsOf(printer, index, nullptr);
+        m_shown.clear();
         // An element that said it was done is stored already, unless it then went back or was
         // aborted, which changes what the results say.
         if (!m_doneDuringElement || disposition != RunEngine::Disposition::Done) store();
@@ -460,7 +496,8 @@ int Job::run()
     };
     if (!m_options.pdfReport.isEmpty()) m_printer = std::make_unique<ReportPrinter>();
     m_engine = std::make_unique<RunEngine>(m_procedure->elements(), m_setup, listener);
-    m_setup->onElementDone([this](ITestElement*) {
+    m_setup->onElementDone([this, &printer](ITestElement* element) {
+        if (m_engine && element && element != m_engine->current()) printRowsOf(printer, m_lastStarted, element);
         store();
         m_doneDuringElement = true;
         warmUpPrinter();
