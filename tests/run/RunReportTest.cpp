@@ -161,7 +161,9 @@ TEST(RunReportTest, ThePrinterAnswersThePdfOfTheLastReportGivenAndNeverAWarmUp)
     ASSERT_GE(largePages, 2);
 
     workbench::ReportPrinter printer;
+    EXPECT_FALSE(printer.warmedUp());
     printer.warmUp(small.pages());
+    EXPECT_TRUE(printer.warmedUp());
     printer.print(small.pages());
     printer.print(large.pages());
     printer.warmUp(small.pages());
@@ -173,7 +175,8 @@ TEST(RunReportTest, ThePrinterAnswersThePdfOfTheLastReportGivenAndNeverAWarmUp)
 
     // Drawings still waiting when the printer goes are dropped, not awaited.
     workbench::ReportPrinter leaving;
-    for (int i = 0; i < 20; ++i) leaving.warmUp(large.pages());
+    leaving.warmUp(large.pages());
+    for (int i = 0; i < 20; ++i) leaving.print(large.pages());
 }
 
 TEST(JUnitReportTest, OneCasePerTestWithFailuresSkipsAndErrors)

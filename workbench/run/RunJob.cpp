@@ -303,19 +303,17 @@ ReportDocument Job::details(std::size_t count)
     return report->document();
 }
 
-// The printer's thread draws the report as it stands whenever an element is done, while the
-// session ends and the run waits for the tester: the fonts and glyphs of nearly all of the report
-// are loaded in that thread when the report is drawn at the end.
-// Only the elements before the running one print their tables: that one is still performing.
+// The printer's thread draws a small report once, while the first element ends: the fonts of the
+// report are loaded in that thread when the whole report is drawn at the end. The header, the
+// first rows and the summary use every font the report does; the tables of an element that is
+// still performing are never printed.
 void Job::warmUpPrinter()
 {
-    if (!m_printer) return;
-    const auto& elements = m_procedure->elements();
-    const ITestElement* running = m_engine ? m_engine->current() : nullptr;
-    std::size_t before = 0;
-    while (before < elements.size() && elements[before].get() != running) ++before;
-    const std::vector<ResultRow> all = rows();
-    m_printer->warmUp(RunReport(m_info, all, RunSummary::of(all), details(before)).pages());
+    if (!m_printer || m_printer->warmedUp()) return;
+    constexpr std::size_t warmUpRows = 8;
+    std::vector<ResultRow> first = rows();
+    if (first.size() > warmUpRows) first.resize(warmUpRows);
+    m_printer->warmUp(RunReport(m_info, first, RunSummary::of(first), ReportDocument()).pages());
 }
 
 // A heading before an element's own tables, so that the reader knows whose they are: the test's
