@@ -7,8 +7,10 @@
 
 #include "SimulatorLog.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -73,7 +75,8 @@ TEST_F(RunCommandTest, APassingProcedureIsJudgedStoredAndReported)
 {
     const QString file = procedure(QStringLiteral("class1-bf.xml"));
     QStringList arguments = runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn")));
-    arguments << "--dut" << "Infusion pump IP-7" << "--report" << path("report.pdf") << "--report" << path("report.html")
+    // A tab and any script: stored as they are, in files that every XML parser reads.
+    arguments << "--dut" << "Infusion pump IP-7\tPrüfling № 7" << "--report" << path("report.pdf") << "--report" << path("report.html")
               << "--junit" << path("junit.xml");
     // The tester's own port, which the simulated tester stands in for in this run only.
     ASSERT_EQ(velmo({"ports", "assign", "VORN(IN)", "/dev/ttyUSB9", "--force"}).code, 0);
@@ -107,6 +110,19 @@ TEST_F(RunCommandTest, APassingProcedureIsJudgedStoredAndReported)
     for (const char* part : {"Infusion pump IP-7", "SIM00042", "2.10", "unattended (auto)", "EN 62353", "312", "#c8e6c9"})
         EXPECT_TRUE(html.contains(QLatin1String(part))) << part;
     EXPECT_FALSE(html.contains(QStringLiteral("src=\""))) << "the HTML report needs no other file";
+
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    ASSERT_FALSE(xmllint.isEmpty()) << "xmllint (libxml2-utils, scripts/install-deps)";
+    for (const QString& written : {results, path("junit.xml")}) {
+        QProcess lint;
+        lint.start(xmllint, {QStringLiteral("--noout"), written});
+        ASSERT_TRUE(lint.waitForFinished(30000));
+        EXPECT_EQ(lint.exitCode(), 0) << written.toStdString() << ": " << lint.readAllStandardError().toStdString();
+    }
+    QProcess device;
+    device.start(xmllint, {QStringLiteral("--xpath"), QStringLiteral("string(/Procedure/Run/@Device)"), results});
+    ASSERT_TRUE(device.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(device.readAllStandardOutput()).trimmed(), QStringLiteral("Infusion pump IP-7\tPrüfling № 7"));
 
     const JUnitCounts junit = readJUnit(readFile(path("junit.xml")));
     EXPECT_EQ(junit.tests, 7);
@@ -423,11 +439,23 @@ TEST_P(SetupErrorTest, IsRefusedBeforeTheRunWithOneLine)
         << run.error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("p.results.xml")));
     EXPECT_FALSE(QFileInfo::exists(path("class1-bf.results.xml")));
+    EXPECT_EQ(QDir(m_folder.path()).entryList({QStringLiteral("*sim.log*")}, QDir::Files | QDir::Hidden), QStringList())
+        << "no simulator log of a refused run";
 }
 
 const SetupCase setupCases[] = {
     {"NoDisplayForAPerson", {}, nullptr, "no display to show the test guide window on: use --operator auto"},
-    {"UnknownStandard", {"--operator", "auto", "--standard", "EN 99999"}, nullptr, "unknown standard \"EN 99999\" in the standards file"},
+    {"UnknownStandard", {"--operator", "auto", "--simulate", "--sim-log", "@sim.log", "--standard", "EN 99999"}, nullptr,
+     "unknown standard \"EN 99999\" in the standards file"},
+    // The group separator of a GS1 barcode, read into the option by a scanner.
+    {"DeviceWithAGroupSeparator", {"--operator", "auto", "--simulate", "--sim-log", "@sim.log", "--dut", "SN\x1d" "0042"},
+     nullptr, "the device text holds the control character U+001D (GS) at position 3: it cannot be stored"},
+    {"DeviceWithAnEscape", {"--operator", "auto", "--dut", "pump \x1b[1m"}, nullptr,
+     "the device text holds the control character U+001B (ESC) at position 6: it cannot be stored"},
+    {"DeviceOnTwoLines", {"--operator", "auto", "--dut", "pump\nIP-7"}, nullptr,
+     "the device text holds the control character U+000A (LF) at position 5: it cannot be stored"},
+    {"ProcedureWithACharacterReferenceXmlForbids", {"--operator", "auto"}, "<Procedure Name=\"a&#27;b\"/>",
+     "the procedure @p.xml is not XML"},
     {"StandardsFileMissing", {"--operator", "auto", "--standards", "@none.xml"}, nullptr, "the standards file @none.xml cannot be read as XML"},
     {"ProcedureMissing", {"--operator", "auto"}, "@missing", "the procedure @missing.xml does not exist"},
     {"ProcedureNotXml", {"--operator", "auto"}, "this is no XML", "the procedure @p.xml is not XML"},

@@ -7,6 +7,7 @@
 #include "velmoVORN/host/VORNTest.h"
 #include "workbench/framework/TestSetup.h"
 #include "workbench/services/DurableFile.h"
+#include "workbench/run/DeviceText.h"
 #include "workbench/run/InterruptWatch.h"
 #include "workbench/run/JUnitReport.h"
 #include "workbench/run/Operator.h"
@@ -185,6 +186,7 @@ private:
 void Job::prepare()
 {
     QString problem;
+    if (!DeviceText::check(m_options.device, problem)) refuse(problem);
     if (m_options.operatorMode.isEmpty() && !hasDisplay())
         refuse(QStringLiteral("no display to show the test guide window on: use --operator auto for an unattended run"));
     if (!m_options.operatorMode.isEmpty() && !m_options.unattended()) {
