@@ -514,6 +514,24 @@ TEST_F(RunCommandTest, ASequenceIsOneTopLevelElementWithItsTestsInside)
     EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX IREM")), 6);
 }
 
+// A first user's run of one test: its count reads "1 test", and the picture folder is made.
+TEST_F(RunCommandTest, ARunOfOneTestSaysSoAndMakesItsPictureFolder)
+{
+    const QString text = readFile(procedure(QStringLiteral("class2-b.xml")));
+    const qsizetype first = text.indexOf(QStringLiteral("<TestElement "));
+    const qsizetype end = text.indexOf(QStringLiteral("</TestElement>")) + qsizetype(sizeof("</TestElement>") - 1);
+    const QString file = writeFile(QStringLiteral("one.xml"),
+                                   (QStringLiteral("<Procedure Name=\"one\">") + text.mid(first, end - first) +
+                                    QStringLiteral("</Procedure>"))
+                                       .toUtf8());
+    QStringList arguments = runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class2-pass.scn")));
+    arguments << "--pictures" << path("shots/new") << "--report" << path("one.html");
+    const CommandRun run = velmo(arguments);
+    ASSERT_EQ(run.code, 0) << run.output.toStdString() << run.error.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("one: 1 test, judged by EN 62353\n"))) << run.output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path("shots/new/report-1.png")));
+}
+
 TEST_F(RunCommandTest, HelpNamesEveryOption)
 {
     const CommandRun run = velmo({"run", "--help"});

@@ -3,6 +3,7 @@
 #include "workbench/run/JUnitReport.h"
 #include "workbench/run/ProgressPrinter.h"
 #include "workbench/run/ReportPrinter.h"
+#include "workbench/services/LanguageCatalog.h"
 #include "workbench/run/RunReport.h"
 #include "workbench/run/RunSummary.h"
 
@@ -78,6 +79,10 @@ TEST(RunSummaryTest, SucceedsOnlyWhenNothingFailedWasAbortedOrLeftNotRun)
     EXPECT_FALSE(interrupted.succeeded());
     EXPECT_EQ(RunSummary::durationText(12.44), u"12.4 s");
     EXPECT_EQ(RunSummary::durationText(185), u"3 min 05 s");
+    // German writes a decimal comma.
+    const workbench::LanguageCatalog german =
+        workbench::LanguageCatalog::fromFolder(QStringLiteral(VELMO_EXAMPLES_DIR "/lang"), QStringLiteral("de"));
+    EXPECT_EQ(german.text(QStringLiteral("Velmo"), QStringLiteral("30095::%%1.%%2 s"), {"12", "4"}), u"12,4 s");
 }
 
 TEST(ResultRowTest, ValuesAreShownWithoutTrailingZeros)

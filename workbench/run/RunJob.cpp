@@ -214,8 +214,8 @@ void Job::prepare()
     checkOutput(m_options.pdfReport, "report");
     checkOutput(m_options.htmlReport, "report");
     checkOutput(m_options.junit, "JUnit file");
-    if (!m_options.pictures.isEmpty() && !QFileInfo(m_options.pictures).isDir())
-        refuse(QStringLiteral("the picture folder %1 does not exist").arg(m_options.pictures));
+    if (!m_options.pictures.isEmpty() && !QDir().mkpath(m_options.pictures))
+        refuse(QStringLiteral("the picture folder %1 cannot be made").arg(m_options.pictures));
 
     if (m_tester) {
         if (!m_tester->connect(problem)) refuse(problem);
@@ -375,7 +375,7 @@ int Job::run()
     int total = 0;
     for (const ComPtr<ITestElement>& element : m_procedure->elements()) total += ResultRow::testCount(element.get());
     ProgressPrinter printer(m_output, total, ProgressPrinter::colourWanted());
-    m_output << m_info.procedure << ": " << total << " tests, judged by " << m_info.standards.join(QStringLiteral(", "))
+    m_output << m_info.procedure << ": " << total << (total == 1 ? " test" : " tests") << ", judged by " << m_info.standards.join(QStringLiteral(", "))
              << Qt::endl;
 
     RunEngine::Listener listener;
