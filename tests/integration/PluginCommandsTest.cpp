@@ -55,6 +55,14 @@ protected:
     QTemporaryDir m_folder;
 };
 
+TEST_F(PluginCommandsTest, TemplateInstallSaysWhatItInstalled)
+{
+    const CommandRun run = velmo({"template", "install", exampleTemplate()});
+    ASSERT_EQ(run.code, 0) << run.error.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("installed the template data of %1 (11 entries) for the plug-in's catalogue\n")
+                              .arg(QFileInfo(exampleTemplate()).absoluteFilePath()));
+}
+
 TEST_F(PluginCommandsTest, RegisterListAndUnregister)
 {
     EXPECT_EQ(velmo({"plugin", "list"}).output, QString());
