@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -52,10 +51,9 @@ pid_t startFlood(PtyClient& line, int seconds, int report)
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     long long written = 0;
     try {
-        while (std::chrono::steady_clock::now() < end) {
-            line.send(std::string_view(block, sizeof block));
-            written += static_cast<long long>(sizeof block);
-        }
+        // A reader that falls behind fills the line: the flood still ends at its time.
+        while (std::chrono::steady_clock::now() < end)
+            written += static_cast<long long>(line.sendUntil(std::string_view(block, sizeof block), end));
     } catch (const std::runtime_error&) {
         // The line failed: the flood ends with what it wrote.
     }
@@ -99,7 +97,11 @@ Figure measure(const char* reader, PtyClient& line, int seconds, Queued queued)
     const long rss = residentKiB();
     const double cpu = cpuSeconds();
     const pid_t flood = startFlood(line, seconds, report[1]);
-    QTimer::singleShot(seconds * 1000 + 200, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    // Only the child writes the report: a child that dies without one ends the wait too.
+    ::close(report[1]);
+    // The reader reads until the flood has ended and reported.
+    QSocketNotifier reported(report[0], QSocketNotifier::Read);
+    QObject::connect(&reported, &QSocketNotifier::activated, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
     Figure figure{reader};
     figure.cpu = cpuSeconds() - cpu;
@@ -109,7 +111,6 @@ Figure measure(const char* reader, PtyClient& line, int seconds, Queued queued)
     if (::read(report[0], &written, sizeof written) != sizeof written) written = 0;
     ::waitpid(flood, nullptr, 0);
     ::close(report[0]);
-    ::close(report[1]);
     figure.mib = double(written) / (1 << 20);
     return figure;
 }
@@ -156,7 +157,18 @@ void print(const Figure& f, bool last)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        std::printf("usage: bench_comms_flood [seconds]   (default 5)\n"
+                    "Floods a pseudo-terminal with short lines for that long, read by a raw reader and by the\n"
+                    "comms port; prints the MiB read, the CPU time per MiB and the memory growth of each as JSON.\n");
+        return 0;
+    }
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 5;
+    if (seconds < 1) {
+        std::fprintf(stderr, "bench_comms_flood: \"%s\" is no number of seconds (see --help)\n", argv[1]);
+        return 2;
+    }
     // The bench's own pseudo-terminal; its raw slave side stays open between the readers, as
     // vorn-sim keeps one.
     PtyClient line;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -49,6 +50,16 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        std::printf("usage: vorn-session-demo [TEST [LEAD]]   (default: test 610, lead code 1)\n"
+                    "Runs one tester session on the port assigned to \"VORN(IN)\" and prints every event it raises.\n");
+        return 0;
+    }
+    if (first.starts_with("-")) {
+        std::fprintf(stderr, "vorn-session-demo: unknown option \"%s\" (see --help)\n", argv[1]);
+        return 2;
+    }
     QApplication app(argc, argv);
     const auto testNo = static_cast<std::int16_t>(argc > 1 ? std::atoi(argv[1]) : 610);
     const auto leadCode = static_cast<std::int16_t>(argc > 2 ? std::atoi(argv[2]) : 1);

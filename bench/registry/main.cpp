@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -107,6 +108,17 @@ int run(const std::filesystem::path& folder, int writes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        std::printf("usage: bench_registry [folder] [writes]   (default: the build's bench folder, 1000 writes)\n"
+                    "Times durable registry writes beside 4 KiB written and fdatasync'ed in a scratch folder made\n"
+                    "in FOLDER; prints the percentiles of both as JSON.\n");
+        return 0;
+    }
+    if (first.starts_with("-")) {
+        std::fprintf(stderr, "bench_registry: unknown option \"%s\" (see --help)\n", argv[1]);
+        return 2;
+    }
     const std::filesystem::path parent = argc > 1 ? argv[1] : VELMO_BENCH_DIR;
     const int writes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000;
     std::filesystem::path folder;

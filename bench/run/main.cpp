@@ -13,6 +13,11 @@
 //                 makes before that frame (the part that is start-up: loading the plug-in, the
 //                 procedure, the simulator, the first guide window), the larger of the two forms
 //   peak_rss      the largest resident set of velmo and the simulator (getrusage of the children)
+//   long_run      a long procedure (the example's tests over and over, 200 tests) at
+//                 VORN_TIME_SCALE 0.01, once with the PDF, HTML and JUnit reports and once with the
+//                 results file only: velmo's CPU time (with the simulator's), its peak resident set
+//                 and the time from the tester's last reply to velmo's exit, each beside the run
+//                 without reports (targets: CPU <= 2x, peak <= 60 MiB, last reply to exit <= 300 ms)
 //
 //   run_bench [--scale S] [--runs N]
 // VORN_TIME_SCALE = --scale (default 0.1); each form runs N times (default 3), the two forms in
@@ -26,9 +31,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 
 #include <algorithm>
@@ -144,6 +153,110 @@ QJsonObject figures(const Form& form, const Run& best, const QJsonArray& all)
                        {"runs", all}};
 }
 
+// The long procedure: the example procedure's tests repeated until there are `tests`, numbered anew.
+QString writeLongProcedure(const QTemporaryDir& folder, int tests)
+{
+    QFile example(QStringLiteral(VELMO_EXAMPLES_DIR "/procedures/class1-bf.xml"));
+    if (!example.open(QIODevice::ReadOnly)) throw std::runtime_error("no example procedure");
+    const QString text = QString::fromUtf8(example.readAll());
+    const qsizetype first = text.indexOf(QStringLiteral("<TestElement "));
+    const qsizetype end = text.lastIndexOf(QStringLiteral("</TestElement>")) + qsizetype(sizeof("</TestElement>") - 1);
+    if (first < 0 || end <= first) throw std::runtime_error("the example procedure holds no test");
+    QStringList elements;
+    for (qsizetype at = first; at >= 0 && at < end;) {
+        const qsizetype close = text.indexOf(QStringLiteral("</TestElement>"), at) + qsizetype(sizeof("</TestElement>") - 1);
+        elements.append(text.mid(at, close - at));
+        at = text.indexOf(QStringLiteral("<TestElement "), close);
+    }
+    static const QRegularExpression identifier(QStringLiteral(R"( ID="\d+")"));
+    QString body;
+    for (int number = 1; number <= tests; ++number) {
+        QString element = elements[(number - 1) % elements.size()];
+        element.replace(identifier, QStringLiteral(" ID=\"%1\"").arg(number));
+        body += QStringLiteral("  ") + element + QStringLiteral("\n");
+    }
+    const QString path = folder.filePath(QStringLiteral("long.xml"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("the long procedure cannot be written");
+    file.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Procedure Name=\"Long run\">\n%1</Procedure>\n")
+                   .arg(body)
+                   .toUtf8());
+    return path;
+}
+
+struct LongRun {
+    double cpu = 0;
+    double peakMiB = 0;
+    double lastReplyToExit = 0;
+};
+
+// velmo run as its own process, waited for with wait4 so that its CPU time and peak resident set
+// are its own (with the simulator it waits for), not those of every child of this benchmark.
+LongRun longRunOnce(const QStringList& arguments, const QProcessEnvironment& environment, const QString& log)
+{
+    std::vector<std::string> texts{VELMO_APP_PATH};
+    for (const QString& argument : arguments) texts.push_back(argument.toStdString());
+    std::vector<std::string> variables;
+    for (const QString& variable : environment.toStringList()) variables.push_back(variable.toStdString());
+    std::vector<char*> argv, envp;
+    for (std::string& text : texts) argv.push_back(text.data());
+    for (std::string& text : variables) envp.push_back(text.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, VELMO_APP_PATH, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("velmo could not be started");
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("velmo could not be waited for");
+    const double exited = monotonicSeconds();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the long run did not pass");
+    const Frames frames = readLog(log);
+    if (frames.sent.empty()) throw std::runtime_error("no reply on the wire");
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; };
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), static_cast<double>(usage.ru_maxrss) / 1024.0,
+            exited - frames.sent.back()};
+}
+
+// The long procedure with every report beside the same procedure with the results file only.
+bool longRunFigures(const QTemporaryDir& folder, QProcessEnvironment environment, QJsonObject& report)
+{
+    constexpr int tests = 200;
+    constexpr double scale = 0.01;
+    environment.insert("VORN_TIME_SCALE", QString::number(scale));
+    const QString procedure = writeLongProcedure(folder, tests);
+    const QStringList common = {"run", procedure, "--standard", "EN 62353", "--operator", "auto", "--simulate",
+                                "--results", folder.filePath(QStringLiteral("long.results.xml"))};
+    const QString bareLog = folder.filePath(QStringLiteral("long-bare.log"));
+    const LongRun bare = longRunOnce(common + QStringList{"--sim-log", bareLog}, environment, bareLog);
+    const QString fullLog = folder.filePath(QStringLiteral("long-full.log"));
+    const LongRun full = longRunOnce(common + QStringList{"--sim-log", fullLog, "--report",
+                                                          folder.filePath(QStringLiteral("long.pdf")), "--report",
+                                                          folder.filePath(QStringLiteral("long.html")), "--junit",
+                                                          folder.filePath(QStringLiteral("long.junit.xml"))},
+                                     environment, fullLog);
+    const bool cpuMet = full.cpu <= 2 * bare.cpu;
+    const bool peakMet = full.peakMiB <= 60;
+    const bool tailMet = full.lastReplyToExit <= 0.3;
+    report.insert("long_run",
+                  QJsonObject{{"scale", scale},
+                              {"tests", tests},
+                              {"cpu_s", QJsonObject{{"with_reports", full.cpu}, {"without_reports", bare.cpu},
+                                                    {"ratio", full.cpu / bare.cpu}, {"target_ratio", 2},
+                                                    {"within_target", cpuMet}}},
+                              {"peak_rss_mib", QJsonObject{{"with_reports", full.peakMiB}, {"without_reports", bare.peakMiB},
+                                                           {"target", 60}, {"within_target", peakMet}}},
+                              {"last_reply_to_exit_ms",
+                               QJsonObject{{"with_reports", full.lastReplyToExit * 1000}, {"without_reports", bare.lastReplyToExit * 1000},
+                                           {"target", 300}, {"within_target", tailMet}}}});
+    return cpuMet && peakMet && tailMet;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,7 +301,7 @@ int main(int argc, char** argv)
         QJsonObject runTime{{"scale", scale}, {"tests", 7}};
         for (std::size_t form = 0; form < formCount; ++form)
             runTime.insert(QLatin1String(kForms[form].name), figures(kForms[form], best[form], all[form]));
-        const QJsonObject report{
+        QJsonObject report{
             {"run_time", runTime},
             {"grouped_over_stepwise", QJsonObject{{"ratio", groupedOverStepwise}, {"target", targetGroupedOverStepwise},
                                                   {"within_target", groupedMet}}},
@@ -196,8 +309,9 @@ int main(int argc, char** argv)
                                      {"within_target", startMet}}},
             {"peak_rss", QJsonObject{{"largest_child_kib", static_cast<qint64>(usage.ru_maxrss)}}},
         };
+        const bool longMet = longRunFigures(folder, environment, report);
         std::printf("%s", QJsonDocument(report).toJson().constData());
-        return timeMet && groupedMet && startMet ? 0 : 1;
+        return timeMet && groupedMet && startMet && longMet ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "run_bench: %s\n", e.what());
         return 2;

@@ -64,7 +64,14 @@ TEST_F(DoctorCommandTest, AFreshAccountHasNoStoreAndDoctorCreatesNone)
     EXPECT_EQ(run.error, QString());
     EXPECT_TRUE(lineAbout(run.output, "registry store").startsWith(QStringLiteral("no  ")));
     EXPECT_TRUE(lineAbout(run.output, "registry store").contains(store() + QStringLiteral(" does not exist yet")));
-    EXPECT_TRUE(lineAbout(run.output, "plug-in").isEmpty()) << "nothing to read a registration from";
+    // Every check that needs the store says "no" and what to do.
+    for (const auto& [subject, todo] : {std::pair{"plug-in", "velmo plugin register"}, std::pair{"template", "velmo template install"},
+                                        std::pair{"port", "velmo ports assign \"VORN(IN)\" PATH"}}) {
+        SCOPED_TRACE(subject);
+        const QString line = lineAbout(run.output, QString::fromLatin1(subject));
+        EXPECT_TRUE(line.startsWith(QStringLiteral("no  "))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QString::fromLatin1(todo))) << line.toStdString();
+    }
     EXPECT_TRUE(lineAbout(run.output, "language").startsWith(QStringLiteral("ok  language        en, ")));
     EXPECT_FALSE(QFileInfo::exists(store()));
 }

@@ -61,6 +61,14 @@ protected:
     QTemporaryDir m_folder;
 };
 
+TEST_F(PluginCommandsTest, TemplateInstallSaysWhatItInstalled)
+{
+    const CommandRun run = velmo({"template", "install", exampleTemplate()});
+    ASSERT_EQ(run.code, 0) << run.error.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("installed the template data of %1 (11 entries) for the plug-in's catalogue\n")
+                              .arg(QFileInfo(exampleTemplate()).absoluteFilePath()));
+}
+
 TEST_F(PluginCommandsTest, RegisterListAndUnregister)
 {
     EXPECT_EQ(velmo({"plugin", "list"}).output, QString());
@@ -101,7 +109,7 @@ TEST_F(PluginCommandsTest, RegisterRefusesWhatIsNoServer)
     EXPECT_EQ(velmo({"plugin", "list"}).output, QString());
 }
 
-TEST_F(PluginCommandsTest, CatalogueShowsTheTreeWithUnitsAndIcons)
+TEST_F(PluginCommandsTest, CatalogueShowsTheTreeWithNamesAndUnits)
 {
     registerAndInstall();
     const CommandRun run = velmo({"catalogue"});
@@ -109,13 +117,12 @@ TEST_F(PluginCommandsTest, CatalogueShowsTheTreeWithUnitsAndIcons)
     const QStringList lines = run.output.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 67);
     EXPECT_EQ(lines[0], QStringLiteral("VORN Safety Tester 2.2.2 (VORN(IN))"));
-    EXPECT_EQ(lines[1], QStringLiteral("100\tsequence\tMains supply\t-\tTE:GROUP(16x16)\tTE:SEQ(32X16)"));
-    EXPECT_EQ(lines[2], QStringLiteral("  210\ttest\tMains voltage - L - N\tV\tTE:ITEM(16x16)\tTE:MV(32X16)"));
-    EXPECT_TRUE(lines.contains(QStringLiteral("  915\ttest\tPatient leakage - mains on applied part\tuA\t"
-                                              "TE:ITEM(16X16)_WHT\tTE:PLC(32X16)_WHT")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("  2100\tsequence\tEarth and insulation\t-\tTE:GROUP(16x16)\tTE:SEQ(32X16)")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("    1010\ttest\tInsulation - 500 V, mains to earth\tMOhm\tTE:ITEM(16x16)\t"
-                                              "TE:ISO(32X16)")));
+    EXPECT_EQ(lines[1], QStringLiteral("100\tsequence\tMains supply\t-"));
+    EXPECT_EQ(lines[2], QStringLiteral("  210\ttest\tMains voltage - L - N\tV"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("  915\ttest\tPatient leakage - mains on applied part\tuA")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("  2100\tsequence\tEarth and insulation\t-")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("    1010\ttest\tInsulation - 500 V, mains to earth\tMOhm")));
+    EXPECT_FALSE(run.output.contains(QStringLiteral("TE:"))) << "no resource names of icons";
 }
 
 TEST_F(PluginCommandsTest, CatalogueAsXmlIsTheHostsStoredForm)

@@ -9,8 +9,10 @@
 
 #include "workbench/run/RunReport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -80,7 +82,8 @@ TEST_F(RunCommandTest, APassingProcedureIsJudgedStoredAndReported)
 {
     const QString file = procedure(QStringLiteral("class1-bf-stepwise.xml"));
     QStringList arguments = runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn")));
-    arguments << "--dut" << "Infusion pump IP-7" << "--report" << path("report.pdf") << "--report" << path("report.html")
+    // A tab and any script: stored as they are, in files that every XML parser reads.
+    arguments << "--dut" << "Infusion pump IP-7\tPrüfling № 7" << "--report" << path("report.pdf") << "--report" << path("report.html")
               << "--junit" << path("junit.xml");
     // The tester's own port, which the simulated tester stands in for in this run only.
     ASSERT_EQ(velmo({"ports", "assign", "VORN(IN)", "/dev/ttyUSB9", "--force"}).code, 0);
@@ -115,6 +118,19 @@ TEST_F(RunCommandTest, APassingProcedureIsJudgedStoredAndReported)
     for (const char* part : {"Infusion pump IP-7", "SIM00042", "2.10", "unattended (auto)", "EN 62353", "312", "#c8e6c9"})
         EXPECT_TRUE(html.contains(QLatin1String(part))) << part;
     EXPECT_FALSE(html.contains(QStringLiteral("src=\""))) << "the HTML report needs no other file";
+
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    ASSERT_FALSE(xmllint.isEmpty()) << "xmllint (libxml2-utils, scripts/install-deps)";
+    for (const QString& written : {results, path("junit.xml")}) {
+        QProcess lint;
+        lint.start(xmllint, {QStringLiteral("--noout"), written});
+        ASSERT_TRUE(lint.waitForFinished(30000));
+        EXPECT_EQ(lint.exitCode(), 0) << written.toStdString() << ": " << lint.readAllStandardError().toStdString();
+    }
+    QProcess device;
+    device.start(xmllint, {QStringLiteral("--xpath"), QStringLiteral("string(/Procedure/Run/@Device)"), results});
+    ASSERT_TRUE(device.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(device.readAllStandardOutput()).trimmed(), QStringLiteral("Infusion pump IP-7\tPrüfling № 7"));
 
     const JUnitCounts junit = readJUnit(readFile(path("junit.xml")));
     EXPECT_EQ(junit.tests, 7);
@@ -525,11 +541,23 @@ TEST_P(SetupErrorTest, IsRefusedBeforeTheRunWithOneLine)
         << run.error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("p.results.xml")));
     EXPECT_FALSE(QFileInfo::exists(path("class1-bf-stepwise.results.xml")));
+    EXPECT_EQ(QDir(m_folder.path()).entryList({QStringLiteral("*sim.log*")}, QDir::Files | QDir::Hidden), QStringList())
+        << "no simulator log of a refused run";
 }
 
 const SetupCase setupCases[] = {
     {"NoDisplayForAPerson", {}, nullptr, "no display to show the test guide window on: use --operator auto"},
-    {"UnknownStandard", {"--operator", "auto", "--standard", "EN 99999"}, nullptr, "unknown standard \"EN 99999\" in the standards file"},
+    {"UnknownStandard", {"--operator", "auto", "--simulate", "--sim-log", "@sim.log", "--standard", "EN 99999"}, nullptr,
+     "unknown standard \"EN 99999\" in the standards file"},
+    // The group separator of a GS1 barcode, read into the option by a scanner.
+    {"DeviceWithAGroupSeparator", {"--operator", "auto", "--simulate", "--sim-log", "@sim.log", "--dut", "SN\x1d" "0042"},
+     nullptr, "the device text holds the control character U+001D (GS) at position 3: it cannot be stored"},
+    {"DeviceWithAnEscape", {"--operator", "auto", "--dut", "pump \x1b[1m"}, nullptr,
+     "the device text holds the control character U+001B (ESC) at position 6: it cannot be stored"},
+    {"DeviceOnTwoLines", {"--operator", "auto", "--dut", "pump\nIP-7"}, nullptr,
+     "the device text holds the control character U+000A (LF) at position 5: it cannot be stored"},
+    {"ProcedureWithACharacterReferenceXmlForbids", {"--operator", "auto"}, "<Procedure Name=\"a&#27;b\"/>",
+     "the procedure @p.xml is not XML"},
     {"StandardsFileMissing", {"--operator", "auto", "--standards", "@none.xml"}, nullptr, "the standards file @none.xml cannot be read as XML"},
     {"ProcedureMissing", {"--operator", "auto"}, "@missing", "the procedure @missing.xml does not exist"},
     {"ProcedureNotXml", {"--operator", "auto"}, "this is no XML", "the procedure @p.xml is not XML"},
@@ -805,6 +833,24 @@ TEST_F(RunCommandTest, AnAbortedRunIsAbortedWithWhatWasAndWasNotDone)
     const QString junit = readFile(path("junit.xml"));
     EXPECT_TRUE(junit.contains(QStringLiteral("<error message=\"not run: not reached: the run was aborted\"")));
     EXPECT_EQ(readJUnit(junit).failures, 1);
+}
+
+// A first user's run of one test: its count reads "1 test", and the picture folder is made.
+TEST_F(RunCommandTest, ARunOfOneTestSaysSoAndMakesItsPictureFolder)
+{
+    const QString text = readFile(procedure(QStringLiteral("class2-b-stepwise.xml")));
+    const qsizetype first = text.indexOf(QStringLiteral("<TestElement "));
+    const qsizetype end = text.indexOf(QStringLiteral("</TestElement>")) + qsizetype(sizeof("</TestElement>") - 1);
+    const QString file = writeFile(QStringLiteral("one.xml"),
+                                   (QStringLiteral("<Procedure Name=\"one\">") + text.mid(first, end - first) +
+                                    QStringLiteral("</Procedure>"))
+                                       .toUtf8());
+    QStringList arguments = runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class2-pass.scn")));
+    arguments << "--pictures" << path("shots/new") << "--report" << path("one.html");
+    const CommandRun run = velmo(arguments);
+    ASSERT_EQ(run.code, 0) << run.output.toStdString() << run.error.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("one: 1 test, judged by EN 62353\n"))) << run.output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path("shots/new/report-1.png")));
 }
 
 TEST_F(RunCommandTest, HelpNamesEveryOption)

@@ -3,6 +3,7 @@
 #include "workbench/run/JUnitReport.h"
 #include "workbench/run/ProgressPrinter.h"
 #include "workbench/run/ReportPrinter.h"
+#include "workbench/services/LanguageCatalog.h"
 #include "workbench/run/RunReport.h"
 #include "workbench/run/RunSummary.h"
 
@@ -158,6 +159,15 @@ TEST(ResultRowTest, AResultWithoutAPassSaysWhyAndOneWithoutALimitThatItWasNotJud
         made.causes = c.causes;
         EXPECT_EQ(made.statusText().toStdString(), c.text);
     }
+    RunSummary interrupted = RunSummary::of({row(1, "a", "1", "V", Outcome::Passed)});
+    interrupted.interrupted = true;
+    EXPECT_FALSE(interrupted.succeeded());
+    EXPECT_EQ(RunSummary::durationText(12.44), u"12.4 s");
+    EXPECT_EQ(RunSummary::durationText(185), u"3 min 05 s");
+    // German writes a decimal comma.
+    const workbench::LanguageCatalog german =
+        workbench::LanguageCatalog::fromFolder(QStringLiteral(VELMO_EXAMPLES_DIR "/lang"), QStringLiteral("de"));
+    EXPECT_EQ(german.text(QStringLiteral("Velmo"), QStringLiteral("30095::%%1.%%2 s"), {"12", "4"}), u"12,4 s");
 }
 
 TEST(ResultRowTest, ValuesAreShownWithoutTrailingZeros)
@@ -241,7 +251,9 @@ TEST(RunReportTest, ThePrinterAnswersThePdfOfTheLastReportGivenAndNeverAWarmUp)
     ASSERT_GE(largePages, 2);
 
     workbench::ReportPrinter printer;
+    EXPECT_FALSE(printer.warmedUp());
     printer.warmUp(small.pages());
+    EXPECT_TRUE(printer.warmedUp());
     printer.print(small.pages());
     printer.print(large.pages());
     printer.warmUp(small.pages());
@@ -253,7 +265,8 @@ TEST(RunReportTest, ThePrinterAnswersThePdfOfTheLastReportGivenAndNeverAWarmUp)
 
     // Drawings still waiting when the printer goes are dropped, not awaited.
     workbench::ReportPrinter leaving;
-    for (int i = 0; i < 20; ++i) leaving.warmUp(large.pages());
+    leaving.warmUp(large.pages());
+    for (int i = 0; i < 20; ++i) leaving.print(large.pages());
 }
 
 TEST(JUnitReportTest, OneCasePerTestWithFailuresSkipsAndErrors)

@@ -81,6 +81,24 @@ void PtyClient::send(std::string_view bytes)
     }
 }
 
+std::size_t PtyClient::sendUntil(std::string_view bytes, std::chrono::steady_clock::time_point deadline)
+{
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(m_fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EAGAIN) {
+            const int left = wait_time::msUntil(deadline);
+            if (left <= 0) break;
+            pollfd writable{m_fd, POLLOUT, 0};
+            ::poll(&writable, 1, left);
+            continue;
+        }
+        if (n < 0) throw std::runtime_error("write to the line failed");
+        written += static_cast<std::size_t>(n);
+    }
+    return written;
+}
+
 std::optional<std::string> PtyClient::readLine(std::chrono::milliseconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;

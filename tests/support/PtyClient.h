@@ -32,6 +32,9 @@ public:
 
     // Writes all of bytes; throws std::runtime_error when the line fails.
     void send(std::string_view bytes);
+    // Writes what the line takes of bytes until `deadline` (a peer that stops reading leaves the
+    // rest unwritten): the count written. Throws std::runtime_error when the line fails.
+    std::size_t sendUntil(std::string_view bytes, std::chrono::steady_clock::time_point deadline);
     // The next line without its CR LF, bytes as received; nothing after `limit` or at a hang-up.
     std::optional<std::string> readLine(std::chrono::milliseconds limit = std::chrono::milliseconds(2000));
     // Sends `command` with CR LF and returns the next line.

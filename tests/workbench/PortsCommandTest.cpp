@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using workbench::PortAssignments;
 using workbench::PortsCommand;
 
@@ -144,6 +149,36 @@ TEST_F(PortsCommandTest, ForceAssignsADeviceThatIsNotPresentYetButNeverOneThatIs
     EXPECT_EQ(errors.toStdString(), "velmo ports: cannot assign /dev/null: not a terminal device\n");
     EXPECT_EQ(portOf("Meter"), 0);
     EXPECT_EQ(run({"unassign", "VORN(IN)", "--force"}), PortsCommand::usage);
+}
+
+// A serial device this user may not open: the refusal says which group to join. Permissions do not
+// bind root, so the check runs in a child that has become "nobody" first.
+TEST_F(PortsCommandTest, ADeviceTheUserMayNotOpenNamesTheGroupThatOwnsIt)
+{
+    PtyClient line;
+    ASSERT_EQ(::chmod(line.path().c_str(), 0600), 0);
+    struct stat status {};
+    ASSERT_EQ(::stat(line.path().c_str(), &status), 0);
+    const ::group* owner = ::getgrgid(status.st_gid);
+    ASSERT_NE(owner, nullptr);
+    const std::string expected = "Permission denied; the user may need to be in the group \"" + std::string(owner->gr_name) +
+                                 "\" that owns it (sudo usermod -aG " + owner->gr_name + " $USER, then log in again)";
+    constexpr int cannotDrop = 125;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(cannotDrop);
+        // What `velmo ports assign` shows after "cannot assign PATH: ".
+        const std::optional<QString> problem = PortAssignments::terminalProblem(QString::fromStdString(line.path()));
+        if (problem && problem->toStdString() == expected) ::_exit(0);
+        std::fprintf(stderr, "%s\n", problem ? problem->toStdString().c_str() : "(no problem)");
+        ::_exit(1);
+    }
+    int exit = 0;
+    ASSERT_EQ(::waitpid(child, &exit, 0), child);
+    ASSERT_TRUE(WIFEXITED(exit));
+    if (WEXITSTATUS(exit) == cannotDrop) GTEST_SKIP() << "cannot become an unprivileged user";
+    EXPECT_EQ(WEXITSTATUS(exit), 0) << "expected: " << expected;
 }
 
 TEST_F(PortsCommandTest, WrongUsage)

@@ -146,7 +146,7 @@ TEST_F(XmlServicesTest, TextsAndAttributesKeepEveryCharacterThroughSaveAndLoad)
         u"line\r\nbreaks\rand\nfeeds",
         u"\t leading and trailing blanks \t",
         u"   ",
-        u"control \x01\x08\x0B\x0C\x1F characters",
+        u"DEL \x7F and NEL \u0085, which XML 1.0 carries",
         u"Grüße, Ω, 漢字 and \U0001F600 beyond the basic plane",
         u"&amp; stays &amp;",
         u"",
@@ -216,6 +216,56 @@ TEST_F(XmlServicesTest, TextWithNulIsRefusedRatherThanCut)
     EXPECT_EQ(top->HasChildNodes(&children), S_OK);
     EXPECT_EQ(children, VARIANT_FALSE);
     EXPECT_EQ(attribute(top.get(), u"a"), u"");
+}
+
+// A text that XML 1.0 cannot carry is refused where it is set, naming the place and the character,
+// so that no file holds a reference such as "&#29;" that every other parser rejects.
+TEST_F(XmlServicesTest, TextsThatXmlCannotCarryAreRefusedNamingThePlaceAndTheCharacter)
+{
+    ASSERT_EQ(loadXml(document.get(), u"<Run/>"), S_OK);
+    const ComPtr<IXmlElement> top = root(document.get());
+    const Bstr barcode(u"SN\x1d" u"0042");
+    EXPECT_EQ(top->put_Attribute(Bstr(u"Device").get(), barcode.get()), E_INVALIDARG);
+    EXPECT_EQ(errorDescription(),
+              u"the attribute \"Device\" of <Run> holds the control character U+001D (GS) at position 3: XML 1.0 cannot carry it");
+    EXPECT_EQ(top->AddTextChild(Bstr(u"Name").get(), Bstr(u"\x1b[0m").get()), E_INVALIDARG);
+    EXPECT_EQ(errorDescription(), u"the text of <Name> holds the control character U+001B (ESC) at position 1: XML 1.0 cannot carry it");
+    const char16_t lone[] = {u'x', 0xD800, 0};
+    EXPECT_EQ(top->AddTextChild(Bstr(u"Name").get(), Bstr(lone).get()), E_INVALIDARG);
+    EXPECT_EQ(errorDescription(), u"the text of <Name> holds the unpaired surrogate U+D800 at position 2: XML 1.0 cannot carry it");
+    VARIANT value;
+    value.vt = VT_BSTR;
+    value.bstrVal = Bstr(u"\uFFFF").detach();
+    ComPtr<IXmlElement> written;
+    EXPECT_EQ(tools->WriteValue(document.get(), value, 0, written.put()), E_INVALIDARG);
+    SysFreeString(value.bstrVal);
+    EXPECT_EQ(errorDescription(), u"the text of <Value> holds the non-character U+FFFF at position 1: XML 1.0 cannot carry it");
+    EXPECT_EQ(utf8(attribute(top.get(), u"Device")), "") << "nothing of a refused text is kept";
+    VARIANT_BOOL children = VARIANT_TRUE;
+    EXPECT_EQ(top->HasChildNodes(&children), S_OK);
+    EXPECT_EQ(children, VARIANT_FALSE);
+}
+
+// What pugixml would take (a raw control character, a reference to one) is not XML 1.0: a file
+// holding it is refused like any other malformed file, at the place of the node.
+TEST_F(XmlServicesTest, AFileHoldingACharacterXmlCannotCarryIsRefused)
+{
+    static constexpr std::pair<std::u16string_view, std::u16string_view> cases[] = {
+        {u"<Run Device=\"SN&#29;0042\"/>",
+         u"malformed XML at line 1, column 2 (byte 1): the attribute \"Device\" of <Run> holds the control character U+001D (GS) at position 3, which XML 1.0 does not allow"},
+        {u"<a>\n  <b>x\x1by</b></a>",
+         u"malformed XML at line 2, column 6 (byte 9): the text of <b> holds the control character U+001B (ESC) at position 2, which XML 1.0 does not allow"},
+        {u"<a><b>&#xFFFE;</b></a>", u"malformed XML at line 1, column 7 (byte 6): the text of <b> holds the non-character U+FFFE at position 1, which XML 1.0 does not allow"},
+        {u"<a>&#xD800;</a>", u"malformed XML at line 1, column 4 (byte 3): the text of <a> holds the unpaired surrogate U+D800 at position 1, which XML 1.0 does not allow"},
+        {u"<a><![CDATA[\x07]]></a>", u"malformed XML at line 1, column 13 (byte 12): the text of <a> holds the control character U+0007 (BEL) at position 1, which XML 1.0 does not allow"},
+    };
+    for (const auto& [xml, message] : cases) {
+        SCOPED_TRACE(utf8(xml));
+        ComPtr<IXmlDocument> loaded = newDocument();
+        EXPECT_EQ(loadXml(loaded.get(), xml), workbench::XMLDOC_E_MALFORMED);
+        EXPECT_EQ(utf8(errorDescription()), utf8(message));
+        EXPECT_FALSE(root(loaded.get()));
+    }
 }
 
 struct MalformedCase {

@@ -14,11 +14,7 @@
 #include "workbench/services/LoadLog.h"
 #include "workbench/services/XmlDocument.h"
 
-#include <QDirIterator>
-#include <QFileInfo>
-#include <QImage>
 
-#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -88,46 +84,6 @@ void tellReports(const char* group, const std::vector<ErrorService::Report>& rep
     }
 }
 
-// Names a picture by the bitmap resource of this process that shows the same pixels: the
-// plug-in's resources are registered here once its library is loaded.
-class ResourcePictures {
-public:
-    QString nameOf(IPictureDisp* picture)
-    {
-        if (!picture) return QStringLiteral("-");
-        LONG width = 0;
-        LONG height = 0;
-        if (FAILED(picture->GetBitmapBits(&width, &height, nullptr)) || width <= 0 || height <= 0)
-            return QStringLiteral("?");
-        QImage shown(width, height, QImage::Format_ARGB32);
-        if (FAILED(picture->GetBitmapBits(&width, &height, reinterpret_cast<std::uint32_t*>(shown.bits()))))
-            return QStringLiteral("?");
-        for (const auto& [name, image] : resources())
-            if (image == shown) return name;
-        return QStringLiteral("%1x%2").arg(width).arg(height);
-    }
-
-private:
-    const std::vector<std::pair<QString, QImage>>& resources()
-    {
-        if (!m_loaded) {
-            m_loaded = true;
-            QDirIterator files(QStringLiteral(":/"), QDir::Files, QDirIterator::Subdirectories);
-            while (files.hasNext()) {
-                const QString path = files.next();
-                // Qt's own pictures are none of a plug-in's.
-                if (path.startsWith(u":/qt-project.org")) continue;
-                const QImage image(path);
-                if (!image.isNull()) m_images.emplace_back(QFileInfo(path).fileName(), image.convertToFormat(QImage::Format_ARGB32));
-            }
-        }
-        return m_images;
-    }
-
-    bool m_loaded = false;
-    std::vector<std::pair<QString, QImage>> m_images;
-};
-
 LONG idOf(ITestElement* element)
 {
     LONG id = 0;
@@ -163,34 +119,16 @@ std::vector<ComPtr<ITestElement>> entriesOf(ITestContainer* container)
     return entries;
 }
 
-class TreePrinter {
-public:
-    TreePrinter(IPlugIn* plugIn, QTextStream& output) : m_plugIn(plugIn), m_output(output) {}
-
-    void print(ITestContainer* container, int depth)
-    {
-        for (const ComPtr<ITestElement>& entry : entriesOf(container)) {
-            const LONG id = idOf(entry.get());
-            const ComPtr<ITestContainer> members = entry.as<ITestContainer>();
-            m_output << QString(depth * 2, u' ') << id << '\t' << (members ? "sequence" : "test") << '\t'
-                     << orDash(nameOf(entry.get())) << '\t' << orDash(unitOf(entry.get())) << '\t' << icon(id, 0) << '\t'
-                     << icon(id, 1) << '\n';
-            if (members) print(members.get(), depth + 1);
-        }
+// One line an entry: its number, its kind, its name and its unit, members indented below it.
+void printTree(ITestContainer* container, int depth, QTextStream& output)
+{
+    for (const ComPtr<ITestElement>& entry : entriesOf(container)) {
+        const ComPtr<ITestContainer> members = entry.as<ITestContainer>();
+        output << QString(depth * 2, u' ') << idOf(entry.get()) << '\t' << (members ? "sequence" : "test") << '\t'
+               << orDash(nameOf(entry.get())) << '\t' << orDash(unitOf(entry.get())) << '\n';
+        if (members) printTree(members.get(), depth + 1, output);
     }
-
-private:
-    QString icon(LONG id, LONG size)
-    {
-        ComPtr<IPictureDisp> picture;
-        if (FAILED(m_plugIn->get_Icon(id, size, 0, picture.put()))) picture.reset();
-        return m_pictures.nameOf(picture.get());
-    }
-
-    IPlugIn* m_plugIn;
-    QTextStream& m_output;
-    ResourcePictures m_pictures;
-};
+}
 
 QString textOf(HRESULT (STDMETHODCALLTYPE IPlugIn::*read)(BSTR*), IPlugIn* plugIn)
 {
@@ -253,7 +191,7 @@ int catalogue(const QStringList& arguments, QTextStream& output, QTextStream& er
     } else {
         output << textOf(&IPlugIn::get_Name, plugIn) << ' ' << textOf(&IPlugIn::get_Version, plugIn) << " ("
                << textOf(&IPlugIn::get_ID, plugIn) << ")\n";
-        TreePrinter(plugIn, output).print(testsOf(plugIn).get(), 0);
+        printTree(testsOf(plugIn).get(), 0, output);
     }
     output.flush();
     tellReports("catalogue", loaded.reports, error);

@@ -86,6 +86,23 @@ std::optional<QString> loadProblem(const QString& path)
     return std::nullopt;
 }
 
+// What a fresh account shows for each check that needs the store: what to do about it.
+Finding plugInMissing()
+{
+    return {"plug-in", false,
+            QStringLiteral("%1 is not registered: velmo plugin register (%2)")
+                .arg(QString::fromUtf16(CatalogueCommand::progId), InstallLayout::plugInLibrary())};
+}
+
+Finding templateMissing() { return {"template", false, QStringLiteral("not installed: velmo template install")}; }
+
+Finding portMissing()
+{
+    return {"port", false,
+            QStringLiteral("%1 has no port: velmo ports assign \"%1\" PATH (run --simulate needs none)")
+                .arg(QString::fromLatin1(kTesterDevice))};
+}
+
 Finding plugIn(const registry::RegistryStore& store)
 {
     const std::string progId = QString::fromUtf16(CatalogueCommand::progId).toStdString();
@@ -93,9 +110,7 @@ Finding plugIn(const registry::RegistryStore& store)
     const std::optional<std::string> library =
         clsid ? textValue(store, "HKEY_CLASSES_ROOT\\CLSID\\" + *clsid + "\\InprocServer32", "") : std::nullopt;
     const QString installed = InstallLayout::plugInLibrary();
-    if (!library || library->empty())
-        return {"plug-in", false,
-                QStringLiteral("%1 is not registered: velmo plugin register (%2)").arg(fromUtf8(progId), installed)};
+    if (!library || library->empty()) return plugInMissing();
     const QString path = fromUtf8(*library);
     QString detail = QStringLiteral("%1 registered as %2").arg(fromUtf8(progId), path);
     if (QFileInfo(path).canonicalFilePath() != QFileInfo(installed).canonicalFilePath())
@@ -108,8 +123,7 @@ Finding plugIn(const registry::RegistryStore& store)
 Finding templateData(const registry::RegistryStore& store)
 {
     const std::optional<std::string> stored = textValue(store, PluginCommand::templateKey, PluginCommand::templateValue);
-    if (!stored || stored->empty())
-        return {"template", false, QStringLiteral("not installed: velmo template install")};
+    if (!stored || stored->empty()) return templateMissing();
     QString detail = QStringLiteral("installed, %1 bytes").arg(stored->size());
     QFile shipped(InstallLayout::dataPath(u"template-data.xml"));
     if (shipped.open(QIODevice::ReadOnly))
@@ -122,10 +136,7 @@ Finding port(registry::RegistryStore& store)
 {
     const PortAssignments assignments(store);
     const std::int32_t number = assignments.portOf(kTesterDevice);
-    if (number == 0)
-        return {"port", false,
-                QStringLiteral("%1 has no port: velmo ports assign \"%1\" PATH (run --simulate needs none)")
-                    .arg(QString::fromLatin1(kTesterDevice))};
+    if (number == 0) return portMissing();
     const std::optional<std::string> device = assignments.pathOf(number);
     const QString head = QStringLiteral("%1 on port %2").arg(QString::fromLatin1(kTesterDevice)).arg(number);
     if (!device || device->empty()) return {"port", false, head + QStringLiteral(", which has no device path")};
@@ -194,6 +205,10 @@ int check(QTextStream& output)
         findings.push_back(plugIn(*store));
         findings.push_back(templateData(*store));
         findings.push_back(port(*store));
+    } else {
+        findings.push_back(plugInMissing());
+        findings.push_back(templateMissing());
+        findings.push_back(portMissing());
     }
     findings.push_back(language(store.has_value()));
     findings.push_back(display());

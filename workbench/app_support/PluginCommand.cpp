@@ -158,8 +158,20 @@ void checkTemplateData(const QString& fileName, const std::string& text)
         failWith(PluginCommand::failure, QStringLiteral("%1 holds no template data: its TemplateData element is empty").arg(fileName));
 }
 
+// The entries of template data already checked (checkTemplateData).
+int entryCount(const std::string& text)
+{
+    XmlTree::ParseFault fault;
+    const std::shared_ptr<XmlTree> tree = XmlTree::parse(text, fault);
+    int count = 0;
+    if (tree)
+        for (pugi::xml_node entry : tree->documentElement().child("TemplateData").children())
+            if (entry.type() == pugi::node_element) ++count;
+    return count;
+}
+
 // Checked before the store is touched: what is installed now stays when the new file is refused.
-int install(const QString& fileName)
+int install(const QString& fileName, QTextStream& output)
 {
     QString problem;
     const std::optional<QByteArray> bytes = InputFile::read(fileName, problem);
@@ -168,6 +180,8 @@ int install(const QString& fileName)
     checkTemplateData(fileName, text);
     registry::RegistryStore store;
     store.setValue(PluginCommand::templateKey, PluginCommand::templateValue, text);
+    output << "installed the template data of " << QFileInfo(fileName).absoluteFilePath() << " ("
+           << entryCount(text) << (entryCount(text) == 1 ? " entry" : " entries") << ") for the plug-in's catalogue\n";
     return PluginCommand::success;
 }
 
@@ -183,10 +197,10 @@ int dispatch(const QStringList& arguments, QTextStream& output)
     failWith(PluginCommand::usage, PluginCommand::usageText());
 }
 
-int dispatchTemplate(const QStringList& arguments)
+int dispatchTemplate(const QStringList& arguments, QTextStream& output)
 {
     if (arguments.value(0) == u"install" && arguments.size() <= 2)
-        return install(arguments.size() == 2 ? arguments[1] : InstallLayout::dataPath(u"template-data.xml"));
+        return install(arguments.size() == 2 ? arguments[1] : InstallLayout::dataPath(u"template-data.xml"), output);
     failWith(PluginCommand::usage, PluginCommand::templateUsageText());
 }
 
@@ -215,7 +229,7 @@ int PluginCommand::run(const QStringList& arguments, QTextStream& output, QTextS
 int PluginCommand::runTemplate(const QStringList& arguments, QTextStream& output, QTextStream& error)
 {
     return guardedCommand<PluginCommand>("template", templateUsageText(), output, error,
-                                        [&] { return dispatchTemplate(arguments); });
+                                        [&] { return dispatchTemplate(arguments, output); });
 }
 
 } // namespace workbench

@@ -32,11 +32,16 @@ void ReportPrinter::warmUp(RunReport::Pages pages)
 {
     {
         const std::lock_guard<std::mutex> locked(m_lock);
-        // A warm-up not begun yet is of no use beside a newer one.
-        if (!m_waiting.empty() && m_waiting.back().print == 0) m_waiting.pop_back();
+        if (std::exchange(m_warmedUp, true)) return;
         m_waiting.push_back({std::move(pages), 0});
     }
     m_wake.notify_one();
+}
+
+bool ReportPrinter::warmedUp()
+{
+    const std::lock_guard<std::mutex> locked(m_lock);
+    return m_warmedUp;
 }
 
 void ReportPrinter::print(RunReport::Pages pages)

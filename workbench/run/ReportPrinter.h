@@ -1,7 +1,8 @@
 // Draws the PDF of a run's report on a thread of its own: the run hands it the report's pages as
 // soon as they are known and goes on with the results file and the other reports meanwhile.
-// Drawings made during the run (warmUp) load the fonts and glyphs of that thread, which stay
-// loaded for the drawing of the report itself.
+// One small drawing made early in the run (warmUp) loads the fonts of that thread, which stay
+// loaded for the drawing of the report itself. It is made once: drawing the report as it grows
+// after every element would cost the square of the run's length.
 #pragma once
 
 #include "workbench/run/RunReport.h"
@@ -27,8 +28,10 @@ public:
     ReportPrinter(const ReportPrinter&) = delete;
     ReportPrinter& operator=(const ReportPrinter&) = delete;
 
-    // Draws `pages` and throws the PDF away; replaces a warm-up that is still waiting.
+    // Draws `pages` and throws the PDF away, the first time only: later warm-ups are ignored.
     void warmUp(RunReport::Pages pages);
+    // Whether a warm-up was given already (so that the caller need not make its pages).
+    bool warmedUp();
     // Starts drawing `pages`, before any warm-up still waiting (which are dropped); take() answers
     // the PDF.
     void print(RunReport::Pages pages);
@@ -51,6 +54,7 @@ private:
     // The number of the last print(); only its PDF is kept.
     std::uint64_t m_lastPrint = 0;
     std::optional<QByteArray> m_printed;
+    bool m_warmedUp = false;
     bool m_ending = false;
     // A thread of Qt's: drawing a text document starts timers, which need Qt's event dispatcher.
     std::unique_ptr<QThread> m_thread;

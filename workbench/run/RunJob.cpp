@@ -8,6 +8,7 @@
 #include "workbench/app_support/DoctorCommand.h"
 #include "workbench/framework/TestSetup.h"
 #include "workbench/services/DurableFile.h"
+#include "workbench/run/DeviceText.h"
 #include "workbench/run/InterruptWatch.h"
 #include "workbench/run/JUnitReport.h"
 #include "workbench/run/Operator.h"
@@ -217,6 +218,7 @@ private:
 void Job::prepare()
 {
     QString problem;
+    if (!DeviceText::check(m_options.device, problem)) refuse(problem);
     if (m_options.operatorMode.isEmpty() && !hasDisplay())
         refuse(QStringLiteral("no display to show the test guide window on: use --operator auto for an unattended run"));
     if (!m_options.operatorMode.isEmpty() && !m_options.unattended()) {
@@ -249,8 +251,8 @@ void Job::prepare()
     checkOutput(m_options.pdfReport, "report");
     checkOutput(m_options.htmlReport, "report");
     checkOutput(m_options.junit, "JUnit file");
-    if (!m_options.pictures.isEmpty() && !QFileInfo(m_options.pictures).isDir())
-        refuse(QStringLiteral("the picture folder %1 does not exist").arg(m_options.pictures));
+    if (!m_options.pictures.isEmpty() && !QDir().mkpath(m_options.pictures))
+        refuse(QStringLiteral("the picture folder %1 cannot be made").arg(m_options.pictures));
     if (!m_options.simulate)
         if (const std::optional<QString> port = DoctorCommand::testerPortProblem())
             refuse(QStringLiteral("the tester's port is not ready (velmo doctor): ") + *port);
@@ -393,19 +395,17 @@ ReportDocument Job::details(std::size_t count)
     return report->document();
 }
 
-// The printer's thread draws the report as it stands whenever an element is done, while the
-// session ends and the run waits for the tester: the fonts and glyphs of nearly all of the report
-// are loaded in that thread when the report is drawn at the end.
-// Only the elements before the running one print their tables: that one is still performing.
+// The printer's thread draws a small report once, while the first element ends: the fonts of the
+// report are loaded in that thread when the whole report is drawn at the end. The header, the
+// first rows and the summary use every font the report does; the tables of an element that is
+// still performing are never printed.
 void Job::warmUpPrinter()
 {
-    if (!m_printer) return;
-    const auto& elements = m_procedure->elements();
-    const ITestElement* running = m_engine ? m_engine->current() : nullptr;
-    std::size_t before = 0;
-    while (before < elements.size() && elements[before].get() != running) ++before;
-    const std::vector<ResultRow> all = rows();
-    m_printer->warmUp(RunReport(m_info, all, RunSummary::of(all), details(before)).pages());
+    if (!m_printer || m_printer->warmedUp()) return;
+    constexpr std::size_t warmUpRows = 8;
+    std::vector<ResultRow> first = rows();
+    if (first.size() > warmUpRows) first.resize(warmUpRows);
+    m_printer->warmUp(RunReport(m_info, first, RunSummary::of(first), ReportDocument()).pages());
 }
 
 // A heading before an element's own tables, so that the reader knows whose they are: the test's
@@ -465,7 +465,7 @@ int Job::run()
     int total = 0;
     for (const ComPtr<ITestElement>& element : m_procedure->elements()) total += ResultRow::testCount(element.get());
     ProgressPrinter printer(m_output, total, ProgressPrinter::colourWanted());
-    m_output << m_info.procedure << ": " << total << " tests, judged by " << m_info.standards.join(QStringLiteral(", "))
+    m_output << m_info.procedure << ": " << total << (total == 1 ? " test" : " tests") << ", judged by " << m_info.standards.join(QStringLiteral(", "))
              << Qt::endl;
 
     RunEngine::Listener listener;

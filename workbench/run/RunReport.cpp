@@ -190,8 +190,9 @@ void RunReport::layOut(QTextDocument& document, const QString& html, QPaintDevic
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(9.5);
     document.setDefaultFont(font);
-    document.setHtml(html);
+    // The page size first: set after the text, it would lay the whole text out a second time.
     document.setPageSize(QSizeF(area.width(), area.height() - footerHeight(device)));
+    document.setHtml(html);
 }
 
 double RunReport::footerHeight(const QPaintDevice& device)

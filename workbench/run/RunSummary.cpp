@@ -1,5 +1,7 @@
 #include "workbench/run/RunSummary.h"
 
+#include "workbench/run/RunTexts.h"
+
 #include <cmath>
 
 namespace workbench {
@@ -150,11 +152,16 @@ Outcome RunSummary::overallOutcome() const
     return Outcome::NotRun;
 }
 
+// The language gives the form, with its decimal mark ("12.4 s", "12,4 s").
 QString RunSummary::durationText(double seconds)
 {
-    if (seconds < 60) return QString::number(seconds, 'f', 1) + QStringLiteral(" s");
+    if (seconds < 60) {
+        const long tenths = std::lround(seconds * 10);
+        return RunTexts::text("30095::%%1.%%2 s", {QString::number(tenths / 10), QString::number(tenths % 10)});
+    }
     const long whole = std::lround(seconds);
-    return QStringLiteral("%1 min %2 s").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+    return RunTexts::text("30096::%%1 min %%2 s",
+                          {QString::number(whole / 60), QStringLiteral("%1").arg(whole % 60, 2, 10, QLatin1Char('0'))});
 }
 
 } // namespace workbench

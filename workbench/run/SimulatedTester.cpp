@@ -10,9 +10,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <csignal>
+#include <cstdio>
 #include <exception>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -55,7 +58,14 @@ bool SimulatedTester::launch(const QString& scenario, const QString& log, QStrin
         return false;
     }
     QStringList arguments = {QStringLiteral("--pty"), QStringLiteral("--scenario"), scenario};
-    if (!log.isEmpty()) arguments << QStringLiteral("--log") << log;
+    if (!log.isEmpty()) {
+        m_log = log;
+        QTemporaryFile starting(QFileInfo(log).absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(QFileInfo(log).fileName())));
+        starting.setAutoRemove(false);
+        // A folder that cannot take the file: the simulator names the log it cannot open.
+        m_startingLog = starting.open() ? starting.fileName() : QString();
+        arguments << QStringLiteral("--log") << (m_startingLog.isEmpty() ? log : m_startingLog);
+    }
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The simulator ends with velmo, even when velmo is killed. In a process group of its own, the
@@ -87,7 +97,16 @@ bool SimulatedTester::connect(QString& problem)
         stop();
         return false;
     }
+    keepLog();
     return true;
+}
+
+void SimulatedTester::keepLog()
+{
+    if (m_startingLog.isEmpty()) return;
+    // rename() replaces an earlier log in one step; the simulator goes on writing the same file.
+    if (std::rename(QFile::encodeName(m_startingLog).constData(), QFile::encodeName(m_log).constData()) == 0)
+        m_startingLog.clear();
 }
 
 bool SimulatedTester::assign(QString& problem)
@@ -137,6 +156,8 @@ void SimulatedTester::stop()
         }
     }
     m_process.reset();
+    // The log of a simulator that never served a run; one that cannot be removed stays hidden.
+    if (!m_startingLog.isEmpty() && QFile::remove(m_startingLog)) m_startingLog.clear();
 }
 
 } // namespace workbench

@@ -23,7 +23,8 @@ public:
     // Starts the simulator with `scenario` (a scenario file); `log` (may be empty) is its log of
     // every frame. It starts up while the caller goes on; connect() then waits for its line and
     // assigns it. False with `problem` set when either fails; nothing then stays assigned or
-    // running.
+    // running. The log is written under a name of its own beside `log` and takes that name once
+    // connect() succeeded: a run refused before leaves no log, and an earlier log as it was.
     bool launch(const QString& scenario, const QString& log, QString& problem);
     bool connect(QString& problem);
     // Drops the override and asks the simulator to end, without waiting for it: the run writes
@@ -41,9 +42,13 @@ public:
 private:
     bool assign(QString& problem);
     void unassign();
+    void keepLog();
 
     std::unique_ptr<QProcess> m_process;
     QString m_scenario;
+    QString m_log;
+    // Where the simulator writes its log until it is kept; empty once kept or without a log.
+    QString m_startingLog;
     QString m_line;
     bool m_assigned = false;
 };

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,10 +102,26 @@ std::optional<QString> PortAssignments::terminalProblem(const QString& path)
 {
     if (std::optional<QString> problem = pathProblem(path)) return problem;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    if (fd < 0) {
+        const int error = errno;
+        QString problem = QString::fromLocal8Bit(std::strerror(error));
+        if (error == EACCES || error == EPERM) problem += accessHint(path);
+        return problem;
+    }
     std::optional<QString> problem = descriptorProblem(fd);
     [[maybe_unused]] const int closed = ::close(fd); // a descriptor that was only looked at
     return problem;
+}
+
+QString PortAssignments::accessHint(const QString& path)
+{
+    struct stat status {};
+    QString group = QStringLiteral("dialout");
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+        if (const ::group* owner = ::getgrgid(status.st_gid)) group = QString::fromLocal8Bit(owner->gr_name);
+    return QStringLiteral("; the user may need to be in the group \"%1\" that owns it (sudo usermod -aG %1 $USER, "
+                          "then log in again)")
+        .arg(group);
 }
 
 } // namespace workbench

@@ -59,7 +59,12 @@ public:
     // pathProblem, and then what opening the device shows (descriptorProblem, or why it cannot be
     // opened). Opens without waiting for a modem line and without becoming its controlling
     // terminal.
+    // A device the user may not open ("Permission denied") also says which group owns it.
     static std::optional<QString> terminalProblem(const QString& path);
+    // What to do about a device this user may not open: join the group that owns it (the serial
+    // ports' group, "dialout" on Debian), e.g. "; the user may need to be in the group \"dialout\"
+    // that owns it (sudo usermod -aG dialout $USER, then log in again)".
+    static QString accessHint(const QString& path);
 
 private:
     registry::RegistryStore& m_store;

@@ -1,6 +1,7 @@
 #include "workbench/services/XmlElement.h"
 
 #include "workbench/services/ServiceText.h"
+#include "workbench/services/StoredText.h"
 #include "workbench/services/XmlNode.h"
 #include "workbench/services/XmlNodeList.h"
 #include "workbench/services/XmlTree.h"
@@ -25,11 +26,15 @@ std::string checkedName(BSTR name, const char* what)
     return utf8;
 }
 
-std::string checkedText(std::u16string_view value)
+// `where` names the text for the error: "the attribute \"Name\" of <Info>", "the text of <Value>".
+std::string checkedText(std::u16string_view value, const std::string& where)
 {
-    if (!XmlTree::isValidText(value)) failElement(E_INVALIDARG, "XML cannot carry the character U+0000");
+    if (const std::optional<StoredText::Fault> fault = StoredText::xmlFault(value))
+        failElement(E_INVALIDARG, where + " holds " + StoredText::describe(*fault) + ": XML 1.0 cannot carry it");
     return automation::toUtf8(value);
 }
+
+std::string textOfElement(const char* element) { return std::string("the text of <") + element + ">"; }
 
 // The tree node behind a node object of ours; an empty node for anything else.
 pugi::xml_node nodeOf(IXmlNode* object, std::shared_ptr<XmlTree>& tree)
@@ -86,7 +91,8 @@ HRESULT XmlElement::put_Attribute(BSTR sName, BSTR sValue)
 {
     return guarded([&] {
         const std::string name = checkedName(sName, "attribute");
-        const std::string value = checkedText(text::view(sValue));
+        const std::string value =
+            checkedText(text::view(sValue), "the attribute \"" + name + "\" of <" + node_.name() + ">");
         pugi::xml_attribute attribute = node_.attribute(name.c_str());
         if (!attribute) attribute = node_.append_attribute(name.c_str());
         attribute.set_value(value.c_str());
@@ -133,7 +139,7 @@ HRESULT XmlElement::AddTextChild(BSTR sName, BSTR sText)
 {
     return guarded([&] {
         const std::string name = checkedName(sName, "element");
-        const std::string value = checkedText(text::view(sText));
+        const std::string value = checkedText(text::view(sText), textOfElement(name.c_str()));
         appendPcdata(node_.append_child(name.c_str()), value);
     });
 }
@@ -158,7 +164,7 @@ HRESULT XmlElement::SelectChild(BSTR sName, LONG lIndex, IXmlElement** pVal)
 
 HRESULT XmlElement::appendText(std::u16string_view text)
 {
-    return guarded([&] { appendPcdata(node_, checkedText(text)); });
+    return guarded([&] { appendPcdata(node_, checkedText(text, textOfElement(node_.name()))); });
 }
 
 } // namespace workbench

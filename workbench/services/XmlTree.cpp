@@ -1,6 +1,9 @@
 #include "workbench/services/XmlTree.h"
 
+#include "workbench/services/StoredText.h"
+
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace workbench {
@@ -76,6 +79,57 @@ void locate(std::string_view text, std::size_t offset, XmlTree::ParseFault& faul
     }
 }
 
+// The first character of a text that XML 1.0 does not allow; nothing for a text without one.
+std::optional<StoredText::Fault> forbiddenIn(std::string_view text)
+{
+    bool plain = true;
+    for (const char byte : text) {
+        const auto unit = static_cast<unsigned char>(byte);
+        // Below U+0020, or the lead byte of a surrogate, U+FFFE or U+FFFF: decode to know.
+        if (unit < 0x20 || unit == 0xED || unit == 0xEF) plain = false;
+    }
+    if (plain) return std::nullopt;
+    std::vector<char32_t> code;
+    if (!decodeUtf8(text, code)) return std::nullopt;
+    for (std::size_t i = 0; i < code.size(); ++i)
+        if (StoredText::xmlRefuses(code[i])) return StoredText::Fault{code[i], i + 1};
+    return std::nullopt;
+}
+
+// pugixml takes raw control characters and references such as "&#29;" as they come: the first
+// text of the tree that holds a character XML 1.0 does not allow, described as `reason`, and the
+// byte offset of its node.
+class ForbiddenCharacters : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node& node) override
+    {
+        if (node.type() == pugi::node_element) {
+            for (const pugi::xml_attribute attribute : node.attributes())
+                if (found(attribute.value(), node, std::string("the attribute \"") + attribute.name() + "\" of <" + node.name() + ">"))
+                    return false;
+            return true;
+        }
+        const pugi::xml_node parent = node.parent();
+        const std::string where = node.type() == pugi::node_comment ? "a comment"
+                                  : node.type() == pugi::node_pi    ? "a processing instruction"
+                                                                    : std::string("the text of <") + parent.name() + ">";
+        return !found(node.value(), node, where);
+    }
+
+    std::optional<std::size_t> offset;
+    std::string reason;
+
+private:
+    bool found(const char* text, const pugi::xml_node& node, const std::string& where)
+    {
+        const std::optional<StoredText::Fault> fault = forbiddenIn(text);
+        if (!fault) return false;
+        offset = static_cast<std::size_t>(node.offset_debug());
+        reason = where + " holds " + StoredText::describe(*fault) + ", which XML 1.0 does not allow";
+        return true;
+    }
+};
+
 } // namespace
 
 XmlTree::XmlTree() : detached_(document_.append_child(pugi::node_element))
@@ -104,6 +158,13 @@ std::shared_ptr<XmlTree> XmlTree::parse(std::string_view utf8, ParseFault& fault
             fault.reason = "more than one document element";
             return nullptr;
         }
+    }
+    ForbiddenCharacters forbidden;
+    tree->document_.traverse(forbidden);
+    if (forbidden.offset) {
+        locate(utf8, *forbidden.offset, fault);
+        fault.reason = forbidden.reason;
+        return nullptr;
     }
     tree->detached_ = tree->document_.prepend_child(pugi::node_element);
     tree->detached_.set_name("detached");
@@ -156,8 +217,6 @@ bool XmlTree::isValidName(std::string_view utf8)
         if (!isNameChar(c)) return false;
     return true;
 }
-
-bool XmlTree::isValidText(std::u16string_view text) { return text.find(u'\0') == std::u16string_view::npos; }
 
 std::string XmlTree::textOf(pugi::xml_node node)
 {

@@ -5,8 +5,9 @@
 // of the same tree: pugixml can only move nodes within one tree, and an element must keep its
 // identity when it is appended later. The holder is never saved and never seen by callers.
 //
-// Texts are UTF-8 inside. Every character of a name or text is kept except U+0000, which no XML
-// text can carry; what XML needs escaping is escaped when the tree is written.
+// Texts are UTF-8 inside. Every character of a name or text is kept except those XML 1.0 cannot
+// carry (StoredText): a text holding one is refused when it is set and when it is parsed, so that
+// what the tree writes every XML parser reads. What XML needs escaping is escaped when written.
 #pragma once
 
 #include <pugixml.hpp>
@@ -53,8 +54,6 @@ public:
 
     // The XML 1.0 name rules (letters of every script, digits, "_", "-", ".", ":").
     static bool isValidName(std::string_view utf8);
-    // Texts may carry every character but U+0000.
-    static bool isValidText(std::u16string_view text);
 
     // The text content of a node: its own value, or for an element every text below it in
     // document order.
