@@ -87,6 +87,21 @@ void countTests(ITestElement* element, CVORNSequence::TestCount& count)
     if (!isSettled(childStatus(element))) ++count.unmeasured;
 }
 
+// True when an element below container (at any depth) has a result with a status other than 0.
+bool holdsResults(ITestElement* container)
+{
+    ComPtr<ITestContainer> children;
+    if (FAILED(container->QueryInterface(ITestContainer::iid, children.put_void())) || !children) return false;
+    LONG count = 0;
+    if (FAILED(children->get_Count(&count))) return false;
+    for (LONG index = 1; index <= count; ++index) {
+        ComPtr<ITestElement> child;
+        if (FAILED(children->get_item(index, child.put())) || !child) continue;
+        if (childStatus(child.get()) != CVORNResultData::NotRun || holdsResults(child.get())) return true;
+    }
+    return false;
+}
+
 // "2 of 3 tests were not measured", "1 of 2 tests was not measured".
 std::u16string unmeasuredText(const CVORNSequence::TestCount& count)
 {
@@ -227,7 +242,10 @@ HRESULT CVORNSequence::Save(IXmlDocument* ixdOwner, LONG lSaveMode, IXmlElement*
         ComPtr<IResultData> result;
         RETURN_IF_FAILED(m_base->get_Result(result.put()));
         LONG status = CVORNResultData::NotRun;
-        if (!result || FAILED(result->get_Status(&status)) || status == CVORNResultData::NotRun) return S_OK;
+        if (!result || FAILED(result->get_Status(&status))) status = CVORNResultData::NotRun;
+        // A sequence left without a result by a test that was not measured still carries the
+        // results of the tests that were.
+        if (status == CVORNResultData::NotRun && !holdsResults(self())) return S_OK;
     }
     return m_base->Save(ixdOwner, lSaveMode, pVal);
 }
