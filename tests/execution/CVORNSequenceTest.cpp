@@ -392,6 +392,27 @@ TEST(SequenceSave, ResultsOnlyModeLeavesOutNestedGroupsWithoutResult)
     EXPECT_TRUE(hasChildNamed(template_.get(), u"Sequence"));
 }
 
+TEST(SequenceSave, ResultsOnlyModeKeepsAGroupWithoutResultWhoseTestsHaveResults)
+{
+    // A tester that stopped answering half-way leaves the group without a result; the reading of
+    // the test that was measured is stored all the same.
+    ComPtr<CVORNSequence> root = sampleTree();
+    const ComPtr<ITestElement> group = itemOf(asContainer(root), 2);
+    const ComPtr<CVORNTestElement> measured = query_class<CVORNTestElement>(itemOf(group.as<ITestContainer>().get(), 1).get());
+    ASSERT_TRUE(measured);
+    ComPtr<CVORNResultData> result = make<CVORNResultData>();
+    result->SetStatus(CVORNResultData::Passed);
+    ASSERT_EQ(measured->Base()->putref_Result(result->interface<IResultData>()), S_OK);
+    ComPtr<IXmlDocument> document = newDocument();
+    ComPtr<IXmlElement> storedGroup;
+    ASSERT_EQ(group->Save(document.get(), SaveModeResultsOnly, storedGroup.put()), S_OK);
+    EXPECT_TRUE(storedGroup) << "its test has a result";
+    ComPtr<IXmlElement> stored;
+    ASSERT_EQ(asElement(root)->Save(document.get(), SaveModeResultsOnly, stored.put()), S_OK);
+    ASSERT_TRUE(stored) << "a test at any depth below it has a result";
+    EXPECT_TRUE(hasChildNamed(stored.get(), u"Sequence")) << "group 200, for its test 610";
+}
+
 TEST(SequencePrintReport, PrintsOnlyWhenTheFilterEnablesPrintingAndThereIsAResult)
 {
     struct Case {

@@ -10,6 +10,8 @@
 #include "velmoVORN/instrument/CVORNData.h"
 #include "velmoVORN/testdata/CVORNResultData.h"
 #include "workbench/framework/ServiceRecord.h"
+#include "workbench/services/ErrorService.h"
+#include "workbench/services/HostServiceInstances.h"
 #include "workbench/services/XmlDocument.h"
 
 #include <QTest>
@@ -29,6 +31,9 @@ QString qtext(std::u16string_view text)
 }
 
 const QString examplesFolder = QStringLiteral(VELMO_EXAMPLES_DIR);
+
+// The source of the mark in the error service's reports: no element reports under it.
+constexpr std::u16string_view kCauseMark = u"execution tests: causes from here";
 
 } // namespace
 
@@ -165,4 +170,24 @@ QStringList RunFixture::elementsDone() const
     for (const ComPtr<ITestElement>& element : setup->elementsDone())
         ids.append(QString::number(execution_test::testIdOf(element.get())));
     return ids;
+}
+
+void RunFixture::markCauses()
+{
+    ComPtr<workbench::ErrorService> errors = workbench::HostServiceInstances::instance<workbench::ErrorService>();
+    EXPECT_EQ(errors->ReportError(0, Bstr(kCauseMark).get(), Bstr(u"").get(), Bstr(u"").get()), S_OK);
+}
+
+QStringList RunFixture::causes(HRESULT code)
+{
+    const auto& reports = workbench::HostServiceInstances::instance<workbench::ErrorService>()->reports();
+    auto from = reports.end();
+    for (auto it = reports.begin(); it != reports.end(); ++it)
+        if (it->source == kCauseMark) from = it;
+    EXPECT_NE(from, reports.end()) << "markCauses() first";
+    QStringList found;
+    if (from == reports.end()) return found;
+    for (auto it = std::next(from); it != reports.end(); ++it)
+        if (it->number == code) found.append(qtext(it->source) + QStringLiteral(": ") + qtext(it->description));
+    return found;
 }

@@ -92,6 +92,12 @@ protected:
     // The test identifiers of the elements the setup was told were done, in order.
     QStringList elementsDone() const;
 
+    // The causes the plug-in reports to the host's error service: markCauses() notes where the
+    // test's own begin; causes(code) gives those of that code reported since, in order, as
+    // "<source>: <description>" ("VORN test 600: 1 of 2 tests was not measured").
+    static void markCauses();
+    static QStringList causes(HRESULT code);
+
     QTemporaryDir m_folder;
     std::optional<SimulatorProcess> m_tester;
     ComPtr<workbench::TestSetup> setup;

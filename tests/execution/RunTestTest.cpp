@@ -3,6 +3,7 @@
 #include "CauseRecordingSetup.h"
 #include "ExecutionTestSupport.h"
 #include "RunFixture.h"
+#include "ScopedEnvironment.h"
 #include "TesterHost.h"
 
 #include "platform/automation/Bstr.h"
@@ -15,6 +16,7 @@
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
 
 #include <QFile>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -443,43 +445,51 @@ const NoReadingCase noReadingCases[] = {
 INSTANTIATE_TEST_SUITE_P(Faults, NoReadingTest, ::testing::ValuesIn(noReadingCases),
                          [](const ::testing::TestParamInfo<NoReadingCase>& info) { return std::string(info.param.name); });
 
-TEST_F(TestRunTest, StopWhileTheSessionWaitsDiscardsTheNextReplyAndEndsTheSession)
+TEST_F(TestRunTest, StopWhileTheSessionWaitsSendsNoFurtherCommandAndEndsTheSession)
 {
     startTester();
     ComPtr<CVORNTestElement> test = newTest(610, u"mA");
-    // The person clicks Stop while the firmware version is shown: the tester's next reply, to
-    // STST, is discarded and the session ended.
+    // The person clicks Stop while the firmware version is shown, before the test is started:
+    // STST of the test is not sent, and the session is ended.
     int refreshes = 0;
     guide.hook = [&](const QString& call) {
         if (call == "RefreshMtiData" && ++refreshes == 2) {
             EXPECT_EQ(test->StopTest(), S_OK);
         }
     };
+    markCauses();
     runStandalone(*test);
 
-    EXPECT_EQ(received(4), (QStringList{"IREM", "STST,610,0", "STST,210,0", "EREM"}));
+    EXPECT_EQ(transmissions(3), (QStringList{"IREM", "STST,210,0", "EREM"}));
     EXPECT_EQ(recorded(test->interface<ITestElement>()).status, -1) << "no result was ever made";
     EXPECT_EQ(elementsDone(), QStringList{"610"});
-    EXPECT_FALSE(test->StopRequested()) << "the reply took the flag";
-    EXPECT_TRUE(prompts().isEmpty());
+    EXPECT_FALSE(test->StopRequested()) << "the stop took effect";
+    EXPECT_TRUE(prompts().isEmpty()) << "a stop is no tester fault";
+    EXPECT_EQ(causes(vorn::kCauseStopped),
+              QStringList{"VORN test 610: the test was stopped before the tester gave its reading"});
 }
 
 TEST_F(TestRunTest, StopDiscardsEvenAGoodResultOfALentSession)
 {
-    startTester();
+    // Scale 0.1: pause 350 ms, reply timeout 200 ms; the tester answers 120 ms after each
+    // command. Stop comes 40 ms after GRES went out, before its good reply.
+    ScopedEnvironment scale;
+    scale.set("VORN_TIME_SCALE", "0.1");
+    startTester({"--delay", "120"});
     ComPtr<CVORNTestElement> test = newTest(610, u"mA");
     giveResult(*test, CVORNResultData::Failed);
     ComPtr<CVORNInstrument> session = make<CVORNInstrument>();
     ASSERT_EQ(test->InitAutoRun(session.get(), link.get(), setup->interface<ITestSetup>()), S_OK);
-    // Heard after the test: Stop arrives once the test was started, before its result.
+    QTimer stop;
+    stop.setSingleShot(true);
+    stop.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&stop, &QTimer::timeout, [&] { EXPECT_EQ(test->StopTest(), S_OK); });
     CVORNInstrument::Subscription stopper = session->Subscribe({.ResultReceived = [&](LONG& state, SHORT) {
-        if (state == CVORNInstrument::csTestStarted) {
-            EXPECT_EQ(test->StopTest(), S_OK);
-        }
+        if (state == CVORNInstrument::csTestStarted) stop.start(350 + 40);
     }});
     EXPECT_EQ(test->RunTest(), S_OK);
 
-    EXPECT_EQ(received(5), wholeRun(610));
+    EXPECT_EQ(transmissions(5), wholeRun(610)) << "the reply to GRES came, and nothing was sent twice";
     const Recorded result = recorded(test->interface<ITestElement>());
     EXPECT_EQ(result.status, CVORNResultData::NotRun) << "reset, and the good result discarded";
     EXPECT_FALSE(result.value.has_value());

@@ -264,18 +264,21 @@ TEST_F(SequenceRunTest, SilentTesterAtTheSecondChildShowsOneMessageAndSendsNothi
     guide.hook = [&](const QString& call) {
         if (call == "ShowResult 610") ::kill(static_cast<pid_t>(m_tester->pid()), SIGSTOP);
     };
+    markCauses();
     runStandalone(*sequence);
     ::kill(static_cast<pid_t>(m_tester->pid()), SIGCONT);
     qunsetenv("VELMO_COMMS_TRACE");
 
     EXPECT_EQ(prompts().size(), 1);
+    EXPECT_EQ(causes(vorn::kCauseIncomplete), QStringList{"VORN test 600: 4 of 5 tests were not measured"});
     ASSERT_TRUE(QFile::exists(trace));
     EXPECT_EQ(SimulatorLog::texts(trace, "TX"), (QStringList{"IREM", "STST,610,0", "GRES,610,0", "STST,620,0", "STST,620,0", "STST,620,0"}))
         << "no end of session to a tester that does not answer";
     ITestContainer* top = sequence->interface<ITestContainer>();
     EXPECT_EQ(statusOf(top, 1), Status::Passed);
     EXPECT_EQ(statusOf(top, 2), kNoResult);
-    EXPECT_EQ(recorded(sequence->interface<ITestElement>()).status, Status::Passed) << "worked out from what ran";
+    EXPECT_EQ(recorded(sequence->interface<ITestElement>()).status, kNoResult)
+        << "worked out from what ran: no pass while tests were not measured";
     EXPECT_EQ(elementsDone(), (QStringList{"610", "620", "600"}));
     EXPECT_EQ(sequence->Session(), nullptr);
 }
@@ -306,19 +309,96 @@ TEST_F(SequenceRunTest, NestedSequenceKeepsTheLentSessionUnlessAChildStopped)
 TEST_F(SequenceRunTest, SilentTesterInsideANestedGroupEndsTheWholeRunWithOneMessage)
 {
     startTester();
+    // The causes known when each sequence is shown, which is before it is done.
+    QStringList causesWhenShown;
     guide.hook = [&](const QString& call) {
         if (call == "ShowResult 410") ::kill(static_cast<pid_t>(m_tester->pid()), SIGSTOP);
+        if (call == "ShowResult 400" || call == "ShowResult 600") causesWhenShown = causes(vorn::kCauseIncomplete);
     };
+    markCauses();
     runStandalone(*sequence);
     ::kill(static_cast<pid_t>(m_tester->pid()), SIGCONT);
 
     EXPECT_EQ(prompts().size(), 1) << "not once more for test 630";
+    const QStringList incomplete{"VORN test 400: 1 of 2 tests was not measured",
+                                 "VORN test 600: 2 of 5 tests were not measured"};
+    EXPECT_EQ(causes(vorn::kCauseIncomplete), incomplete);
+    EXPECT_EQ(causesWhenShown, incomplete);
     EXPECT_EQ(elementsDone(), (QStringList{"610", "620", "410", "420", "400", "600"}));
     ITestContainer* top = sequence->interface<ITestContainer>();
     EXPECT_EQ(statusOf(top, 4), kNoResult) << "630 did not run";
     EXPECT_EQ(statusOf(group->interface<ITestContainer>(), 1), Status::Passed);
-    EXPECT_EQ(recorded(group->interface<ITestElement>()).status, Status::Passed);
+    EXPECT_EQ(statusOf(group->interface<ITestContainer>(), 2), kNoResult) << "420 got no answer";
+    EXPECT_EQ(recorded(group->interface<ITestElement>()).status, kNoResult) << "no pass with 420 not measured";
+    EXPECT_EQ(recorded(sequence->interface<ITestElement>()).status, kNoResult);
     EXPECT_EQ(sequence->CurrentChild(), child(top, 3));
 }
+
+// A protective-earth sequence (the largest value of 410 and 420, its own high limit 50 mOhm)
+// against a tester that may hang up after the first test: whether it passes, fails or has no
+// result, and the cause it reports.
+struct EarthCase {
+    const char* name;
+    // The readings of 410 and 420 in Ohm (the children's own limit is 300 mOhm).
+    const char* earthLow;
+    const char* earthHigh;
+    // The tester hangs up after that many commands (0: never).
+    int hangUpAfter;
+    // The sequence inside a group of its own, beside test 610.
+    bool nested;
+    LONG status;
+    QStringList incomplete;
+};
+
+void PrintTo(const EarthCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class EarthSequenceTest : public RunFixture, public ::testing::WithParamInterface<EarthCase> {};
+
+TEST_P(EarthSequenceTest, PassesOnlyWithEveryTestMeasured)
+{
+    const EarthCase& c = GetParam();
+    QStringList options{"--reading", QStringLiteral("410=%1,0,Ohm").arg(c.earthLow), "--reading",
+                        QStringLiteral("420=%1,0,Ohm").arg(c.earthHigh)};
+    if (c.hangUpAfter > 0) options << "--hangup-after" << QString::number(c.hangUpAfter);
+    startTester(options);
+    ComPtr<CVORNSequence> earth = newSequence(400);
+    earth->ConfigurationData()->SetValueFilter(CVORNTestConfiguration::MaximumValue);
+    giveOwnLimit(earth->interface<ITestElement>(), 50);
+    for (LONG id : {410, 420})
+        ASSERT_EQ(earth->Add(newTest(id, u"mOhm")->interface<ITestElement>(), nullptr, 1), S_OK);
+    ComPtr<CVORNSequence> performed = earth;
+    if (c.nested) {
+        performed = newSequence(600);
+        ASSERT_EQ(performed->Add(earth->interface<ITestElement>(), nullptr, 1), S_OK);
+        ASSERT_EQ(performed->Add(newTest(610, u"uA")->interface<ITestElement>(), nullptr, 1), S_OK);
+    }
+    markCauses();
+    runStandalone(*performed);
+
+    ITestContainer* tests = earth->interface<ITestContainer>();
+    EXPECT_EQ(recorded(execution_test::itemOf(tests, 1).get()).status, Status::Passed);
+    EXPECT_EQ(recorded(execution_test::itemOf(tests, 2).get()).status,
+              c.hangUpAfter > 0 ? kNoResult : Status::Passed);
+    EXPECT_EQ(recorded(performed->interface<ITestElement>()).status, c.status);
+    EXPECT_EQ(causes(vorn::kCauseIncomplete), c.incomplete);
+    EXPECT_EQ(prompts().size(), c.hangUpAfter > 0 ? 1 : 0) << "the tester that hung up, once";
+    EXPECT_EQ(elementsDone().last(), QString::number(c.nested ? 600 : 400));
+}
+
+const EarthCase earthCases[] = {
+    {"both_pass_but_the_largest_exceeds_the_own_limit", "0.073", "0.040", 0, false, Status::Failed, {}},
+    {"both_pass_within_the_own_limit", "0.040", "0.030", 0, false, Status::Passed, {}},
+    {"hang_up_after_the_first_test_leaves_no_result", "0.040", "0.030", 3, false, kNoResult,
+     {"VORN test 400: 1 of 2 tests was not measured"}},
+    {"hang_up_after_a_first_test_over_the_own_limit_stays_failed", "0.073", "0.030", 3, false, Status::Failed, {}},
+    {"hang_up_in_a_nested_group_leaves_neither_a_result", "0.040", "0.030", 3, true, kNoResult,
+     {"VORN test 400: 1 of 2 tests was not measured", "VORN test 600: 2 of 3 tests were not measured"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Earth, EarthSequenceTest, ::testing::ValuesIn(earthCases),
+                         [](const ::testing::TestParamInfo<EarthCase>& info) { return std::string(info.param.name); });
 
 } // namespace

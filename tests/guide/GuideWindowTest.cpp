@@ -87,7 +87,7 @@ TEST_F(GuideWindowTest, AfterARunTheToolbarShowsTheResultsStatus)
     }
 }
 
-TEST_F(GuideWindowTest, StopDuringARunTakesEffectAtTheTestersNextReply)
+TEST_F(GuideWindowTest, StopDuringARunSendsNoFurtherCommandOfTheTest)
 {
     startTester();
     const auto test = newTest(410);
@@ -120,8 +120,14 @@ TEST_F(GuideWindowTest, StopDuringARunTakesEffectAtTheTestersNextReply)
     EXPECT_FALSE(stopEnabled) << "the window does not enable stop again itself";
     EXPECT_EQ(runStateAfter, 0) << "a stopped run records nothing";
     EXPECT_EQ(statusOf(element(test.get())), 0);
-    EXPECT_EQ(received().filter(QStringLiteral("GRES")).size(), 0);
-    EXPECT_EQ(received().back(), QStringLiteral("EREM"));
+    // Stopped in the pause before the first command nothing goes out; stopped while the tester
+    // was asked for its identity, its answer ends the session.
+    const QStringList words = received();
+    EXPECT_TRUE(words.filter(QStringLiteral("STST,410")).isEmpty()) << words.join(' ').toStdString();
+    EXPECT_TRUE(words.filter(QStringLiteral("GRES")).isEmpty());
+    if (!words.isEmpty()) {
+        EXPECT_EQ(words.back(), QStringLiteral("EREM"));
+    }
 }
 
 TEST_F(GuideWindowTest, TheRunCommandWhileARunIsInProgress)
@@ -151,7 +157,12 @@ TEST_F(GuideWindowTest, TheRunCommandWhileARunIsInProgress)
         perform(element(test.get()));
         EXPECT_EQ(text, c.stops ? QStringLiteral("Stopping safety test. Please wait...")
                                 : QStringLiteral("Performing safety test. Please wait..."));
-        EXPECT_EQ(received().filter(QStringLiteral("IREM")).size(), 1) << "a second run never starts";
+        // Stopped, the run may end before its first command went out.
+        const qsizetype asked = received().filter(QStringLiteral("IREM")).size();
+        EXPECT_LE(asked, 1) << "a second run never starts";
+        if (!c.stops) {
+            EXPECT_EQ(asked, 1);
+        }
         EXPECT_EQ(statusOf(element(test.get())), c.stops ? 0 : 1);
         m_script.reset();
     }
@@ -202,7 +213,11 @@ TEST_F(GuideWindowTest, ClosingTheWindowDuringARunEndsTheRunAndTheSession)
     EXPECT_EQ(test->get_Stopped(&stopped), S_OK);
     EXPECT_NE(stopped, VARIANT_FALSE);
     EXPECT_FALSE(QApplication::activeModalWidget());
-    EXPECT_EQ(received().back(), QStringLiteral("EREM"));
+    const QStringList words = received();
+    EXPECT_TRUE(words.filter(QStringLiteral("STST,410")).isEmpty()) << words.join(' ').toStdString();
+    if (!words.isEmpty()) {
+        EXPECT_EQ(words.back(), QStringLiteral("EREM"));
+    }
     EXPECT_EQ(m_setup->nextStep(), 0);
 }
 
@@ -235,9 +250,12 @@ TEST_F(GuideWindowTest, AbortConfirmedDuringARunEndsTheSessionAndTheGuide)
         EXPECT_EQ(m_script.shownCount("FPretestPrompt"), 0) << "an abort is no tester fault";
         const QStringList words = received();
         EXPECT_TRUE(words.filter(QStringLiteral("GRES")).isEmpty());
-        // The command on its way still goes out; its reply ends the session.
-        ASSERT_FALSE(words.isEmpty());
-        EXPECT_EQ(words.back(), QStringLiteral("EREM")) << words.join(' ').toStdString();
+        // Aborted before the tester was asked anything, nothing goes out; once it was, the end
+        // of the session does. (Which command the abort comes before: GuidedPerformanceTest.)
+        if (c.afterIdentity || !words.isEmpty()) {
+            ASSERT_FALSE(words.isEmpty());
+            EXPECT_EQ(words.mid(words.size() - 2), (QStringList{"STST,210,0", "EREM"})) << words.join(' ').toStdString();
+        }
         m_script.reset();
     }
 }

@@ -1,6 +1,14 @@
 // Performing tests and sequences in the test guide window against the simulator, driven through
 // the toolbar's and the prompts' buttons as a person drives them.
 #include "GuideFixture.h"
+#include "ScopedEnvironment.h"
+#include "SimulatorLog.h"
+
+#include "velmoVORN/instrument/CVORNData.h"
+#include "velmoVORN/plugin/VORNConstants.h"
+#include "workbench/framework/ServiceRecord.h"
+#include "workbench/services/ErrorService.h"
+#include "workbench/services/HostServiceInstances.h"
 
 #include "velmoVORN/testdata/CVORNResultData.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
@@ -12,6 +20,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <ostream>
+
 namespace {
 
 using workbench::CommandBar;
@@ -20,6 +30,19 @@ bool offered(QWidget* window, int id)
 {
     QPushButton* button = GuideFixture::command(window, id);
     return button && !button->isHidden();
+}
+
+// The letter of the service record of the element's result; nothing without a record.
+std::optional<QString> serviceLetterOf(ITestElement* element)
+{
+    ComPtr<IResultData> result;
+    if (FAILED(element->get_Result(result.put())) || !result) return std::nullopt;
+    ComPtr<IServiceRecord> record;
+    EXPECT_EQ(result->get_ServiceRecord(record.put()), S_OK);
+    const ComPtr<workbench::ServiceRecord> own = query_class<workbench::ServiceRecord>(record.get());
+    if (!own) return std::nullopt;
+    const std::u16string letter = own->letter();
+    return QString::fromUtf16(letter.data(), static_cast<qsizetype>(letter.size()));
 }
 
 class GuidedPerformanceTest : public GuideFixture {};
@@ -135,13 +158,15 @@ TEST_F(GuidedPerformanceTest, AbortAsksFirstAndOnYesEndsTheTestOrSequence)
         } else {
             performed = ComPtr<ITestElement>(element(test.get()));
         }
-        // A result that was there before, to see what the abort does to it.
+        // A pass that was there before, with its service record, to see what the abort does to it.
         ComPtr<CVORNResultData> earlier = make<CVORNResultData>();
         earlier->SetStatus(1);
         if (c.sequence)
             ASSERT_EQ(sequence->Base()->putref_Result(earlier.get()), S_OK);
         else
             ASSERT_EQ(test->Base()->putref_Result(earlier.get()), S_OK);
+        earlier->BuildServiceRecord(performed.get());
+        ASSERT_EQ(serviceLetterOf(performed.get()), QStringLiteral("P"));
 
         QWidget* promptOwner = reinterpret_cast<QWidget*>(1);
         QWidget* guideWindow = nullptr;
@@ -165,6 +190,9 @@ TEST_F(GuidedPerformanceTest, AbortAsksFirstAndOnYesEndsTheTestOrSequence)
         }
         perform(performed.get());
         EXPECT_EQ(statusOf(performed.get()), c.status);
+        // Neither an aborted test nor a sequence counted as not run keeps a service record.
+        EXPECT_EQ(serviceLetterOf(performed.get()),
+                  c.answer == Qt::Key_Y ? std::nullopt : std::optional<QString>(QStringLiteral("P")));
         EXPECT_EQ(m_setup->nextStep(), c.nextStep);
         EXPECT_EQ(promptOwner, c.sequence ? nullptr : guideWindow)
             << "a test asks over its guide, a sequence without an owner";
@@ -302,6 +330,80 @@ TEST_F(GuidedPerformanceTest, ASequenceAbortedDuringItsRunStopsAtItsCurrentChild
     EXPECT_EQ(words.back(), QStringLiteral("EREM"));
     EXPECT_EQ(m_script.shownCount("FPretestPrompt"), 0);
 }
+
+// A single test aborted in its own guide while it runs: after the operator's yes the tester hears
+// no command of the test, only the end of the session (STST 210, then EREM), at once, also when it
+// no longer answers; the port is closed and the test is aborted, without a service record.
+struct RunningAbortCase {
+    const char* name;
+    QStringList tester;
+    // The tester's pauses and timeouts scaled: long enough for a person to answer in the pause.
+    const char* timeScale;
+    // Abort is clicked once the test was started (STST sent); else once the identity was taken,
+    // in the pause before STST.
+    bool afterStart;
+    // What the tester received before the yes, and after it, each command once.
+    QStringList before;
+    QStringList after;
+};
+
+void PrintTo(const RunningAbortCase& c, std::ostream* out) { *out << c.name; }
+
+class RunningAbortTest : public GuideFixture, public ::testing::WithParamInterface<RunningAbortCase> {};
+
+TEST_P(RunningAbortTest, NoCommandOfTheTestAfterTheYesAndTheSessionEndsAtOnce)
+{
+    const RunningAbortCase& c = GetParam();
+    ScopedEnvironment environment;
+    environment.set("VORN_TIME_SCALE", c.timeScale);
+    const QString trace = m_folder.filePath(QStringLiteral("comms.trace"));
+    environment.set("VELMO_COMMS_TRACE", trace.toLocal8Bit());
+    startTester(c.tester);
+    TesterData().FirmwareVersion(u"");
+    const auto test = newTest(610);
+    const auto& reports = workbench::HostServiceInstances::instance<workbench::ErrorService>()->reports();
+    const std::size_t reportsBefore = reports.size();
+    double confirmed = 0;
+    m_script.then("FTestGuide", [](QWidget* w) { ModalScript::click(w, "cmd202"); })
+        .then(
+            "FTestGuide", [](QWidget* w) { ModalScript::click(w, "cmd101"); },
+            [&](QWidget* w) {
+                if (!guide(w)->Busy()) return false;
+                return c.afterStart ? received().contains(QStringLiteral("STST,610,0"))
+                                    : TesterData().FirmwareVersion() == u"1.00";
+            })
+        .then("FYesNoPrompt", [&](QWidget* w) {
+            confirmed = monotonicSeconds();
+            QTest::keyClick(w, Qt::Key_Y);
+        });
+    perform(element(test.get()));
+
+    QStringList before;
+    QStringList after;
+    for (const SimulatorLogLine& line : SimulatorLog::ofKind(SimulatorLog::read(m_tester->logFile()), "RX"))
+        (line.time < confirmed ? before : after).append(line.text);
+    EXPECT_EQ(SimulatorLog::withoutRepeats(before), c.before);
+    EXPECT_EQ(SimulatorLog::withoutRepeats(after), c.after) << after.join(' ').toStdString();
+    EXPECT_EQ(SimulatorLog::texts(trace, "CLOSE").size(), 1) << "the port is closed";
+    EXPECT_EQ(statusOf(element(test.get())), 4);
+    EXPECT_EQ(serviceLetterOf(element(test.get())), std::nullopt) << "no \"P\" for an aborted test";
+    EXPECT_EQ(m_setup->nextStep(), 2);
+    EXPECT_EQ(m_script.shownCount("FPretestPrompt"), 0) << "an abort is no tester fault";
+    EXPECT_EQ(test->Session(), nullptr);
+    ASSERT_EQ(m_setup->elementsDone().size(), 1u);
+    ASSERT_GT(reports.size(), reportsBefore);
+    EXPECT_EQ(reports.back().number, vorn::kCauseStopped);
+    EXPECT_EQ(reports.back().source, u"VORN test 610");
+}
+
+const RunningAbortCase runningAbortCases[] = {
+    {"in_the_pause_before_the_test_is_started", {}, "0.1", false, {"IREM"}, {"STST,210,0", "EREM"}},
+    {"while_a_silent_tester_is_asked_to_start_it", {"--silent-word", "STST", "--silent-word", "EREM"}, "0.03", true,
+     {"IREM", "STST,610,0"}, {"STST,210,0", "EREM"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Aborts, RunningAbortTest, ::testing::ValuesIn(runningAbortCases),
+                         [](const ::testing::TestParamInfo<RunningAbortCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GuidedPerformanceTest, OnAWindowSystemTheGuideIsAModalWindowCarryingTheHostsControls)
 {

@@ -853,6 +853,35 @@ TEST_F(RunCommandTest, ARunOfOneTestSaysSoAndMakesItsPictureFolder)
     EXPECT_TRUE(QFileInfo::exists(path("shots/new/report-1.png")));
 }
 
+TEST_F(RunCommandTest, AGroupWhoseTesterHangsUpAfterItsFirstTestIsNoPass)
+{
+    // The five tests take five commands each; the group's session asks for the identity, then its
+    // first test is started and read (commands 26 to 28), and the line dies.
+    QFile shipped(scenario(QStringLiteral("class1-pass.scn")));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QString tester = writeFile(QStringLiteral("hangup.scn"), shipped.readAll() + "\nhangup-after 28\n");
+    ASSERT_EQ(velmo({"create", "2200", "--out", path("group.xml")}).code, 0);
+    QString group = readFile(path("group.xml"));
+    group = group.mid(group.indexOf(QStringLiteral("<Sequence")));
+    QString text = readFile(procedure(QStringLiteral("class2-b-stepwise.xml")));
+    text.replace(QStringLiteral("</Procedure>"), group + QStringLiteral("</Procedure>"));
+    const QString file = writeFile(QStringLiteral("grouped.xml"), text.toUtf8());
+    const CommandRun run = velmo(runArguments(file, QStringLiteral("auto"), tester));
+    EXPECT_NE(run.code, 0) << run.output.toStdString() << run.error.toStdString();
+
+    const std::vector<workbench::ResultRow> rows = loadResults(path("grouped.results.xml"));
+    ASSERT_EQ(rows.size(), 9u);
+    ASSERT_TRUE(rows[5].sequence);
+    EXPECT_EQ(rows[5].outcome, workbench::Outcome::NotRun) << "two of its three tests were not measured";
+    // A group made without limits records its readings, judged by none.
+    const bool limited = group.contains(QStringLiteral("<ExpectedResult>"));
+    EXPECT_EQ(rows[6].outcome, limited ? workbench::Outcome::Passed : workbench::Outcome::Recorded)
+        << "the measured test is stored with the group";
+    EXPECT_EQ(rows[7].outcome, workbench::Outcome::NotRun);
+    EXPECT_EQ(rows[8].outcome, workbench::Outcome::NotRun);
+    EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX IREM")), 6);
+}
+
 TEST_F(RunCommandTest, HelpNamesEveryOption)
 {
     const CommandRun run = velmo({"run", "--help"});

@@ -11,6 +11,7 @@
 #include "velmoVORN/testdata/RecordSupport.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -55,6 +56,59 @@ LONG childStatus(ITestElement* element)
     if (FAILED(element->get_Result(result.put())) || !result || FAILED(result->get_Status(&status)))
         return CVORNResultData::NotRun;
     return status;
+}
+
+// A status that settles a test: a reading judged, or not applicable (by the operator or because
+// the tester cannot measure it).
+constexpr bool isSettled(LONG status)
+{
+    return status == CVORNResultData::Passed || status == CVORNResultData::Failed ||
+           status == CVORNResultData::NotApplicable;
+}
+
+// Counts the VORN tests of element (itself, or those below it when it is a VORN sequence, at any
+// depth) and those of them without a settled status. Elements that are no VORN test or sequence
+// are passed over, as the run loop passes over them.
+void countTests(ITestElement* element, CVORNSequence::TestCount& count)
+{
+    ComPtr<IVORNTest> test;
+    if (FAILED(element->QueryInterface(IVORNTest::iid, test.put_void())) || !test) return;
+    ComPtr<ITestContainer> container;
+    if (SUCCEEDED(element->QueryInterface(ITestContainer::iid, container.put_void())) && container) {
+        LONG children = 0;
+        if (FAILED(container->get_Count(&children))) return;
+        for (LONG index = 1; index <= children; ++index) {
+            ComPtr<ITestElement> child;
+            if (SUCCEEDED(container->get_item(index, child.put())) && child) countTests(child.get(), count);
+        }
+        return;
+    }
+    ++count.tests;
+    if (!isSettled(childStatus(element))) ++count.unmeasured;
+}
+
+// True when an element below container (at any depth) has a result with a status other than 0.
+bool holdsResults(ITestElement* container)
+{
+    ComPtr<ITestContainer> children;
+    if (FAILED(container->QueryInterface(ITestContainer::iid, children.put_void())) || !children) return false;
+    LONG count = 0;
+    if (FAILED(children->get_Count(&count))) return false;
+    for (LONG index = 1; index <= count; ++index) {
+        ComPtr<ITestElement> child;
+        if (FAILED(children->get_item(index, child.put())) || !child) continue;
+        if (childStatus(child.get()) != CVORNResultData::NotRun || holdsResults(child.get())) return true;
+    }
+    return false;
+}
+
+// "2 of 3 tests were not measured", "1 of 2 tests was not measured".
+std::u16string unmeasuredText(const CVORNSequence::TestCount& count)
+{
+    const std::string text = std::to_string(count.unmeasured) + " of " + std::to_string(count.tests) +
+                             (count.tests == 1 ? " test " : " tests ") + (count.unmeasured == 1 ? "was" : "were") +
+                             " not measured";
+    return std::u16string(text.begin(), text.end());
 }
 
 } // namespace
@@ -188,7 +242,10 @@ HRESULT CVORNSequence::Save(IXmlDocument* ixdOwner, LONG lSaveMode, IXmlElement*
         ComPtr<IResultData> result;
         RETURN_IF_FAILED(m_base->get_Result(result.put()));
         LONG status = CVORNResultData::NotRun;
-        if (!result || FAILED(result->get_Status(&status)) || status == CVORNResultData::NotRun) return S_OK;
+        if (!result || FAILED(result->get_Status(&status))) status = CVORNResultData::NotRun;
+        // A sequence left without a result by a test that was not measured still carries the
+        // results of the tests that were.
+        if (status == CVORNResultData::NotRun && !holdsResults(self())) return S_OK;
     }
     return m_base->Save(ixdOwner, lSaveMode, pVal);
 }
@@ -275,6 +332,7 @@ HRESULT CVORNSequence::RunTest()
         if (runChildren() && !m_standalone) dropSession();
 
         if (m_stopRequested) {
+            reportCause(vorn::kCauseStopped, u"the sequence was stopped: " + unmeasuredText(testCount()));
             resetResult();
         } else {
             workOutResult();
@@ -376,7 +434,27 @@ void CVORNSequence::workOutResult()
     const ComPtr<CVORNMeasurement> measurement = make<CVORNMeasurement>();
     result->SetMeasurement(measurement.get());
     measurement->AddValue(value, u"", u"", CVORNMeasurement::NoLimitKey);
-    measurement->SetStatus(sequenceStatus(filter, value, *measurement));
+    LONG status = sequenceStatus(filter, value, *measurement);
+    // Only a failure stands without every test: a pass or not applicable needs them all settled.
+    if (const TestCount count = testCount(); status != CVORNResultData::Failed && count.unmeasured > 0) {
+        status = CVORNResultData::NotRun;
+        reportCause(vorn::kCauseIncomplete, unmeasuredText(count));
+    }
+    measurement->SetStatus(status);
     result->SetStatus(measurement->Status());
     if (result->Status() == CVORNResultData::NotRun) removeResult();
+}
+
+CVORNSequence::TestCount CVORNSequence::testCount() const
+{
+    TestCount count;
+    const LONG children = childCount();
+    for (LONG index = 1; index <= children; ++index)
+        if (const ComPtr<ITestElement> element = child(index)) countTests(element.get(), count);
+    return count;
+}
+
+void CVORNSequence::reportCause(HRESULT cause, const std::u16string& description)
+{
+    element_support::reportCause(element_support::testIdOf(m_base.get()), cause, description, ClassName);
 }

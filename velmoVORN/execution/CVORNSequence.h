@@ -13,9 +13,12 @@
 // and setup (InitAutoRun, RunTest, Stopped, ResetAutoRun); the loop ends at a child that reports
 // Stopped or at a stop request. A lent session is let go after a child stopped, so that a nested
 // sequence reports Stopped then and its parent's loop ends too. The sequence does not hear its
-// session's events. Its own result
-// then holds one measurement with the sequence's value (by the configuration's value filter) and
-// its status, judged against its own limits and from its children's statuses.
+// session's events. Its own result then holds one measurement with the sequence's value (by the
+// configuration's value filter) and its status, judged against its own limits and from its
+// children's statuses. It passes (or is not applicable) only when every VORN test below it has a
+// settled status; with a test left unmeasured (a tester that stopped answering half-way) it keeps
+// only a failure, else it has no result and reports the cause (incomplete) before ElementDone. A
+// stopped sequence reports its stop the same way.
 //
 // Children hold no reference to their parent. Before the sequence lets go of its base it clears
 // the parent link of every child that still names it, and the owner links of its records.
@@ -69,8 +72,9 @@ public:
     // An element named exactly "ResultItem" first gives the base a fresh result; after the base
     // has loaded, every child's parent is this sequence.
     HRESULT STDMETHODCALLTYPE Load(IXmlElement* ixeIn, ILog* iprLog) override;
-    // With SaveModeResultsOnly set, saves only a sequence whose result has a status other than 0
-    // (else null, nothing saved); without it always saves. A failing base call is passed on.
+    // With SaveModeResultsOnly set, saves only a sequence whose result has a status other than 0,
+    // or below which an element has one (else null, nothing saved); without it always saves. A
+    // failing base call is passed on.
     HRESULT STDMETHODCALLTYPE Save(IXmlDocument* ixdOwner, LONG lSaveMode, IXmlElement** pVal) override;
     // Forwarded only when the filter enables printing and the sequence has a result.
     HRESULT STDMETHODCALLTYPE PrintReport(IReport* iarReport, ITestSetup* itsSetup) override;
@@ -92,6 +96,13 @@ public:
 
     // IRecordOwner
     bool ownerIsSequence() noexcept override { return true; }
+
+    // The VORN tests below the sequence, at any depth, and those of them without a settled
+    // status (passed, failed, not applicable).
+    struct TestCount {
+        LONG tests = 0;
+        LONG unmeasured = 0;
+    };
 
     // Internal operations.
     // The child the run loop is at; kept after the loop stops early.
@@ -118,6 +129,9 @@ private:
     // largest or smallest value, or empty.
     Variant sequenceValue(LONG valueFilter) const;
     LONG sequenceStatus(LONG valueFilter, const Variant& value, CVORNMeasurement& measurement);
+    TestCount testCount() const;
+    // Tells the host's error service why the sequence has no result (before its ElementDone).
+    void reportCause(HRESULT cause, const std::u16string& description);
     LONG valueFilter() const noexcept;
 
     // The child being run by the run loop; kept after the loop stops early.

@@ -226,6 +226,7 @@ HRESULT CVORNTestElement::RunTest()
         const LONG testId = element_support::testIdOf(m_base.get());
         const auto testNo = static_cast<std::int16_t>(testId);
         const std::int16_t lead = leadCode(options(), testId);
+        m_stopped = false;
         if (m_session && m_session->PortNumber() == 0) m_session->OpenPort();
         if (m_session && m_session->PortNumber() > 0) {
             // The replies are handled inside, by the session's events; a handler may drop the
@@ -239,6 +240,14 @@ HRESULT CVORNTestElement::RunTest()
             dropSession();
             if (portMissing) reportNoPort();
         }
+        // A stop that no reply took (it came after the last one, or the session was ended at
+        // once) takes effect now.
+        if (m_stopRequested) {
+            m_stopRequested = false;
+            m_stopped = true;
+            endSession();
+        }
+        if (m_stopped) reportStopped();
 
         elementDone();
         if (m_standalone) endSession();
@@ -248,7 +257,18 @@ HRESULT CVORNTestElement::RunTest()
 HRESULT CVORNTestElement::StopTest()
 {
     m_stopRequested = true;
+    // No further command of the run goes out: the stop takes effect at the reply to a command
+    // already sent, else at once.
+    if (m_session) m_session->StopRun();
     return S_OK;
+}
+
+void CVORNTestElement::reportStopped()
+{
+    const ComPtr<CVORNResultData> result = ResultData();
+    const LONG status = result ? result->Status() : CVORNResultData::NotRun;
+    if (status != CVORNResultData::NotRun && status != CVORNResultData::Aborted) return;
+    reportCause(vorn::kCauseStopped, u"the test was stopped before the tester gave its reading");
 }
 
 std::optional<CVORNInstrument::Handlers> CVORNTestElement::sessionHandlers()
@@ -271,6 +291,7 @@ void CVORNTestElement::mVTI_ResultReceived(LONG ecsCommsState, SHORT iTestNo)
     const ComPtr<CVORNTestElement> keepAlive = selfRef();
     if (m_stopRequested) {
         m_stopRequested = false;
+        m_stopped = true;
         endSession();
         return;
     }

@@ -11,7 +11,7 @@
 // the session's events (mVTI_GotMtiData, mVTI_ResultReceived) inside that call: the identity and
 // firmware version go to the shared tester data, a result is recorded and judged, a tester that
 // does not answer or does not support the test is shown in the pretest prompt. A stop request
-// discards the next reply and ends the session.
+// sends no further command, discards the reply to one already sent and ends the session.
 //
 // A pass needs the tester's own reading for this test and lead: a finite number with its unit,
 // judged in the unit of the limits. A reply without one records nothing (the result stays not
@@ -99,7 +99,10 @@ public:
     // reading taken through the session (a new one when standalone, ended afterwards), recorded
     // and judged; the setup told ElementDone. Returns when every reply has been handled.
     HRESULT STDMETHODCALLTYPE RunTest() override;
-    // Sets stop requested: the next reply of the tester is discarded and the session ended.
+    // Sets stop requested and holds the session's run (no further command goes out): the reply
+    // to a command already sent is discarded and the session ended; without one the session is
+    // ended when the session's run call returns. A test stopped without a result reports the
+    // cause (stopped) before it tells the setup ElementDone.
     HRESULT STDMETHODCALLTYPE StopTest() override;
 
     // IRecordOwner
@@ -142,7 +145,12 @@ private:
     void reportNotSupported(const CVORNInstrument::Exchange& exchange);
     void reportWrongReply(const CVORNInstrument::Exchange& exchange);
     void reportErrorReply(const CVORNInstrument::Exchange& exchange);
+    // The cause of a run that a stop ended without a result (status 0 or 4).
+    void reportStopped();
     // The pretest prompt with text, tagged "CommsError"; returns when the user closed it.
     static void showCommsError(const std::u16string& text);
     std::u16string notSupportedText() const;
+
+    // The stop took effect in the current run.
+    bool m_stopped = false;
 };

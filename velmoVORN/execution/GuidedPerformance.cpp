@@ -166,15 +166,20 @@ HRESULT GuidedPerformance::AbortTest(Element& element)
     askAbortQuestion(element, !isSequence<Element>);
     if (element.PromptAnswer() != kAnswerYes) return S_OK;
     if (element.Session()) {
-        // A run waits for the tester further down the stack: ending the session inside that wait
-        // would take the waiting run's clock and leave it waiting for ever. Stopped instead, the
-        // run ends the session at the tester's next reply.
+        // A run waits for the tester further down the stack. It sends nothing more either way. A
+        // test in its own guide ends the session here, inside that wait (each wait keeps its own
+        // clock), and the wait ends with it; a sequence's child ends it at the reply to a command
+        // already sent, else when its run call returns.
         ignore_failure(element.StopTest());
+        if (!isSequence<Element> && element.Standalone()) element.endSession();
     } else {
         element.endSession();
     }
-    if (const ComPtr<CVORNResultData> result = element.ResultData())
+    if (const ComPtr<CVORNResultData> result = element.ResultData()) {
         result->SetStatus(isSequence<Element> ? kStatusNotRun : kStatusAborted);
+        // Neither status keeps a service record: no letter of an earlier pass stays behind.
+        ignore_failure(guarded([&] { result->BuildServiceRecord(element.template interface<ITestElement>()); }));
+    }
     hideGuide(element);
     setNextStep(element, StepAbort);
     return S_OK;

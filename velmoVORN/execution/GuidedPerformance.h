@@ -8,8 +8,11 @@
 // status 4, an aborted sequence status 0 (not run). The abort question of a test has the test's
 // guide window as owner, that of a sequence none; the answer is cleared before the question is
 // asked, so that a prompt closed without an answer never takes an earlier yes for this one. An
-// abort confirmed while a run waits for the tester stops the run, which ends the session at the
-// tester's next reply; the result, the guide and the next step are set at once.
+// abort confirmed while a run waits for the tester stops the run: no command of the run goes out
+// any more. A test in its own guide ends the session at once (its end, STST 210 and EREM, is sent
+// from inside the run's wait, which then ends); a sequence's current child ends it at the reply to
+// a command already sent, else when its run call returns. The result (without a service record),
+// the guide and the next step are set at once.
 //
 // Every step goes on after a failing one: an element without a result, guide window, setup or
 // session skips what needs it.

@@ -181,23 +181,26 @@ void CVORNInstrument::RunTest(std::int16_t iTestNo, std::int16_t iLeadCode)
     const TestParameters parameters{iTestNo, iLeadCode};
 
     LONG state = csRemoteEntered;
-    if (!m_inRemoteMode) state = SendCommand(cmdIrem, std::nullopt);
+    if (!m_inRemoteMode) state = SendCommand(cmdIrem, std::nullopt, Sender::Run);
     if (!m_inRemoteMode || state != csRemoteEntered) return;
-    state = SendCommand(cmdStst, parameters);
-    if (m_inRemoteMode && state == csTestStarted) SendCommand(cmdGres, parameters);
+    state = SendCommand(cmdStst, parameters, Sender::Run);
+    if (m_inRemoteMode && state == csTestStarted) SendCommand(cmdGres, parameters, Sender::Run);
 }
 
 void CVORNInstrument::EndSession()
 {
     const ComPtr<CVORNInstrument> self = selfRef();
-    if (m_inRemoteMode) {
-        SendCommand(cmdStst, TestParameters{EndSessionTestNo, 0});
-        SendCommand(cmdErem, std::nullopt);
+    // Ended while the answer to IREM is awaited (an abort in that wait), the tester may be in
+    // remote mode already: it is told the end as well.
+    if (m_inRemoteMode || m_awaitingRemote) {
+        SendCommand(cmdStst, TestParameters{EndSessionTestNo, 0}, Sender::End);
+        SendCommand(cmdErem, std::nullopt, Sender::End);
     } else {
         RaiseMessageSent(csNotInRemote, 0, 0);
     }
     ClosePort();
     m_inRemoteMode = false;
+    m_closed = true;
 }
 
 Variant CVORNInstrument::ReplyData(std::int16_t iIndex) const
@@ -214,7 +217,7 @@ std::u16string CVORNInstrument::IdentityText(const Variant& item)
     return text;
 }
 
-LONG CVORNInstrument::SendCommand(const Command& command, std::optional<TestParameters> parameters)
+LONG CVORNInstrument::SendCommand(const Command& command, std::optional<TestParameters> parameters, Sender sender)
 {
     const ComPtr<CVORNInstrument> self = selfRef();
     m_exchange = Exchange{};
@@ -228,7 +231,7 @@ LONG CVORNInstrument::SendCommand(const Command& command, std::optional<TestPara
     m_exchange.expectedReply = std::u16string(command.reply);
     LONG state = csErrorReply;
     for (int attempt = 0;;) {
-        if (const std::optional<LONG> result = Transmit(command, parameters)) {
+        if (const std::optional<LONG> result = Transmit(command, parameters, sender)) {
             state = *result;
             break;
         }
@@ -241,18 +244,27 @@ LONG CVORNInstrument::SendCommand(const Command& command, std::optional<TestPara
     return RaiseResultReceived(state, parameters ? parameters->testNo : SHORT{0});
 }
 
-std::optional<LONG> CVORNInstrument::Transmit(const Command& command, const std::optional<TestParameters>& parameters)
+std::optional<LONG> CVORNInstrument::Transmit(const Command& command, const std::optional<TestParameters>& parameters,
+                                              Sender sender)
 {
+    // Not sent: the exchange ends as one without a reply. Remote mode stays as it was, so that the
+    // end of the session leaves it.
+    if (Withheld(sender)) return csNoReply;
     std::vector<std::u16string> texts;
     if (parameters) texts = {automation::toUtf16(std::to_string(parameters->testNo)), automation::toUtf16(std::to_string(parameters->leadCode))};
     Variant parameterTexts = parameterArray(texts);
 
     ComPtr<ICommMessage> message;
     if (m_port) ignore_failure(m_port->CreateMessage(Bstr(command.word).get(), parameterTexts.get(), message.put()));
-    PauseBeforeTransmission();
+    PauseBeforeTransmission(sender);
+    if (Withheld(sender)) return csNoReply;
     if (m_port) ignore_failure(m_port->Send(message.get()));
     ++m_exchange.transmissions;
+    m_awaitingRemote = command.word == cmdIrem.word;
     WaitForReply();
+    m_awaitingRemote = false;
+    // Ended meanwhile: whatever came is no reply of this session any more.
+    if (sender == Sender::Run && m_closed) return csNoReply;
 
     if (MessageCount() >= 1) {
         ComPtr<ICommMessage> reply;
@@ -304,7 +316,7 @@ bool CVORNInstrument::EchoesParameters(const TestParameters& parameters, ICommMe
     return false;
 }
 
-void CVORNInstrument::PauseBeforeTransmission()
+void CVORNInstrument::PauseBeforeTransmission(Sender sender)
 {
     const auto pause = std::chrono::milliseconds(mfrmClock->scaledInterval(PauseBeforeSend));
     const auto now = std::chrono::steady_clock::now();
@@ -315,7 +327,7 @@ void CVORNInstrument::PauseBeforeTransmission()
     if (m_port)
         if (const std::optional<CVORNData::Instant> last = TesterData().LastExchange(m_portNumber))
             if (*last <= now && now - *last < pause) from = *last;
-    WaitUntil(QDeadlineTimer(from + pause, Qt::PreciseTimer), [] { return false; });
+    WaitUntil(QDeadlineTimer(from + pause, Qt::PreciseTimer), [this, sender] { return Withheld(sender); });
 }
 
 void CVORNInstrument::WaitForReply()

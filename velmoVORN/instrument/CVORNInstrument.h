@@ -14,6 +14,13 @@
 // session while one is in progress; a handler that ends the session while a command waits (a
 // confirmed abort) may: every wait has its own deadline, so the inner one neither takes the outer
 // one's pulse nor stops its clock, and the outer one ends on time once the inner one is over.
+// Once the session is ended, a command of a run that is still in progress goes out no more: its
+// pause ends at once and the exchange ends with state 7 (the port is closed).
+//
+// A run can be held (StopRun, a stop of the test): no command of a run goes out from then on. A
+// pause before one ends at once and the exchange ends with state 7 without a transmission; a
+// command already sent waits for its reply as usual but is not sent again. Remote mode is kept,
+// so that EndSession, whose commands always go out, still leaves it.
 //
 // A "stst" or "gres" reply that echoes another test number or lead code than the ones sent is no
 // answer to the command, as a reply of another word is not: state 1, the reply data unchanged.
@@ -142,8 +149,11 @@ public:
     std::int16_t PortNumber() const noexcept;
     // Runs one test; every outcome arrives through the events before the call returns.
     void RunTest(std::int16_t iTestNo, std::int16_t iLeadCode);
-    // Leaves remote mode if it is active and closes the port.
+    // Leaves remote mode if it is active, or may be (the answer to IREM is awaited), and closes
+    // the port. The session is closed from then on.
     void EndSession();
+    // No further command of a run is sent (see above); EndSession still sends its own.
+    void StopRun() noexcept { m_runStopped = true; }
     // Reply data item 0 to 4 of the last accepted reply; any other index gives an empty value.
     Variant ReplyData(std::int16_t iIndex) const;
     // The text of an identity item: empty for one the tester did not send (the no-value text of a
@@ -176,10 +186,15 @@ private:
     static constexpr Command cmdErem{u"EREM", u"erem", csRemoteEnded};
     static constexpr std::u16string_view ErrorReply = u"ERRM";
 
-    LONG SendCommand(const Command& command, std::optional<TestParameters> parameters);
+    // Whose command it is: a run's (held by StopRun, cut short once the session is ended) or the
+    // end of the session's (always sent).
+    enum class Sender { Run, End };
+    LONG SendCommand(const Command& command, std::optional<TestParameters> parameters, Sender sender);
     // One transmission and its reply wait: the state when the exchange is over, or nothing when
     // the command is to be sent again.
-    std::optional<LONG> Transmit(const Command& command, const std::optional<TestParameters>& parameters);
+    std::optional<LONG> Transmit(const Command& command, const std::optional<TestParameters>& parameters, Sender sender);
+    // True when a command of sender is to go out no more.
+    bool Withheld(Sender sender) const noexcept { return sender == Sender::Run && (m_runStopped || m_closed); }
     LONG Judge(const Command& command, const std::optional<TestParameters>& parameters, ICommMessage* reply);
     // Whether a "stst" or "gres" reply echoes the test number and lead code that were sent; an
     // echo the reply leaves out names nothing else. A foreign echo is kept in the exchange.
@@ -190,7 +205,8 @@ private:
         bool elapsed = false;
         ClockWait* outer = nullptr;
     };
-    void PauseBeforeTransmission();
+    // Ends early when a command of sender is withheld meanwhile.
+    void PauseBeforeTransmission(Sender sender);
     void WaitForReply();
     // Blocks in the event loop until the deadline has passed or ended() is true.
     void WaitUntil(QDeadlineTimer deadline, const std::function<bool()>& ended);
@@ -211,6 +227,11 @@ private:
     void Unsubscribe(const Subscription::Subscriber* subscriber) noexcept;
 
     bool m_inRemoteMode = false;
+    bool m_runStopped = false;
+    // Set when EndSession is over.
+    bool m_closed = false;
+    // True while the reply to IREM is awaited.
+    bool m_awaitingRemote = false;
     ComPtr<ICommPort> m_port;
     LONG m_portNumber = 0;
     ClockWait* m_innermostWait = nullptr;
