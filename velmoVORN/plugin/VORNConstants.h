@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/automation/HResult.h"
+#include "velmoVORN/host/CauseCodes.h"
 
 #include <string_view>
 
@@ -28,18 +29,5 @@ inline constexpr SHORT kErrmUnknownCommand = 1001;
 inline constexpr SHORT kErrmWrongParameters = 1002;
 inline constexpr SHORT kErrmCommandFailed = 1003;
 inline constexpr SHORT kErrmTestNotSupported = 6002;
-
-// Why a test has no pass, as the plug-in reports it to the host's error service while the test
-// runs (IErrorService ReportError, before the test tells its setup that it is done). The host
-// keeps the description beside the element in its run record. Failure codes of our own.
-inline constexpr HRESULT kCauseNoPort = hresult_from_bits(0x8004B101u);        // no port assigned, or it cannot be opened
-inline constexpr HRESULT kCauseNoReply = hresult_from_bits(0x8004B102u);       // no answer after every transmission
-inline constexpr HRESULT kCauseErrorReply = hresult_from_bits(0x8004B103u);    // the tester answered ERRM
-inline constexpr HRESULT kCauseNotSupported = hresult_from_bits(0x8004B104u);  // ERRM 6002: the tester cannot measure it
-inline constexpr HRESULT kCauseWrongReply = hresult_from_bits(0x8004B105u);    // another reply word, or a foreign test or lead
-inline constexpr HRESULT kCauseNoReading = hresult_from_bits(0x8004B106u);     // the reading is not a number, or items are missing
-inline constexpr HRESULT kCauseNotJudged = hresult_from_bits(0x8004B107u);     // the reading cannot be compared with its limit
-inline constexpr HRESULT kCauseStopped = hresult_from_bits(0x8004B108u);       // stopped by the operator
-inline constexpr HRESULT kCauseIncomplete = hresult_from_bits(0x8004B109u);    // a sequence's children were not all measured
 
 } // namespace vorn

@@ -1,6 +1,6 @@
 #include "workbench/run/RunCauses.h"
 
-#include "velmoVORN/plugin/VORNConstants.h"
+#include "velmoVORN/host/CauseCodes.h"
 #include "workbench/run/ResultRow.h"
 
 #include <algorithm>
