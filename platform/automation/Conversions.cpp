@@ -357,4 +357,10 @@ std::u16string toUtf16(std::string_view text)
     return out;
 }
 
+bool equalsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) noexcept
+{
+    const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char16_t x, char16_t y) { return fold(x) == fold(y); });
+}
+
 } // namespace automation

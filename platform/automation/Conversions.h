@@ -51,6 +51,10 @@ HRESULT textToNumber(std::string_view text, double& out) noexcept;
 HRESULT variantToText(const VARIANT& value, std::u16string& out);
 
 // UTF-8 and UTF-16; malformed input becomes U+FFFD.
+// True when a and b are the same text but for the case of ASCII letters, as identifiers and unit
+// names are compared.
+bool equalsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) noexcept;
+
 std::string toUtf8(std::u16string_view text);
 std::u16string toUtf16(std::string_view text);
 

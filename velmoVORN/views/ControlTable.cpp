@@ -1,5 +1,6 @@
 #include "velmoVORN/views/ControlTable.h"
 
+#include "platform/automation/Conversions.h"
 #include "platform/automation/Errors.h"
 #include "platform/automation/Runtime.h"
 #include "platform/windowing/WindowCalls.h"
@@ -25,14 +26,9 @@ constexpr OwnControl own_controls[] = {
     {u"velmoVORN.XVORNSeqConfiguration", &XVORNSeqConfiguration::create},
 };
 
-char16_t lowerAscii(char16_t c) noexcept { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; }
-
 bool sameIdentifier(std::u16string_view a, std::u16string_view b) noexcept
 {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
+    return automation::equalsIgnoringAsciiCase(a, b);
 }
 
 } // namespace
