@@ -5,10 +5,10 @@
 #include "RunFixture.h"
 
 #include "platform/windowing/Twips.h"
+#include "velmoVORN/common/RecordSupport.h"
 #include "velmoVORN/execution/CVORNTestElement.h"
 #include "velmoVORN/execution/FPretestPrompt.h"
 #include "velmoVORN/execution/FYesNoPrompt.h"
-#include "velmoVORN/testdata/RecordSupport.h"
 #include "workbench/services/HostServiceInstances.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "ScopedEnvironment.h"
 #include "SimulatorLog.h"
 
+#include "velmoVORN/common/VORNConstants.h"
 #include "velmoVORN/instrument/CVORNData.h"
-#include "velmoVORN/plugin/VORNConstants.h"
 #include "workbench/framework/ServiceRecord.h"
 #include "workbench/services/ErrorService.h"
 #include "workbench/services/HostServiceInstances.h"

@@ -18,7 +18,7 @@
 #include "platform/automation/Bstr.h"
 #include "platform/automation/ComObject.h"
 #include "platform/automation/Errors.h"
-#include "velmoVORN/execution/CVORNGuideLink.h"
+#include "velmoVORN/common/CVORNGuideLink.h"
 #include "velmoVORN/execution/ElementSupport.h"
 #include "velmoVORN/host/HostContract.h"
 #include "velmoVORN/host/VORNTest.h"

@@ -2,13 +2,13 @@
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Errors.h"
+#include "velmoVORN/common/RecordSupport.h"
 #include "velmoVORN/execution/ElementSupport.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/testdata/CVORNLimitData.h"
 #include "velmoVORN/testdata/CVORNMeasurement.h"
 #include "velmoVORN/testdata/CVORNResultData.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
-#include "velmoVORN/testdata/RecordSupport.h"
 
 #include <optional>
 #include <string>

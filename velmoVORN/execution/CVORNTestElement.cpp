@@ -4,6 +4,7 @@
 #include "platform/automation/Conversions.h"
 #include "platform/automation/Errors.h"
 #include "platform/automation/SafeArray.h"
+#include "velmoVORN/common/RecordSupport.h"
 #include "velmoVORN/execution/ElementSupport.h"
 #include "velmoVORN/execution/FPretestPrompt.h"
 #include "velmoVORN/host/HostClasses.h"
@@ -13,7 +14,6 @@
 #include "velmoVORN/testdata/CVORNResultData.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
 #include "velmoVORN/testdata/MeasurementUnit.h"
-#include "velmoVORN/testdata/RecordSupport.h"
 
 #include <initializer_list>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "velmoVORN/execution/FPretestPrompt.h"
 
-#include "velmoVORN/plugin/QtText.h"
+#include "velmoVORN/common/QtText.h"
 
 #include <QPushButton>
 

@@ -2,9 +2,9 @@
 
 #include "platform/windowing/Twips.h"
 #include "platform/windowing/WindowCalls.h"
-#include "velmoVORN/plugin/BitmapResources.h"
-#include "velmoVORN/plugin/QtText.h"
-#include "velmoVORN/testdata/RecordSupport.h"
+#include "velmoVORN/common/BitmapResources.h"
+#include "velmoVORN/common/QtText.h"
+#include "velmoVORN/common/RecordSupport.h"
 
 #include <QCloseEvent>
 #include <QEvent>

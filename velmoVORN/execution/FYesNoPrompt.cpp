@@ -1,6 +1,6 @@
 #include "velmoVORN/execution/FYesNoPrompt.h"
 
-#include "velmoVORN/plugin/QtText.h"
+#include "velmoVORN/common/QtText.h"
 
 #include <QKeyEvent>
 #include <QLabel>

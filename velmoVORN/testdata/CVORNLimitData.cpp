@@ -4,12 +4,12 @@
 #include "platform/automation/Errors.h"
 #include "platform/automation/SafeArray.h"
 #include "platform/automation/Variant.h"
+#include "velmoVORN/common/RecordSupport.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/host/VORNTest.h"
 #include "velmoVORN/testdata/CVORNMeasurement.h"
+#include "velmoVORN/testdata/FElementSetup.h"
 #include "velmoVORN/testdata/MeasurementUnit.h"
-#include "velmoVORN/testdata/RecordSupport.h"
-#include "velmoVORN/views/FElementSetup.h"
 
 #include <cmath>
 #include <limits>

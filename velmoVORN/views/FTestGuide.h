@@ -17,10 +17,10 @@
 #pragma once
 
 #include "platform/automation/ComPtr.h"
-#include "velmoVORN/execution/IVORNGuide.h"
+#include "velmoVORN/common/IVORNGuide.h"
+#include "velmoVORN/common/PlugInControl.h"
 #include "velmoVORN/host/HostServices.h"
 #include "velmoVORN/host/VORNTest.h"
-#include "velmoVORN/views/PlugInControl.h"
 
 #include <QDialog>
 

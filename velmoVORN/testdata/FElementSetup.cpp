@@ -1,10 +1,10 @@
-#include "velmoVORN/views/FElementSetup.h"
+#include "velmoVORN/testdata/FElementSetup.h"
 
 #include "platform/automation/Errors.h"
 #include "platform/windowing/Twips.h"
 #include "platform/windowing/WindowCalls.h"
-#include "velmoVORN/views/ControlTable.h"
-#include "velmoVORN/views/ElementSetupWindow.h"
+#include "velmoVORN/testdata/ControlTable.h"
+#include "velmoVORN/testdata/ElementSetupWindow.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "velmoVORN/plugin/BitmapResources.h"
+#include "velmoVORN/common/BitmapResources.h"
 
 #include "platform/automation/Picture.h"
-#include "velmoVORN/plugin/QtText.h"
+#include "velmoVORN/common/QtText.h"
 
 #include <QDir>
 

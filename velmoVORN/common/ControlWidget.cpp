@@ -1,4 +1,4 @@
-#include "velmoVORN/views/ControlWidget.h"
+#include "velmoVORN/common/ControlWidget.h"
 
 #include <QFocusEvent>
 #include <QResizeEvent>

@@ -1,10 +1,10 @@
-#include "velmoVORN/views/XDetailedResult.h"
+#include "velmoVORN/testdata/XDetailedResult.h"
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Errors.h"
 #include "platform/windowing/Twips.h"
 #include "platform/windowing/WindowHandles.h"
-#include "velmoVORN/views/ControlWidget.h"
+#include "velmoVORN/common/ControlWidget.h"
 
 #include <QFont>
 #include <QLabel>

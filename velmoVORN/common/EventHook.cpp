@@ -1,4 +1,4 @@
-#include "velmoVORN/views/EventHook.h"
+#include "velmoVORN/common/EventHook.h"
 
 EventHook* EventHook::install(QObject* watched, Handler handler)
 {

@@ -1,4 +1,4 @@
-#include "velmoVORN/execution/CVORNGuideLink.h"
+#include "velmoVORN/common/CVORNGuideLink.h"
 
 void CVORNGuideLink::ShowResult(ITestElement* iteTest)
 {

@@ -1,4 +1,4 @@
-#include "velmoVORN/testdata/RecordSupport.h"
+#include "velmoVORN/common/RecordSupport.h"
 
 #include "platform/automation/Errors.h"
 #include "platform/automation/Variant.h"

@@ -1,4 +1,4 @@
-#include "velmoVORN/views/ElementSetupWindow.h"
+#include "velmoVORN/testdata/ElementSetupWindow.h"
 
 #include "platform/windowing/Twips.h"
 

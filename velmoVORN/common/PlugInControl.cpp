@@ -1,10 +1,10 @@
-#include "velmoVORN/views/PlugInControl.h"
+#include "velmoVORN/common/PlugInControl.h"
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Errors.h"
 #include "platform/windowing/WindowHandles.h"
+#include "velmoVORN/common/RecordSupport.h"
 #include "velmoVORN/host/HostClasses.h"
-#include "velmoVORN/testdata/RecordSupport.h"
 
 void translateCaptions(QWidget* widget)
 {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/automation/ComObject.h"
-#include "velmoVORN/execution/IVORNGuide.h"
+#include "velmoVORN/common/IVORNGuide.h"
 
 class CVORNGuideLink : public ComObject<CVORNGuideLink, IUnknown> {
 public:

@@ -1,12 +1,12 @@
-#include "velmoVORN/views/ControlTable.h"
+#include "velmoVORN/testdata/ControlTable.h"
 
 #include "platform/automation/Errors.h"
 #include "platform/automation/Runtime.h"
 #include "platform/windowing/WindowCalls.h"
 #include "velmoVORN/host/HostContract.h"
+#include "velmoVORN/testdata/XDetailedResult.h"
 #include "velmoVORN/testdata/XVORNSeqConfiguration.h"
 #include "velmoVORN/testdata/XVORNTestConfiguration.h"
-#include "velmoVORN/views/XDetailedResult.h"
 
 #include <QWidget>
 

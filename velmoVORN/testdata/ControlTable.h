@@ -5,7 +5,7 @@
 // identifiers.
 #pragma once
 
-#include "velmoVORN/views/PlugInControl.h"
+#include "velmoVORN/common/PlugInControl.h"
 
 #include <string_view>
 
