@@ -5,8 +5,8 @@
 
 #include "workbench/framework/ElementCore.h"
 #include "workbench/framework/ElementLoader.h"
-#include "workbench/services/LoadLog.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/services/errors/LoadLog.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include <cstdint>
 #include <cstdio>

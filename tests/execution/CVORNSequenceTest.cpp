@@ -20,7 +20,7 @@
 #include "workbench/framework/ElementLoader.h"
 #include "workbench/framework/PlugInDirectory.h"
 #include "workbench/framework/StandardCollection.h"
-#include "workbench/services/LoadLog.h"
+#include "workbench/services/errors/LoadLog.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "velmoVORN/execution/CVORNTestElement.h"
 #include "velmoVORN/execution/FPretestPrompt.h"
 #include "velmoVORN/execution/FYesNoPrompt.h"
-#include "workbench/services/HostServiceInstances.h"
+#include "workbench/services/common/HostServiceInstances.h"
 
 #include <QDir>
 #include <QLabel>

@@ -10,9 +10,9 @@
 #include "velmoVORN/instrument/CVORNData.h"
 #include "velmoVORN/testdata/CVORNResultData.h"
 #include "workbench/framework/ServiceRecord.h"
-#include "workbench/services/ErrorService.h"
-#include "workbench/services/HostServiceInstances.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/services/common/HostServiceInstances.h"
+#include "workbench/services/errors/ErrorService.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include <QTest>
 

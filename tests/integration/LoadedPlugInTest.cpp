@@ -13,9 +13,9 @@
 #include "workbench/framework/ElementCore.h"
 #include "workbench/framework/ElementLoader.h"
 #include "workbench/framework/PlugInDirectory.h"
-#include "workbench/services/ErrorService.h"
-#include "workbench/services/LoadLog.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/services/errors/ErrorService.h"
+#include "workbench/services/errors/LoadLog.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include <gtest/gtest.h>
 

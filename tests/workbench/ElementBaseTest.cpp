@@ -7,8 +7,8 @@
 #include "workbench/framework/ElementInfo.h"
 #include "workbench/framework/ElementLoader.h"
 #include "workbench/framework/TestElementBase.h"
-#include "workbench/services/LoadLog.h"
-#include "workbench/services/Report.h"
+#include "workbench/services/errors/LoadLog.h"
+#include "workbench/services/report/Report.h"
 
 #include "platform/automation/Variant.h"
 

@@ -7,8 +7,8 @@
 #include "workbench/framework/ElementLoader.h"
 #include "workbench/framework/PlugInDirectory.h"
 #include "workbench/framework/SequenceBase.h"
-#include "workbench/services/LoadLog.h"
-#include "workbench/services/Report.h"
+#include "workbench/services/errors/LoadLog.h"
+#include "workbench/services/report/Report.h"
 
 #include "platform/automation/ClassFactory.h"
 #include "platform/automation/Errors.h"

@@ -10,9 +10,9 @@
 #include "workbench/framework/ElementCore.h"
 #include "workbench/run/RunStandards.h"
 #include "workbench/run/StandardsLibrary.h"
-#include "workbench/services/ErrorService.h"
-#include "workbench/services/LoadLog.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/services/errors/ErrorService.h"
+#include "workbench/services/errors/LoadLog.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 
 #include <optional>

@@ -15,8 +15,6 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include <optional>
-
 namespace workbench {
 
 class DoctorCommand {
@@ -28,10 +26,6 @@ public:
     // `arguments` are those after "doctor".
     static int run(const QStringList& arguments, QTextStream& output, QTextStream& error);
     static QString usageText();
-    // The line that doctor prints for the tester's port (or for the registry store, when that does
-    // not open) when it is "no"; nothing when the port is ready. A run without a simulated tester
-    // refuses with it.
-    static std::optional<QString> testerPortProblem();
 };
 
 } // namespace workbench

@@ -1,5 +1,5 @@
 // The "ports" command of the velmo application: the serial ports of the machine and which device
-// identifier the comms component assigns to which (see workbench/services/CommPortList.h):
+// identifier the comms component assigns to which (see workbench/services/comms/CommPortList.h):
 //     velmo ports list                  one line per port, tab-separated: path, description, serial
 //                                       number ("-" when unknown) and the devices assigned to it
 //                                       ("VORN(IN)=1"); an assigned path that the system does not

@@ -6,9 +6,9 @@
 #include "workbench/app_support/DockArea.h"
 #include "workbench/app_support/SetupCallBack.h"
 #include "workbench/framework/ElementCore.h"
-#include "workbench/services/HostServiceInstances.h"
-#include "workbench/services/Language.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/services/common/HostServiceInstances.h"
+#include "workbench/services/language/Language.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include <QFileInfo>
 #include <QGroupBox>

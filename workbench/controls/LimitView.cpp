@@ -8,8 +8,8 @@
 #include "platform/windowing/WindowHandles.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "workbench/framework/Limit.h"
-#include "workbench/services/HostServiceInstances.h"
-#include "workbench/services/StandardsChoice.h"
+#include "workbench/services/common/HostServiceInstances.h"
+#include "workbench/services/utility/StandardsChoice.h"
 
 #include <QComboBox>
 #include <QHeaderView>

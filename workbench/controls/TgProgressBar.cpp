@@ -4,7 +4,7 @@
 #include "platform/automation/Errors.h"
 #include "platform/windowing/Twips.h"
 #include "platform/windowing/WindowHandles.h"
-#include "workbench/services/CommsText.h"
+#include "workbench/services/comms/CommsText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "workbench/framework/PlugInDirectory.h"
 
-#include "workbench/services/HostServiceInstances.h"
+#include "workbench/services/common/HostServiceInstances.h"
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Errors.h"

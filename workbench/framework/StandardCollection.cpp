@@ -2,7 +2,7 @@
 
 #include "workbench/framework/FrameworkXml.h"
 #include "workbench/framework/StandardsPrinter.h"
-#include "workbench/services/ServiceText.h"
+#include "workbench/services/common/ServiceText.h"
 
 #include "platform/automation/Errors.h"
 #include "platform/automation/VariantEnumerator.h"
