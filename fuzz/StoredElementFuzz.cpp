@@ -17,7 +17,7 @@
 namespace {
 
 // Configuration, limits and result together.
-constexpr LONG saveEverything = workbench::save_mode_template | workbench::save_mode_results;
+constexpr LONG saveEverything = contractValue(SaveMode::Template) | contractValue(SaveMode::ResultsOnly);
 
 ComPtr<ITestElement> loaded(std::string_view text)
 {

@@ -84,7 +84,7 @@ protected:
         const ComPtr<ITestElement> test = createTest(id);
         const ComPtr<workbench::XmlDocument> written = make<workbench::XmlDocument>();
         ComPtr<IXmlElement> stored;
-        EXPECT_EQ(test->Save(written.get(), workbench::save_mode_template, stored.put()), S_OK);
+        EXPECT_EQ(test->Save(written.get(), contractValue(SaveMode::Template), stored.put()), S_OK);
         EXPECT_EQ(written->setDocumentElement(stored.get()), S_OK);
         std::string xml = written->xml();
         const std::size_t end = xml.rfind("</");

@@ -405,10 +405,10 @@ TEST(SequenceSave, ResultsOnlyModeKeepsAGroupWithoutResultWhoseTestsHaveResults)
     ASSERT_EQ(measured->Base()->putref_Result(result->interface<IResultData>()), S_OK);
     ComPtr<IXmlDocument> document = newDocument();
     ComPtr<IXmlElement> storedGroup;
-    ASSERT_EQ(group->Save(document.get(), SaveModeResultsOnly, storedGroup.put()), S_OK);
+    ASSERT_EQ(group->Save(document.get(), contractValue(SaveMode::ResultsOnly), storedGroup.put()), S_OK);
     EXPECT_TRUE(storedGroup) << "its test has a result";
     ComPtr<IXmlElement> stored;
-    ASSERT_EQ(asElement(root)->Save(document.get(), SaveModeResultsOnly, stored.put()), S_OK);
+    ASSERT_EQ(asElement(root)->Save(document.get(), contractValue(SaveMode::ResultsOnly), stored.put()), S_OK);
     ASSERT_TRUE(stored) << "a test at any depth below it has a result";
     EXPECT_TRUE(hasChildNamed(stored.get(), u"Sequence")) << "group 200, for its test 610";
 }

@@ -80,7 +80,7 @@ std::string storedText(ITestElement* element)
 {
     const ComPtr<workbench::XmlDocument> document = make<workbench::XmlDocument>();
     ComPtr<IXmlElement> stored;
-    EXPECT_EQ(element->Save(document.get(), workbench::save_mode_template, stored.put()), S_OK);
+    EXPECT_EQ(element->Save(document.get(), contractValue(SaveMode::Template), stored.put()), S_OK);
     if (!stored) return {};
     EXPECT_EQ(document->setDocumentElement(stored.get()), S_OK);
     return document->xml();

@@ -499,7 +499,7 @@ TEST_F(SequenceBaseTest, SaveLeavesOutChildrenThatSaveNothingAndPassesFailuresOn
     query_class<FakeTest>(child(sequence.get(), 2).get())->configuration()->failSave = true;
     const ComPtr<workbench::XmlDocument> document = newDocument();
     IXmlElement* saved = reinterpret_cast<IXmlElement*>(&saved);
-    EXPECT_EQ(sequence->Save(document->interface<IXmlDocument>(), workbench::save_mode_template, &saved), E_FAIL);
+    EXPECT_EQ(sequence->Save(document->interface<IXmlDocument>(), contractValue(SaveMode::Template), &saved), E_FAIL);
     EXPECT_EQ(saved, nullptr);
 }
 

@@ -238,7 +238,7 @@ HRESULT CVORNSequence::Save(IXmlDocument* ixdOwner, LONG lSaveMode, IXmlElement*
     if (!pVal) return E_POINTER;
     *pVal = nullptr;
     if (!m_base) return S_OK;
-    if (lSaveMode & SaveModeResultsOnly) {
+    if (hasSaveMode(lSaveMode, SaveMode::ResultsOnly)) {
         ComPtr<IResultData> result;
         RETURN_IF_FAILED(m_base->get_Result(result.put()));
         LONG status = CVORNResultData::NotRun;

@@ -72,7 +72,7 @@ public:
     // An element named exactly "ResultItem" first gives the base a fresh result; after the base
     // has loaded, every child's parent is this sequence.
     HRESULT STDMETHODCALLTYPE Load(IXmlElement* ixeIn, ILog* iprLog) override;
-    // With SaveModeResultsOnly set, saves only a sequence whose result has a status other than 0,
+    // With SaveMode::ResultsOnly set, saves only a sequence whose result has a status other than 0,
     // or below which an element has one (else null, nothing saved); without it always saves. A
     // failing base call is passed on.
     HRESULT STDMETHODCALLTYPE Save(IXmlDocument* ixdOwner, LONG lSaveMode, IXmlElement** pVal) override;

@@ -37,17 +37,6 @@ public:
     static constexpr int ClientWidth = 8880;
     static constexpr int ClientHeight = 5595;
 
-    // Toolbar commands.
-    static constexpr LONG CmdAbort = 101;
-    static constexpr LONG CmdPrevious = 102;
-    static constexpr LONG CmdNext = 103;
-    static constexpr LONG CmdStop = 201;
-    static constexpr LONG CmdRun = 202;
-    static constexpr LONG CmdNotApplicable = 301;
-    static constexpr LONG CmdSkip = 302;
-    static constexpr LONG CmdHidden = 501;
-    static constexpr LONG CmdCalibrate = 900;
-
     // Load: the controls are made and the window icon set.
     FTestGuide();
     // Unload: the pane detached from the window and cleared, the link and the toolbar's events cut.
@@ -90,7 +79,7 @@ private:
     void stopProcedure();
     void calibrationProcedure();
     bool showsPassedOrFailed() const;
-    void enableCommand(LONG id, bool enabled);
+    void enableCommand(ToolbarCommand command, bool enabled);
     ComPtr<ITgStatusPanel> statusPanel() const;
     ComPtr<ITgIndicator> indicator() const;
     void xrvResultView_MouseDown(SHORT Button);

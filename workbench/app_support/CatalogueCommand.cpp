@@ -147,7 +147,7 @@ ComPtr<ITestContainer> testsOf(IPlugIn* plugIn)
 ComPtr<IXmlElement> storedForm(ITestElement* element, IXmlDocument* document)
 {
     ComPtr<IXmlElement> stored;
-    const HRESULT hr = element->Save(document, save_mode_template, stored.put());
+    const HRESULT hr = element->Save(document, contractValue(SaveMode::Template), stored.put());
     if (FAILED(hr))
         failWith(CatalogueCommand::failure,
                  QStringLiteral("entry %1 cannot be stored: %2").arg(idOf(element)).arg(failureText(hr)));

@@ -11,6 +11,8 @@
 // line is "ok", 1 otherwise.
 #pragma once
 
+#include "workbench/services/common/ExitCode.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -19,9 +21,9 @@ namespace workbench {
 
 class DoctorCommand {
 public:
-    static constexpr int success = 0;
-    static constexpr int failure = 1; // something is not ready
-    static constexpr int usage = 2;
+    static constexpr int success = exit_code::kSuccess;
+    static constexpr int failure = exit_code::kFailure; // something is not ready
+    static constexpr int usage = exit_code::kUsage;
 
     // `arguments` are those after "doctor".
     static int run(const QStringList& arguments, QTextStream& output, QTextStream& error);

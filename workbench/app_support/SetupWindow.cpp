@@ -139,7 +139,7 @@ bool SetupWindow::save()
     if (!m_element) return fail(QStringLiteral("no element"));
     const ComPtr<XmlDocument> document = make<XmlDocument>();
     ComPtr<IXmlElement> stored;
-    const LONG mode = save_mode_template | (m_storesResult ? save_mode_results : 0);
+    const LONG mode = contractValue(SaveMode::Template) | (m_storesResult ? contractValue(SaveMode::ResultsOnly) : 0);
     HRESULT hr = m_element->Save(document.get(), mode, stored.put());
     if (FAILED(hr) || !stored) return fail(failureText(hr));
     hr = document->setDocumentElement(stored.get());

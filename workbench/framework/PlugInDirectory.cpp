@@ -5,11 +5,11 @@
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Errors.h"
 #include "platform/automation/Runtime.h"
-#include "velmoVORN/host/PluginIdentity.h"
+#include "workbench/services/common/TesterModel.h"
 
 namespace workbench {
 
-PlugInDirectory::PlugInDirectory() { progIds_.emplace(u"VORN(IN)", PROGID_CVORNPlugin); }
+PlugInDirectory::PlugInDirectory() { progIds_.emplace(tester_model::kTesterId16, tester_model::kPlugInProgId); }
 
 ComPtr<PlugInDirectory> PlugInDirectory::shared() { return HostServiceInstances::instance<PlugInDirectory>(); }
 

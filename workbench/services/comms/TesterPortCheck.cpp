@@ -1,5 +1,6 @@
 #include "workbench/services/comms/TesterPortCheck.h"
 
+#include "workbench/services/common/TesterModel.h"
 #include "workbench/services/comms/PortAssignments.h"
 
 #include <QFile>
@@ -13,7 +14,7 @@ namespace workbench {
 
 namespace {
 
-constexpr char kTesterDevice[] = "VORN(IN)";
+using tester_model::kTesterId;
 
 QString utf8Text(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -43,16 +44,16 @@ StationFinding TesterPortCheck::portMissing()
 {
     return {"port", false,
             QStringLiteral("%1 has no port: velmo ports assign \"%1\" PATH (run --simulate needs none)")
-                .arg(QString::fromLatin1(kTesterDevice))};
+                .arg(QString::fromLatin1(kTesterId))};
 }
 
 StationFinding TesterPortCheck::port(registry::RegistryStore& store)
 {
     const PortAssignments assignments(store);
-    const std::int32_t number = assignments.portOf(kTesterDevice);
+    const std::int32_t number = assignments.portOf(kTesterId);
     if (number == 0) return portMissing();
     const std::optional<std::string> device = assignments.pathOf(number);
-    const QString head = QStringLiteral("%1 on port %2").arg(QString::fromLatin1(kTesterDevice)).arg(number);
+    const QString head = QStringLiteral("%1 on port %2").arg(QString::fromLatin1(kTesterId)).arg(number);
     if (!device || device->empty()) return {"port", false, head + QStringLiteral(", which has no device path")};
     const QString path = utf8Text(*device);
     if (const std::optional<QString> problem = PortAssignments::terminalProblem(path))
