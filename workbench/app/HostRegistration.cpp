@@ -14,6 +14,7 @@
 #include "workbench/framework/TestElementBase.h"
 #include "workbench/services/comms/CommsService.h"
 #include "workbench/services/errors/ErrorService.h"
+#include "workbench/services/errors/IgnoredFailureLog.h"
 #include "workbench/services/language/Language.h"
 #include "workbench/services/utility/ElementTitle.h"
 #include "workbench/services/utility/HostImages.h"
@@ -92,6 +93,7 @@ std::span<const HostClassEntry> hostClassTable() noexcept { return host_class_ta
 HRESULT registerHostClasses()
 {
     if (!registrations().empty()) return S_OK;
+    IgnoredFailureLog::install();
     for (const HostClassEntry& entry : host_class_table) {
         const HRESULT hr = registerOne(entry);
         if (FAILED(hr)) {
@@ -110,6 +112,7 @@ void revokeHostClasses() noexcept
     }
     registrations().clear();
     HostServiceInstances::releaseAll();
+    IgnoredFailureLog::remove();
 }
 
 } // namespace workbench
