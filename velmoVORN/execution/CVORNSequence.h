@@ -34,14 +34,14 @@ class CVORNMeasurement;
 class CVORNSequence : public CVORNElement<CVORNSequence, ISequenceBase, ITestContainer> {
 public:
     static constexpr GUID class_id = make_guid("A8B4690C-B878-448C-AA8D-C35DBF033C39");
-    static constexpr CLSID BaseClassID = CLSID_SequenceBase;
+    static constexpr CLSID kBaseClassID = CLSID_SequenceBase;
 
     // The class name under which failures of Add are reported.
-    static constexpr std::u16string_view ClassName = u"CVORNSequence";
+    static constexpr std::u16string_view kClassName = u"CVORNSequence";
 
     // Start values of the search for the children's largest and smallest value.
-    static constexpr LONG MaximumStart = static_cast<LONG>(0xC0000000u);
-    static constexpr LONG MinimumStart = 0x40000000;
+    static constexpr LONG kMaximumStart = static_cast<LONG>(0xC0000000u);
+    static constexpr LONG kMinimumStart = 0x40000000;
 
     // Creates the base and gives it a new configuration and limit data whose owner links point here.
     // Throws HResultError when the host cannot make the base or refuses the records.

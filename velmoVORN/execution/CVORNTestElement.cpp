@@ -21,7 +21,7 @@
 namespace {
 
 // The key of the element's single measurement.
-constexpr std::u16string_view MeasurementKey = u"::";
+constexpr std::u16string_view kMeasurementKey = u"::";
 
 // The lead code of all leads, and of the tests that take no lead of their own but all.
 constexpr std::int16_t kAllLeadsCode = 99;
@@ -35,7 +35,7 @@ constexpr std::int16_t kUnitItem = 4;
 constexpr bool inRange(LONG value, LONG first, LONG last) { return value >= first && value <= last; }
 
 // The unit of the tester's ohm once converted.
-constexpr std::u16string_view Milliohm = u"mOhm";
+constexpr std::u16string_view kMilliohm = u"mOhm";
 
 std::u16string quoted(std::u16string_view text)
 {
@@ -118,10 +118,10 @@ void CVORNTestElement::fixUpLeads() noexcept
     if (!configuration) return;
     LONG testId = 0;
     // Lead 1 is selected as a bit: a second Initialize must not move the selection to lead 2.
-    if (SUCCEEDED(m_base->get_TestID(&testId)) && inRange(testId, LeadOneFirst, LeadOneLast))
+    if (SUCCEEDED(m_base->get_TestID(&testId)) && inRange(testId, kLeadOneFirst, kLeadOneLast))
         configuration->SetOptions(configuration->Options() | CVORNTestConfiguration::Lead1);
     testId = 0;
-    if (SUCCEEDED(m_base->get_TestID(&testId)) && inRange(testId, AllLeadsFirst, AllLeadsLast))
+    if (SUCCEEDED(m_base->get_TestID(&testId)) && inRange(testId, kAllLeadsFirst, kAllLeadsLast))
         configuration->SetOptions(configuration->Options() | CVORNTestConfiguration::AllLeads);
 }
 
@@ -177,7 +177,7 @@ HRESULT CVORNTestElement::GetMeasurementList(VARIANT* pVal)
     VariantInit(pVal);
     return guarded([&] {
         SafeArray list(VT_BSTR, 1, 0, 2, 0);
-        THROW_IF_FAILED(list.put({0, 0}, Variant(MeasurementKey)));
+        THROW_IF_FAILED(list.put({0, 0}, Variant(kMeasurementKey)));
         THROW_IF_FAILED(list.put({0, 1}, Variant(measurementDescription())));
         *pVal = Variant::fromArray(list.detach()).detach();
     });
@@ -299,7 +299,7 @@ void CVORNTestElement::mVTI_ResultReceived(LONG ecsCommsState, SHORT iTestNo)
     case CVORNInstrument::csNoReply:
         if (m_session) reportNoReply(*m_session);
         dropSession();
-        showCommsError(languageTextOf(NoTesterKey, {}));
+        showCommsError(languageTextOf(kNoTesterKey, {}));
         break;
     case CVORNInstrument::csResultReady:
         recordMeasurement(iTestNo);
@@ -330,16 +330,16 @@ std::pair<std::optional<double>, std::u16string> CVORNTestElement::reading(LONG 
     std::optional<double> value = sent.value();
     std::u16string unit = sent.unit();
     // The tester's ohm is recorded in milliohm, the unit in which the tests expect resistances.
-    if (unit == TesterOhm) {
+    if (unit == kTesterOhm) {
         const std::optional<MeasurementUnit> expected = MeasurementUnit::parse(m_expectedUnits);
         const bool expectsMilliohm = expected && expected->quantity() == MeasurementUnit::Quantity::Resistance &&
                                      expected->exponent() == -3;
-        unit = expectsMilliohm ? m_expectedUnits : std::u16string(Milliohm);
+        unit = expectsMilliohm ? m_expectedUnits : std::u16string(kMilliohm);
         if (value) *value *= 1000;
     }
     // The lead calibration is in milliohm: taken off a resistance in the unit of the reading.
-    if (value && (testNo == EarthTestLow || testNo == EarthTestHigh)) {
-        if (const std::optional<double> calibration = MeasurementUnit::convert(TesterData().CalibValue(), Milliohm, unit)) {
+    if (value && (testNo == kEarthTestLow || testNo == kEarthTestHigh)) {
+        if (const std::optional<double> calibration = MeasurementUnit::convert(TesterData().CalibValue(), kMilliohm, unit)) {
             *value -= *calibration;
             if (*value < 0) *value = 0;
         }
@@ -400,14 +400,14 @@ LONG CVORNTestElement::judge(std::optional<double> value, const std::u16string& 
 
 void CVORNTestElement::reportCause(HRESULT cause, const std::u16string& description)
 {
-    element_support::reportCause(element_support::testIdOf(m_base.get()), cause, description, ClassName);
+    element_support::reportCause(element_support::testIdOf(m_base.get()), cause, description, kClassName);
 }
 
 void CVORNTestElement::reportNoPort()
 {
     reportCause(vorn::kCauseNoPort, u"no serial port is assigned to the tester (" + std::u16string(vorn::kPlugInId) + u")");
     // In its own guide window the operator is told; a sequence's run tells its own way.
-    if (m_standalone) showCommsError(languageTextOf(NoPortKey, {}));
+    if (m_standalone) showCommsError(languageTextOf(kNoPortKey, {}));
 }
 
 void CVORNTestElement::reportNoReply(const CVORNInstrument& session)
@@ -478,12 +478,12 @@ std::u16string CVORNTestElement::notSupportedText() const
         ignore_failure(info->get_TypeText(typeText.put()));
         ignore_failure(info->get_ParameterText(parameterText.put()));
     }
-    return languageTextOf(NotSupportedKey, {parameterText.str(), typeText.str()});
+    return languageTextOf(kNotSupportedKey, {parameterText.str(), typeText.str()});
 }
 
 void CVORNTestElement::showCommsError(const std::u16string& text)
 {
     FPretestPrompt prompt;
-    prompt.SetMessage(text, CommsErrorTag);
+    prompt.SetMessage(text, kCommsErrorTag);
     prompt.exec();
 }

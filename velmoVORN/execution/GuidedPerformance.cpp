@@ -144,13 +144,13 @@ void GuidedPerformance::askAbortQuestion(Element& element, bool ownedByGuide)
     QWidget* owner = ownedByGuide && guide ? guide->Window() : nullptr;
     FYesNoPrompt prompt(owner);
     QObject::connect(&prompt, &FYesNoPrompt::YesNoOption, &prompt, [&element](long eynoChoice) {
-        element.SetPromptAnswer(eynoChoice == FYesNoPrompt::ChoiceYes ? kAnswerYes : kAnswerNo);
+        element.SetPromptAnswer(eynoChoice == FYesNoPrompt::kChoiceYes ? kAnswerYes : kAnswerNo);
     });
     // An answer left from an earlier question must not count for this one: a prompt closed without
     // an answer aborts nothing.
     element.SetPromptAnswer(0);
     element.SetPromptForm(&prompt);
-    prompt.SetQuestion(AbortQuestionKey);
+    prompt.SetQuestion(kAbortQuestionKey);
     prompt.exec();
     element.SetPromptForm(nullptr);
     prompt.Unload();

@@ -29,7 +29,7 @@ class CVORNSequence;
 
 class GuidedPerformance {
 public:
-    static constexpr std::u16string_view AbortQuestionKey =
+    static constexpr std::u16string_view kAbortQuestionKey =
         u"202::Do you want to end this test and discard all previous test results?";
 
     template <class Element>

@@ -132,7 +132,7 @@ void FTestGuide::load()
     }
 
     // The design's client area, no narrower than what the toolbar's commands need.
-    QSize size = windowing::twipsSize(ClientWidth, ClientHeight, this);
+    QSize size = windowing::twipsSize(kClientWidth, kClientHeight, this);
     LONG bar = 0;
     if (xtbToolbar && SUCCEEDED(xtbToolbar->get_hWnd(&bar)))
         if (QWidget* widget = windowing::widgetOf(bar)) size = size.expandedTo(QSize(widget->minimumSizeHint().width(), 0));

@@ -34,8 +34,8 @@ class FTestGuide : public QDialog, public IVORNGuide {
 
 public:
     // Design geometry of the client area and the controls, in twips.
-    static constexpr int ClientWidth = 8880;
-    static constexpr int ClientHeight = 5595;
+    static constexpr int kClientWidth = 8880;
+    static constexpr int kClientHeight = 5595;
 
     // Load: the controls are made and the window icon set.
     FTestGuide();
