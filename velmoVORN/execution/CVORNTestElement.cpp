@@ -4,6 +4,7 @@
 #include "platform/automation/Conversions.h"
 #include "platform/automation/Errors.h"
 #include "platform/automation/SafeArray.h"
+#include "velmoVORN/common/PlainText.h"
 #include "velmoVORN/common/RecordSupport.h"
 #include "velmoVORN/execution/ElementSupport.h"
 #include "velmoVORN/execution/FPretestPrompt.h"
@@ -36,11 +37,6 @@ constexpr bool inRange(LONG value, LONG first, LONG last) { return value >= firs
 
 // The unit of the tester's ohm once converted.
 constexpr std::u16string_view kMilliohm = u"mOhm";
-
-std::u16string quoted(std::u16string_view text)
-{
-    return u"\"" + std::u16string(text) + u"\"";
-}
 
 std::u16string numberText(long long number)
 {
@@ -418,9 +414,9 @@ void CVORNTestElement::reportNoReply(const CVORNInstrument& session)
                                             u" assigned to the tester (" + std::u16string(vorn::kPlugInId) +
                                             u") cannot be opened");
     else if (exchange.transmissions < CVORNInstrument::TransmissionsPerCommand)
-        reportCause(vorn::kCauseNoReply, u"the serial port closed while waiting for the answer to " + quoted(exchange.command));
+        reportCause(vorn::kCauseNoReply, u"the serial port closed while waiting for the answer to " + plain_text::quoted(exchange.command));
     else
-        reportCause(vorn::kCauseNoReply, u"the tester did not answer " + quoted(exchange.command) + u" after " +
+        reportCause(vorn::kCauseNoReply, u"the tester did not answer " + plain_text::quoted(exchange.command) + u" after " +
                                              numberText(exchange.transmissions) + u" transmissions");
 }
 
@@ -430,27 +426,27 @@ void CVORNTestElement::reportNotSupported(const CVORNInstrument::Exchange& excha
         reportCause(vorn::kCauseNotSupported, u"the tester answered ERRM 6002: it cannot measure this test");
     else
         reportCause(vorn::kCauseNotSupported, u"the tester answered ERRM " + numberText(exchange.errorCode) + u" to " +
-                                                  quoted(exchange.command) + u": it cannot measure this test");
+                                                  plain_text::quoted(exchange.command) + u": it cannot measure this test");
 }
 
 void CVORNTestElement::reportWrongReply(const CVORNInstrument::Exchange& exchange)
 {
     if (exchange.foreignEcho) {
         const auto& [testNo, leadCode] = *exchange.foreignEcho;
-        reportCause(vorn::kCauseWrongReply, u"the reply " + quoted(exchange.reply) + u" names test " + testNo +
+        reportCause(vorn::kCauseWrongReply, u"the reply " + plain_text::quoted(exchange.reply) + u" names test " + testNo +
                                                 (leadCode.empty() ? u"" : u" lead " + leadCode) + u", not test " +
                                                 numberText(exchange.testNo) + u" lead " + numberText(exchange.leadCode));
         return;
     }
-    reportCause(vorn::kCauseWrongReply, u"the tester answered " + quoted(exchange.command) + u" with " +
-                                            quoted(exchange.reply) + u", not \"" + exchange.expectedReply + u"\"");
+    reportCause(vorn::kCauseWrongReply, u"the tester answered " + plain_text::quoted(exchange.command) + u" with " +
+                                            plain_text::quoted(exchange.reply) + u", not \"" + exchange.expectedReply + u"\"");
 }
 
 void CVORNTestElement::reportErrorReply(const CVORNInstrument::Exchange& exchange)
 {
-    std::u16string description = u"the tester answered " + quoted(exchange.command) + u" with ";
+    std::u16string description = u"the tester answered " + plain_text::quoted(exchange.command) + u" with ";
     if (exchange.errorCode == 0) {
-        description += quoted(exchange.reply);
+        description += plain_text::quoted(exchange.reply);
     } else {
         description += u"ERRM " + numberText(exchange.errorCode);
         const std::u16string_view meaning = errorMeaning(exchange.errorCode);

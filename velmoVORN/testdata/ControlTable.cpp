@@ -3,6 +3,7 @@
 #include "platform/automation/Errors.h"
 #include "platform/automation/Runtime.h"
 #include "platform/windowing/WindowCalls.h"
+#include "velmoVORN/common/PlainText.h"
 #include "velmoVORN/host/HostContract.h"
 #include "velmoVORN/testdata/XDetailedResult.h"
 #include "velmoVORN/testdata/XVORNSeqConfiguration.h"
@@ -25,13 +26,11 @@ constexpr OwnControl own_controls[] = {
     {u"velmoVORN.XVORNSeqConfiguration", &XVORNSeqConfiguration::create},
 };
 
-char16_t lowerAscii(char16_t c) noexcept { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; }
-
 bool sameIdentifier(std::u16string_view a, std::u16string_view b) noexcept
 {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+        if (plain_text::lowerAscii(a[i]) != plain_text::lowerAscii(b[i])) return false;
     return true;
 }
 

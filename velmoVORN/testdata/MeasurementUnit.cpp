@@ -1,5 +1,7 @@
 #include "velmoVORN/testdata/MeasurementUnit.h"
 
+#include "velmoVORN/common/PlainText.h"
+
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -20,18 +22,13 @@ constexpr std::array<UnitPrefix, 6> kUnitPrefixes{{
     {u"M", 6},
 }};
 
-char16_t lowerAscii(char16_t c) noexcept
-{
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-
 bool isOhm(std::u16string_view text) noexcept
 {
     if (text == u"\u2126" || text == u"\u03A9") return true;
     constexpr std::u16string_view ohm = u"ohm";
     if (text.size() != ohm.size()) return false;
     for (std::size_t i = 0; i < ohm.size(); ++i)
-        if (lowerAscii(text[i]) != ohm[i]) return false;
+        if (plain_text::lowerAscii(text[i]) != ohm[i]) return false;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "workbench/services/files/DurableFile.h"
 
 #include "workbench/services/files/NativePath.h"
+#include "workbench/services/files/SystemErrorText.h"
 
 #include <QRandomGenerator>
 
@@ -19,8 +20,6 @@ namespace {
 
 constexpr int kNameAttempts = 64;
 constexpr mode_t kNewFileMode = 0666; // narrowed by the umask, as for any new file
-
-QString causeText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // Retries a system call that a signal interrupted.
 template <typename Call>
@@ -154,7 +153,7 @@ bool DurableFile::write(const QString& path, QByteArrayView bytes, QString& prob
 bool DurableFile::write(const QByteArray& nativePath, QByteArrayView bytes, QString& problem)
 {
     if (nativePath.isEmpty()) {
-        problem = QStringLiteral("(no file name): %1").arg(causeText(ENOENT));
+        problem = QStringLiteral("(no file name): %1").arg(systemErrorText(ENOENT));
         return false;
     }
     if (nativePath.contains('\0')) {
@@ -163,7 +162,7 @@ bool DurableFile::write(const QByteArray& nativePath, QByteArrayView bytes, QStr
     }
     const int error = replace(resolvedTarget(nativePath), bytes);
     if (error == 0) return true;
-    problem = QStringLiteral("%1: %2").arg(displayName(nativePath), causeText(error));
+    problem = QStringLiteral("%1: %2").arg(displayName(nativePath), systemErrorText(error));
     return false;
 }
 

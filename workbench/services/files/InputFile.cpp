@@ -1,6 +1,7 @@
 #include "workbench/services/files/InputFile.h"
 
 #include "workbench/services/files/NativePath.h"
+#include "workbench/services/files/SystemErrorText.h"
 
 #include <QFile>
 
@@ -13,12 +14,6 @@
 
 namespace workbench {
 
-namespace {
-
-QString causeText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-} // namespace
-
 std::optional<QByteArray> InputFile::read(const QString& path, QString& problem, qint64 maxBytes)
 {
     const QByteArray native = NativePath::encode(path);
@@ -26,19 +21,19 @@ std::optional<QByteArray> InputFile::read(const QString& path, QString& problem,
         problem = QStringLiteral("%1: %2").arg(path, reason);
         return std::nullopt;
     };
-    if (native.isEmpty()) return failed(causeText(ENOENT));
+    if (native.isEmpty()) return failed(systemErrorText(ENOENT));
     // Non-blocking, so that opening a FIFO does not wait for a writer; the checks come first.
     int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     while (fd < 0 && errno == EINTR) fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return failed(causeText(errno));
+    if (fd < 0) return failed(systemErrorText(errno));
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         [[maybe_unused]] const int closed = ::close(fd); // QFile did not take it over
         return failed(file.errorString());
     }
     struct stat status {};
-    if (::fstat(fd, &status) != 0) return failed(causeText(errno));
-    if (S_ISDIR(status.st_mode)) return failed(causeText(EISDIR));
+    if (::fstat(fd, &status) != 0) return failed(systemErrorText(errno));
+    if (S_ISDIR(status.st_mode)) return failed(systemErrorText(EISDIR));
     if (!S_ISREG(status.st_mode)) return failed(QStringLiteral("not a regular file"));
     if (status.st_size > maxBytes)
         return failed(QStringLiteral("%1 bytes, more than the %2 MiB a file may have").arg(status.st_size).arg(maxBytes >> 20));

@@ -1,0 +1,15 @@
+// Small helpers on automation strings that several folders of the plug-in use.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace plain_text {
+
+// text in double quotes, as the plug-in's causes name what the tester sent.
+inline std::u16string quoted(std::u16string_view text) { return u"\"" + std::u16string(text) + u"\""; }
+
+// c in lower case when it is an ASCII capital, else c.
+constexpr char16_t lowerAscii(char16_t c) noexcept { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+} // namespace plain_text
