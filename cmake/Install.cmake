@@ -1,6 +1,6 @@
 # The installed tree, the same under /usr, /opt/velmo or an unpacked package: programs in bin/, the
 # plug-in and the workbench's libraries in lib/velmo/, the data in share/velmo/. InstallLayout
-# (workbench/services) finds lib/velmo and share/velmo relative to bin/, and every RUNPATH is
+# (workbench/services/files) finds lib/velmo and share/velmo relative to bin/, and every RUNPATH is
 # relative to the file that carries it.
 if(NOT TARGET velmo OR NOT TARGET velmoVORN OR NOT TARGET vorn-sim)
   return()
@@ -8,7 +8,10 @@ endif()
 
 set(velmo_install_libdir lib/velmo)
 set(velmo_install_datadir share/velmo)
-set(velmo_libraries velmo_workbench velmo_automation velmo_registry velmo_windowing velmoVORN)
+set(velmo_libraries velmo_workbench velmo_app_support velmo_run velmo_controls velmo_framework
+    velmo_services_common velmo_services_files velmo_services_xml velmo_services_errors
+    velmo_services_language velmo_services_report velmo_services_comms velmo_services_utility
+    velmo_automation velmo_registry velmo_windowing velmoVORN)
 
 set_target_properties(velmo PROPERTIES INSTALL_RPATH "$ORIGIN/../${velmo_install_libdir}")
 set_target_properties(${velmo_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")

@@ -3,9 +3,9 @@
 #include "platform/automation/Errors.h"
 #include "platform/registry/RegistryStore.h"
 #include "velmoVORN/plugin/CVORNPlugin.h"
+#include "workbench/app/HostRegistration.h"
 #include "workbench/framework/PlugInDirectory.h"
-#include "workbench/services/HostRegistration.h"
-#include "workbench/services/LoadLog.h"
+#include "workbench/services/errors/LoadLog.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 // is a saved report ("<Report ...><Table spec=... header=... rows=.../></Report>") or, when it is
 // none, the column specification, header and rows of one table separated by NUL bytes. Every report
 // renders, and its saved form reads back as the same report.
-#include "workbench/services/ReportDocument.h"
-#include "workbench/services/ReportRenderer.h"
+#include "workbench/services/report/ReportDocument.h"
+#include "workbench/services/report/ReportRenderer.h"
 
 #include <cstdint>
 #include <cstdio>

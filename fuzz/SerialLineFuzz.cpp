@@ -9,9 +9,9 @@
 #include "platform/automation/Errors.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/instrument/CVORNInstrument.h"
-#include "workbench/services/CommMessage.h"
-#include "workbench/services/HostClassFactory.h"
-#include "workbench/services/LineFramer.h"
+#include "workbench/services/common/HostClassFactory.h"
+#include "workbench/services/comms/CommMessage.h"
+#include "workbench/services/comms/LineFramer.h"
 
 #include <QByteArray>
 #include <QList>

@@ -5,8 +5,8 @@
 
 #include "workbench/framework/ElementCore.h"
 #include "workbench/framework/ElementLoader.h"
-#include "workbench/services/LoadLog.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/services/errors/LoadLog.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +17,7 @@
 namespace {
 
 // Configuration, limits and result together.
-constexpr LONG saveEverything = workbench::save_mode_template | workbench::save_mode_results;
+constexpr LONG saveEverything = contractValue(SaveMode::Template) | contractValue(SaveMode::ResultsOnly);
 
 ComPtr<ITestElement> loaded(std::string_view text)
 {

@@ -12,7 +12,7 @@
 #include "platform/registry/RegistryStore.h"
 #include "velmoVORN/plugin/CVORNPlugin.h"
 #include "velmoVORN/plugin/CatalogueBuilder.h"
-#include "workbench/services/HostRegistration.h"
+#include "workbench/app/HostRegistration.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

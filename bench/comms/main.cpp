@@ -9,8 +9,8 @@
 #include "PtyClient.h"
 
 #include "platform/automation/Errors.h"
-#include "workbench/services/CommPort.h"
-#include "workbench/services/LineSettings.h"
+#include "workbench/services/comms/CommPort.h"
+#include "workbench/services/comms/LineSettings.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

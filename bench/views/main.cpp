@@ -10,7 +10,7 @@
 #include "ViewElement.h"
 
 #include "velmoVORN/views/XVORNResultView.h"
-#include "workbench/services/HostRegistration.h"
+#include "workbench/app/HostRegistration.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

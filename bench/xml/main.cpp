@@ -3,8 +3,8 @@
 // printed at the end (target: at most 3 for both). Measure in a Release build: the host's side
 // includes our own code (the automation string's UTF-16 to UTF-8 conversion), the raw side only the
 // optimised pugixml library.
-#include "workbench/services/HostRegistration.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/app/HostRegistration.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Conversions.h"

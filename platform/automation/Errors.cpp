@@ -4,6 +4,7 @@
 #include "ErrorInfo.h"
 #include "Runtime.h"
 
+#include <atomic>
 #include <cstdio>
 #include <new>
 
@@ -105,3 +106,24 @@ HRESULT GetErrorInfo(ULONG, IErrorInfo** pperrinfo)
 }
 
 } // extern "C"
+
+namespace automation {
+
+namespace {
+
+std::atomic<IgnoredFailureSink>& ignoredFailureSink() noexcept
+{
+    static std::atomic<IgnoredFailureSink> sink{nullptr};
+    return sink;
+}
+
+} // namespace
+
+IgnoredFailureSink setIgnoredFailureSink(IgnoredFailureSink sink) noexcept { return ignoredFailureSink().exchange(sink); }
+
+void reportIgnoredFailure(HRESULT hr, const std::source_location& where) noexcept
+{
+    if (const IgnoredFailureSink sink = ignoredFailureSink().load(std::memory_order_relaxed)) sink(hr, where);
+}
+
+} // namespace automation

@@ -5,6 +5,7 @@
 #include "Types.h"
 
 #include <optional>
+#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -48,8 +49,24 @@ HRESULT guarded(F&& body) noexcept
     }
 }
 
+namespace automation {
+
+// Receives each failure that ignore_failure passes over, with the site of the call.
+using IgnoredFailureSink = void (*)(HRESULT hr, const std::source_location& where) noexcept;
+// Installs sink (null for none) and answers the one installed before. The workbench's error
+// service installs one that writes to the logging category "velmo.ignored".
+IgnoredFailureSink setIgnoredFailureSink(IgnoredFailureSink sink) noexcept;
+// Hands a failure to the installed sink, if there is one.
+void reportIgnoredFailure(HRESULT hr, const std::source_location& where) noexcept;
+
+} // namespace automation
+
 // Marks a step whose failure is deliberately ignored: the operation goes on with its next step.
-constexpr void ignore_failure(HRESULT) noexcept {}
+// The failure is only handed to the sink of setIgnoredFailureSink, so that it can be seen.
+inline void ignore_failure(HRESULT hr, const std::source_location& where = std::source_location::current()) noexcept
+{
+    if (FAILED(hr)) automation::reportIgnoredFailure(hr, where);
+}
 
 #define RETURN_IF_FAILED(expr)                                                                     \
     do {                                                                                           \

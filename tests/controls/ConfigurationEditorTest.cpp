@@ -6,10 +6,10 @@
 #include "platform/automation/Bstr.h"
 #include "platform/automation/ComObject.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
+#include "velmoVORN/testdata/ControlTable.h"
 #include "velmoVORN/testdata/IRecordOwner.h"
 #include "velmoVORN/testdata/XVORNSeqConfiguration.h"
 #include "velmoVORN/testdata/XVORNTestConfiguration.h"
-#include "velmoVORN/views/ControlTable.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -5,10 +5,10 @@
 #include "ViewElement.h"
 
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
+#include "velmoVORN/testdata/ControlTable.h"
 #include "velmoVORN/testdata/IRecordOwner.h"
 #include "velmoVORN/testdata/XVORNSeqConfiguration.h"
 #include "velmoVORN/testdata/XVORNTestConfiguration.h"
-#include "velmoVORN/views/ControlTable.h"
 #include "velmoVORN/views/XVORNResultView.h"
 
 #include <QComboBox>

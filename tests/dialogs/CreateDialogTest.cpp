@@ -7,7 +7,7 @@
 #include "velmoVORN/testdata/CVORNLimitData.h"
 #include "velmoVORN/testdata/CVORNResultData.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
-#include "velmoVORN/views/FElementSetup.h"
+#include "velmoVORN/testdata/FElementSetup.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>

@@ -9,7 +9,7 @@
 #include "platform/windowing/Twips.h"
 #include "platform/windowing/WindowHandles.h"
 #include "velmoVORN/testdata/CVORNResultData.h"
-#include "velmoVORN/views/XDetailedResult.h"
+#include "velmoVORN/testdata/XDetailedResult.h"
 
 #include <QApplication>
 #include <QLabel>

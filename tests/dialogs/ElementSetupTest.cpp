@@ -8,7 +8,7 @@
 #include "platform/automation/Variant.h"
 #include "platform/windowing/Twips.h"
 #include "platform/windowing/WindowHandles.h"
-#include "velmoVORN/views/FElementSetup.h"
+#include "velmoVORN/testdata/FElementSetup.h"
 
 #include <QApplication>
 #include <QFocusEvent>

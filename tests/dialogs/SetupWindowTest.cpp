@@ -16,10 +16,10 @@
 #include "workbench/framework/PlugInDirectory.h"
 #include "workbench/framework/Standard.h"
 #include "workbench/framework/StandardCollection.h"
-#include "workbench/services/HostServiceInstances.h"
-#include "workbench/services/LoadLog.h"
-#include "workbench/services/XmlDocument.h"
-#include "workbench/services/StandardsChoice.h"
+#include "workbench/services/common/HostServiceInstances.h"
+#include "workbench/services/errors/LoadLog.h"
+#include "workbench/services/utility/StandardsChoice.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include <QApplication>
 #include <QFile>
@@ -84,7 +84,7 @@ protected:
         const ComPtr<ITestElement> test = createTest(id);
         const ComPtr<workbench::XmlDocument> written = make<workbench::XmlDocument>();
         ComPtr<IXmlElement> stored;
-        EXPECT_EQ(test->Save(written.get(), workbench::save_mode_template, stored.put()), S_OK);
+        EXPECT_EQ(test->Save(written.get(), contractValue(SaveMode::Template), stored.put()), S_OK);
         EXPECT_EQ(written->setDocumentElement(stored.get()), S_OK);
         std::string xml = written->xml();
         const std::size_t end = xml.rfind("</");

@@ -3,7 +3,7 @@
 // Terminate and its end.
 #include "ExecutionTestSupport.h"
 #include "FakePlugIn.h"
-#include "FakeSequenceBase.h"
+#include "FakedElements.h"
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/ComObjectCounter.h"
@@ -20,7 +20,7 @@
 #include "workbench/framework/ElementLoader.h"
 #include "workbench/framework/PlugInDirectory.h"
 #include "workbench/framework/StandardCollection.h"
-#include "workbench/services/LoadLog.h"
+#include "workbench/services/errors/LoadLog.h"
 
 #include <gtest/gtest.h>
 
@@ -113,12 +113,6 @@ bool hasChildNamed(IXmlElement* element, std::u16string_view name)
 }
 
 // A sequence whose base is a fake, so that the test sees which base calls it makes.
-struct FakedSequence {
-    ComPtr<CVORNSequence> sequence = newSequence(100);
-    ComPtr<FakeSequenceBase> base = make<FakeSequenceBase>();
-    FakedSequence() { sequence->SetBase(ComPtr<ISequenceBase>(base.get())); }
-};
-
 } // namespace
 
 TEST(SequenceConstruction, HoldsOwnRecordsAndNoChildren)
@@ -405,37 +399,50 @@ TEST(SequenceSave, ResultsOnlyModeKeepsAGroupWithoutResultWhoseTestsHaveResults)
     ASSERT_EQ(measured->Base()->putref_Result(result->interface<IResultData>()), S_OK);
     ComPtr<IXmlDocument> document = newDocument();
     ComPtr<IXmlElement> storedGroup;
-    ASSERT_EQ(group->Save(document.get(), SaveModeResultsOnly, storedGroup.put()), S_OK);
+    ASSERT_EQ(group->Save(document.get(), contractValue(SaveMode::ResultsOnly), storedGroup.put()), S_OK);
     EXPECT_TRUE(storedGroup) << "its test has a result";
     ComPtr<IXmlElement> stored;
-    ASSERT_EQ(asElement(root)->Save(document.get(), SaveModeResultsOnly, stored.put()), S_OK);
+    ASSERT_EQ(asElement(root)->Save(document.get(), contractValue(SaveMode::ResultsOnly), stored.put()), S_OK);
     ASSERT_TRUE(stored) << "a test at any depth below it has a result";
     EXPECT_TRUE(hasChildNamed(stored.get(), u"Sequence")) << "group 200, for its test 610";
 }
 
-TEST(SequencePrintReport, PrintsOnlyWhenTheFilterEnablesPrintingAndThereIsAResult)
+// A test prints whenever its filter enables printing; a sequence only when it also has a result.
+TEST(ElementPrintReport, PrintsOnlyWhenTheFilterEnablesPrintingAndASequenceOnlyWithAResult)
 {
     struct Case {
         const char* what;
         bool hasFilter;
         bool printEnabled;
         bool hasResult;
-        int prints;
+        int testPrints;
+        int sequencePrints;
     };
     constexpr Case cases[] = {
-        {"enabled, with result", true, true, true, 1},
-        {"enabled, no result", true, true, false, 0},
-        {"disabled, with result", true, false, true, 0},
-        {"disabled, no result", true, false, false, 0},
-        {"no filter, with result", false, false, true, 0},
+        {"enabled, with result", true, true, true, 1, 1},
+        {"enabled, no result", true, true, false, 1, 0},
+        {"disabled, with result", true, false, true, 0, 0},
+        {"disabled, no result", true, false, false, 0, 0},
+        {"no filter, with result", false, false, true, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FakedSequence faked;
-        if (c.hasFilter) faked.base->filter = ComPtr<IElementFilter>(make<workbench::ElementFilter>(c.printEnabled).get());
-        if (c.hasResult) faked.base->result = ComPtr<IResultData>(make<CVORNResultData>()->interface<IResultData>());
-        EXPECT_EQ(asElement(faked.sequence)->PrintReport(nullptr, nullptr), S_OK);
-        EXPECT_EQ(faked.base->printCount, c.prints);
+        const auto filter = [&] { return ComPtr<IElementFilter>(make<workbench::ElementFilter>(c.printEnabled).get()); };
+        const auto result = [] { return ComPtr<IResultData>(make<CVORNResultData>()->interface<IResultData>()); };
+        FakedTest test;
+        FakedSequence sequence;
+        if (c.hasFilter) {
+            test.base->filter = filter();
+            sequence.base->filter = filter();
+        }
+        if (c.hasResult) {
+            test.base->result = result();
+            sequence.base->result = result();
+        }
+        EXPECT_EQ(asElement(test.test)->PrintReport(nullptr, nullptr), S_OK);
+        EXPECT_EQ(test.base->printCount, c.testPrints);
+        EXPECT_EQ(asElement(sequence.sequence)->PrintReport(nullptr, nullptr), S_OK);
+        EXPECT_EQ(sequence.base->printCount, c.sequencePrints);
     }
 }
 

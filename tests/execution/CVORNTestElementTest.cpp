@@ -1,7 +1,7 @@
 // CVORNTestElement as a host test element: its records and their owner links, the lead fix-up at
 // Initialize, cloning, loading a result, saving, the print gate, the measurement list and its end.
 #include "ExecutionTestSupport.h"
-#include "FakeElementBase.h"
+#include "FakedElements.h"
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Conversions.h"
@@ -32,12 +32,6 @@ LONG optionsOf(const ComPtr<CVORNTestElement>& test)
 }
 
 // A test element whose base is a fake, so that the test sees which base calls it makes.
-struct FakedTest {
-    ComPtr<CVORNTestElement> test = newTest(610);
-    ComPtr<FakeElementBase> base = make<FakeElementBase>();
-    FakedTest() { test->SetBase(ComPtr<ITestElementBase>(base.get())); }
-};
-
 } // namespace
 
 TEST(TestElementConstruction, HoldsOwnRecordsWhoseOwnerLinksNameTheElement)
@@ -218,32 +212,6 @@ TEST(TestElementSave, ForwardsEverySaveModeAndPassesOnFailure)
     ComPtr<IXmlElement> stored;
     EXPECT_EQ(asElement(faked.test)->Save(document.get(), 1, stored.put()), E_FAIL);
     EXPECT_FALSE(stored);
-}
-
-TEST(TestElementPrintReport, PrintsOnlyWhenTheFilterEnablesPrinting)
-{
-    struct Case {
-        const char* what;
-        bool hasFilter;
-        bool printEnabled;
-        bool hasResult;
-        int prints;
-    };
-    constexpr Case cases[] = {
-        {"enabled, no result", true, true, false, 1},
-        {"enabled, with result", true, true, true, 1},
-        {"disabled, no result", true, false, false, 0},
-        {"disabled, with result", true, false, true, 0},
-        {"no filter", false, false, true, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        FakedTest faked;
-        if (c.hasFilter) faked.base->filter = ComPtr<IElementFilter>(make<workbench::ElementFilter>(c.printEnabled).get());
-        if (c.hasResult) faked.base->result = ComPtr<IResultData>(make<CVORNResultData>()->interface<IResultData>());
-        EXPECT_EQ(asElement(faked.test)->PrintReport(nullptr, nullptr), S_OK);
-        EXPECT_EQ(faked.base->printCount, c.prints);
-    }
 }
 
 TEST(TestElementMeasurementList, OneRowOfKeyAndDescriptionFromTheInfoTexts)

@@ -1,6 +1,6 @@
 #include "CauseRecordingSetup.h"
 
-#include "workbench/services/HostServiceInstances.h"
+#include "workbench/services/common/HostServiceInstances.h"
 
 #include <utility>
 

@@ -6,7 +6,7 @@
 #include "platform/automation/ComObject.h"
 #include "velmoVORN/host/HostContract.h"
 #include "workbench/framework/TestSetup.h"
-#include "workbench/services/ErrorService.h"
+#include "workbench/services/errors/ErrorService.h"
 
 #include <cstddef>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "platform/automation/ComPtr.h"
 #include "velmoVORN/execution/CVORNSequence.h"
 #include "velmoVORN/execution/CVORNTestElement.h"
-#include "workbench/services/ErrorService.h"
+#include "workbench/services/errors/ErrorService.h"
 
 #include <string>
 

@@ -5,11 +5,11 @@
 #include "RunFixture.h"
 
 #include "platform/windowing/Twips.h"
+#include "velmoVORN/common/RecordSupport.h"
 #include "velmoVORN/execution/CVORNTestElement.h"
 #include "velmoVORN/execution/FPretestPrompt.h"
 #include "velmoVORN/execution/FYesNoPrompt.h"
-#include "velmoVORN/testdata/RecordSupport.h"
-#include "workbench/services/HostServiceInstances.h"
+#include "workbench/services/common/HostServiceInstances.h"
 
 #include <QDir>
 #include <QLabel>
@@ -102,12 +102,12 @@ TEST_P(YesNoKeyTest, AnswersWhateverTheShiftStateAndTheFocus)
 }
 
 constexpr KeyCase keyCases[] = {
-    {"lower_y", Qt::Key_Y, Qt::NoModifier, "", FYesNoPrompt::ChoiceYes},
-    {"shift_Y", Qt::Key_Y, Qt::ShiftModifier, "", FYesNoPrompt::ChoiceYes},
-    {"lower_n", Qt::Key_N, Qt::NoModifier, "", FYesNoPrompt::ChoiceNo},
-    {"shift_N", Qt::Key_N, Qt::ShiftModifier, "", FYesNoPrompt::ChoiceNo},
-    {"y_on_the_focused_No_button", Qt::Key_Y, Qt::NoModifier, "cmdDecline", FYesNoPrompt::ChoiceYes},
-    {"n_on_the_focused_Yes_button", Qt::Key_N, Qt::NoModifier, "cmdAccept", FYesNoPrompt::ChoiceNo},
+    {"lower_y", Qt::Key_Y, Qt::NoModifier, "", FYesNoPrompt::kChoiceYes},
+    {"shift_Y", Qt::Key_Y, Qt::ShiftModifier, "", FYesNoPrompt::kChoiceYes},
+    {"lower_n", Qt::Key_N, Qt::NoModifier, "", FYesNoPrompt::kChoiceNo},
+    {"shift_N", Qt::Key_N, Qt::ShiftModifier, "", FYesNoPrompt::kChoiceNo},
+    {"y_on_the_focused_No_button", Qt::Key_Y, Qt::NoModifier, "cmdDecline", FYesNoPrompt::kChoiceYes},
+    {"n_on_the_focused_Yes_button", Qt::Key_N, Qt::NoModifier, "cmdAccept", FYesNoPrompt::kChoiceNo},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, YesNoKeyTest, ::testing::ValuesIn(keyCases),
@@ -228,17 +228,17 @@ TEST_P(PromptTextTest, TheMessagesOfARunFitThePretestPrompt)
     const TextCase& texts = GetParam();
     const ScopedLanguage language(texts.language);
     for (const std::u16string_view key :
-         {CVORNTestElement::NoTesterKey, CVORNTestElement::NoPortKey, CVORNTestElement::NotSupportedKey}) {
+         {CVORNTestElement::kNoTesterKey, CVORNTestElement::kNoPortKey, CVORNTestElement::kNotSupportedKey}) {
         const std::u16string text = testdata::languageText(key);
         SCOPED_TRACE(QString::fromStdU16String(text).toStdString());
         FPretestPrompt prompt;
-        prompt.SetMessage(text, CVORNTestElement::CommsErrorTag);
+        prompt.SetMessage(text, CVORNTestElement::kCommsErrorTag);
         prompt.show();
         const auto* label = prompt.findChild<QLabel*>("lblPrompt");
         ASSERT_NE(label, nullptr);
         EXPECT_TRUE(label->wordWrap());
         EXPECT_LE(label->heightForWidth(label->width()), label->height());
-        if (key == CVORNTestElement::NoPortKey) {
+        if (key == CVORNTestElement::kNoPortKey) {
             EXPECT_EQ(label->text(), QString::fromUtf8(texts.noPort));
             saveGrab(&prompt, QStringLiteral("FPretestPrompt-noport-%1").arg(texts.language));
         }

@@ -10,9 +10,9 @@
 #include "velmoVORN/instrument/CVORNData.h"
 #include "velmoVORN/testdata/CVORNResultData.h"
 #include "workbench/framework/ServiceRecord.h"
-#include "workbench/services/ErrorService.h"
-#include "workbench/services/HostServiceInstances.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/services/common/HostServiceInstances.h"
+#include "workbench/services/errors/ErrorService.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include <QTest>
 
@@ -158,7 +158,7 @@ std::string RunFixture::savedResults(ITestElement* element)
 {
     const ComPtr<workbench::XmlDocument> document = make<workbench::XmlDocument>();
     ComPtr<IXmlElement> saved;
-    EXPECT_EQ(element->Save(document->interface<IXmlDocument>(), SaveModeResultsOnly, saved.put()), S_OK);
+    EXPECT_EQ(element->Save(document->interface<IXmlDocument>(), contractValue(SaveMode::ResultsOnly), saved.put()), S_OK);
     if (!saved) return {};
     EXPECT_EQ(document->setDocumentElement(saved.get()), S_OK);
     return document->xml();

@@ -8,10 +8,10 @@
 #include "SimulatorProcess.h"
 
 #include "platform/automation/ComPtr.h"
-#include "velmoVORN/execution/CVORNGuideLink.h"
+#include "velmoVORN/common/CVORNGuideLink.h"
+#include "velmoVORN/common/IVORNGuide.h"
 #include "velmoVORN/execution/CVORNSequence.h"
 #include "velmoVORN/execution/CVORNTestElement.h"
-#include "velmoVORN/execution/IVORNGuide.h"
 #include "workbench/framework/TestSetup.h"
 
 #include <QString>

@@ -8,9 +8,9 @@
 
 #include "platform/automation/Bstr.h"
 #include "platform/registry/RegistryStore.h"
-#include "velmoVORN/plugin/CVORNPlugin.h"
-#include "velmoVORN/plugin/VORNConstants.h"
+#include "velmoVORN/common/VORNConstants.h"
 #include "velmoVORN/instrument/CVORNData.h"
+#include "velmoVORN/plugin/CVORNPlugin.h"
 #include "velmoVORN/testdata/CVORNMeasurement.h"
 #include "velmoVORN/testdata/CVORNResultData.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"

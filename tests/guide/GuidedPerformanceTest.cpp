@@ -4,11 +4,11 @@
 #include "ScopedEnvironment.h"
 #include "SimulatorLog.h"
 
+#include "velmoVORN/common/VORNConstants.h"
 #include "velmoVORN/instrument/CVORNData.h"
-#include "velmoVORN/plugin/VORNConstants.h"
 #include "workbench/framework/ServiceRecord.h"
-#include "workbench/services/ErrorService.h"
-#include "workbench/services/HostServiceInstances.h"
+#include "workbench/services/common/HostServiceInstances.h"
+#include "workbench/services/errors/ErrorService.h"
 
 #include "velmoVORN/testdata/CVORNResultData.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"

@@ -13,9 +13,9 @@
 #include "workbench/framework/ElementCore.h"
 #include "workbench/framework/ElementLoader.h"
 #include "workbench/framework/PlugInDirectory.h"
-#include "workbench/services/ErrorService.h"
-#include "workbench/services/LoadLog.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/services/errors/ErrorService.h"
+#include "workbench/services/errors/LoadLog.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ std::string storedText(ITestElement* element)
 {
     const ComPtr<workbench::XmlDocument> document = make<workbench::XmlDocument>();
     ComPtr<IXmlElement> stored;
-    EXPECT_EQ(element->Save(document.get(), workbench::save_mode_template, stored.put()), S_OK);
+    EXPECT_EQ(element->Save(document.get(), contractValue(SaveMode::Template), stored.put()), S_OK);
     if (!stored) return {};
     EXPECT_EQ(document->setDocumentElement(stored.get()), S_OK);
     return document->xml();

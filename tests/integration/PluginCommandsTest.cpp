@@ -15,7 +15,7 @@
 #include "workbench/framework/FrameworkXml.h"
 #include "workbench/framework/StandardCollection.h"
 #include "workbench/run/StandardsLibrary.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include <sys/stat.h>
 

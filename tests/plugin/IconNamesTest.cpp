@@ -1,7 +1,7 @@
 // The icon-name rule and the bitmaps it names.
 #include "PluginFixture.h"
 
-#include "velmoVORN/plugin/BitmapResources.h"
+#include "velmoVORN/common/BitmapResources.h"
 #include "velmoVORN/plugin/IconNames.h"
 
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "platform/automation/ComPtr.h"
 #include "velmoVORN/host/HostContract.h"
 #include "velmoVORN/plugin/CVORNPlugin.h"
-#include "workbench/services/ErrorService.h"
+#include "workbench/services/errors/ErrorService.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "workbench/run/RunEngine.h"
 #include "workbench/run/RunSetup.h"
 #include "workbench/run/RunStandards.h"
-#include "workbench/services/ErrorService.h"
-#include "workbench/services/HostServiceInstances.h"
+#include "workbench/services/common/HostServiceInstances.h"
+#include "workbench/services/errors/ErrorService.h"
 
 #include <gtest/gtest.h>
 

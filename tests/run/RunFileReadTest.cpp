@@ -1,10 +1,10 @@
 // The files `velmo run` reads that the user names, the procedure and the operator script: read
 // through the workbench's InputFile, so a name of bytes that are no UTF-8 is found, and a FIFO or
 // a script over its limit is refused without blocking or reading it.
+#include "workbench/app/HostRegistration.h"
 #include "workbench/run/OperatorScript.h"
 #include "workbench/run/Procedure.h"
-#include "workbench/services/HostRegistration.h"
-#include "workbench/services/NativePath.h"
+#include "workbench/services/files/NativePath.h"
 
 #include <QFile>
 #include <QList>

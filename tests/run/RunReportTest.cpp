@@ -3,9 +3,9 @@
 #include "workbench/run/JUnitReport.h"
 #include "workbench/run/ProgressPrinter.h"
 #include "workbench/run/ReportPrinter.h"
-#include "workbench/services/LanguageCatalog.h"
 #include "workbench/run/RunReport.h"
 #include "workbench/run/RunSummary.h"
+#include "workbench/services/language/LanguageCatalog.h"
 
 #include <QDir>
 #include <QTextStream>

@@ -3,11 +3,11 @@
 #include "SimulatorLog.h"
 
 #include "platform/automation/ComObject.h"
+#include "workbench/app/HostRegistration.h"
 #include "workbench/framework/FrameworkXml.h"
 #include "workbench/run/Procedure.h"
 #include "workbench/run/RunStandards.h"
-#include "workbench/services/HostRegistration.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include <QFile>
 #include <QProcessEnvironment>

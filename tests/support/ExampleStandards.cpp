@@ -1,7 +1,7 @@
 #include "ExampleStandards.h"
 
 #include "workbench/framework/FrameworkXml.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TestMain.h"
 
-#include "workbench/services/HostRegistration.h"
+#include "workbench/app/HostRegistration.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "TesterHost.h"
 
 #include "platform/registry/RegistryStore.h"
-#include "workbench/services/HostRegistration.h"
-#include "workbench/services/PortAssignments.h"
+#include "workbench/app/HostRegistration.h"
+#include "workbench/services/comms/PortAssignments.h"
 
 #include <stdexcept>
 

@@ -8,10 +8,10 @@
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Conversions.h"
 #include "platform/automation/SafeArray.h"
+#include "velmoVORN/common/RecordSupport.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/testdata/CVORNLimitData.h"
 #include "velmoVORN/testdata/CVORNMeasurement.h"
-#include "velmoVORN/testdata/RecordSupport.h"
 
 #include <gtest/gtest.h>
 

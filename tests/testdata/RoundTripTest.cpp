@@ -9,9 +9,9 @@
 #include "velmoVORN/testdata/CVORNMeasurement.h"
 #include "velmoVORN/testdata/CVORNResultData.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
-#include "workbench/services/Report.h"
-#include "workbench/services/ReportDocument.h"
-#include "workbench/services/ReportRenderer.h"
+#include "workbench/services/report/Report.h"
+#include "workbench/services/report/ReportDocument.h"
+#include "workbench/services/report/ReportRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "platform/automation/ComPtr.h"
 #include "velmoVORN/host/HostServices.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include <string>
 #include <string_view>

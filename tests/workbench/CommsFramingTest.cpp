@@ -1,6 +1,6 @@
 // The comms component's line framing and line settings, without a line.
-#include "workbench/services/LineFramer.h"
-#include "workbench/services/LineSettings.h"
+#include "workbench/services/comms/LineFramer.h"
+#include "workbench/services/comms/LineSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -12,11 +12,11 @@
 #include "platform/automation/SafeArray.h"
 #include "platform/registry/RegistryStore.h"
 #include "velmoVORN/host/HostClasses.h"
-#include "workbench/services/CommPort.h"
-#include "workbench/services/ErrorService.h"
-#include "workbench/services/HostServiceInstances.h"
-#include "workbench/services/HostRegistration.h"
-#include "workbench/services/PortAssignments.h"
+#include "workbench/app/HostRegistration.h"
+#include "workbench/services/common/HostServiceInstances.h"
+#include "workbench/services/comms/CommPort.h"
+#include "workbench/services/comms/PortAssignments.h"
+#include "workbench/services/errors/ErrorService.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // DurableFile: a whole file written or nothing changed, and a failure that names the file and cause.
 #include "SmallFileSystem.h"
 
-#include "workbench/services/DurableFile.h"
+#include "workbench/services/files/DurableFile.h"
 
 #include <QDir>
 #include <QFile>

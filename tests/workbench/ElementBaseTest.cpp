@@ -7,8 +7,8 @@
 #include "workbench/framework/ElementInfo.h"
 #include "workbench/framework/ElementLoader.h"
 #include "workbench/framework/TestElementBase.h"
-#include "workbench/services/LoadLog.h"
-#include "workbench/services/Report.h"
+#include "workbench/services/errors/LoadLog.h"
+#include "workbench/services/report/Report.h"
 
 #include "platform/automation/Variant.h"
 
@@ -254,10 +254,10 @@ TEST_F(ElementBaseTest, SavesTheStoredFormThatTheSaveModeAsksFor)
     const std::string tail = "</TestElement>\n";
     const std::array<std::pair<LONG, std::string>, 5> cases = {{
         {0, ""},
-        {workbench::save_mode_template, template_parts},
-        {workbench::save_mode_results, result_part},
-        {workbench::save_mode_template | workbench::save_mode_results, std::string(template_parts) + result_part},
-        {0x100 | workbench::save_mode_results, result_part},
+        {contractValue(SaveMode::Template), template_parts},
+        {contractValue(SaveMode::ResultsOnly), result_part},
+        {contractValue(SaveMode::Template) | contractValue(SaveMode::ResultsOnly), std::string(template_parts) + result_part},
+        {0x100 | contractValue(SaveMode::ResultsOnly), result_part},
     }};
     for (const auto& [mode, parts] : cases) {
         SCOPED_TRACE(mode);

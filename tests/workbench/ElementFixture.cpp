@@ -1,7 +1,7 @@
 #include "ElementFixture.h"
 
+#include "workbench/app/HostRegistration.h"
 #include "workbench/framework/PlugInDirectory.h"
-#include "workbench/services/HostRegistration.h"
 
 #include "platform/automation/Errors.h"
 

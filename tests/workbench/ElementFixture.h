@@ -8,7 +8,7 @@
 
 #include "platform/automation/ComPtr.h"
 #include "velmoVORN/host/HostContract.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The host's error service as the plug-in meets it: RaiseError fails the plug-in's call with the
 // number, ReportError writes the host's error log and never holds the caller.
-#include "workbench/services/ErrorLog.h"
-#include "workbench/services/ErrorService.h"
-#include "workbench/services/HostRegistration.h"
+#include "workbench/app/HostRegistration.h"
+#include "workbench/services/errors/ErrorLog.h"
+#include "workbench/services/errors/ErrorService.h"
 
 #include "ScopedEnvironment.h"
 

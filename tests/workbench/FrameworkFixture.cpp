@@ -1,7 +1,7 @@
 #include "FrameworkFixture.h"
 
-#include "workbench/services/HostRegistration.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/app/HostRegistration.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include "platform/automation/ComObjectCounter.h"
 #include "platform/automation/Errors.h"

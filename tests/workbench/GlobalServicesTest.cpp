@@ -2,8 +2,8 @@
 // plug-in calls them.
 #include "StubTestElement.h"
 
-#include "workbench/services/HostRegistration.h"
-#include "workbench/services/LoadLog.h"
+#include "workbench/app/HostRegistration.h"
+#include "workbench/services/errors/LoadLog.h"
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Conversions.h"

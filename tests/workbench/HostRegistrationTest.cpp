@@ -1,8 +1,8 @@
 // The workbench's start-up call: every host class can be made the way the plug-in makes it, global
 // services answer one shared instance, and the registration can be revoked and made again.
-#include "workbench/services/ErrorService.h"
-#include "workbench/services/HostRegistration.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/app/HostRegistration.h"
+#include "workbench/services/errors/ErrorService.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include "platform/automation/ComObjectCounter.h"
 #include "platform/automation/Runtime.h"

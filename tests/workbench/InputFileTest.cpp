@@ -1,6 +1,6 @@
 // InputFile and NativePath: what a file read accepts, and file names that are bytes.
-#include "workbench/services/InputFile.h"
-#include "workbench/services/NativePath.h"
+#include "workbench/services/files/InputFile.h"
+#include "workbench/services/files/NativePath.h"
 
 #include <QDir>
 #include <QFile>

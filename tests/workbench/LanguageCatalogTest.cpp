@@ -1,4 +1,4 @@
-#include "workbench/services/LanguageCatalog.h"
+#include "workbench/services/language/LanguageCatalog.h"
 
 #include "ScopedEnvironment.h"
 

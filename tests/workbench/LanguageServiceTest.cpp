@@ -1,4 +1,4 @@
-#include "workbench/services/Language.h"
+#include "workbench/services/language/Language.h"
 
 #include "ScopedEnvironment.h"
 

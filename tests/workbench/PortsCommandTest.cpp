@@ -3,7 +3,7 @@
 
 #include "platform/registry/RegistryStore.h"
 #include "workbench/app_support/PortsCommand.h"
-#include "workbench/services/PortAssignments.h"
+#include "workbench/services/comms/PortAssignments.h"
 
 #include <QFile>
 #include <QTemporaryDir>

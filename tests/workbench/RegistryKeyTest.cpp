@@ -1,6 +1,6 @@
 // The host's registry key over a temporary registry store, created and called as the plug-in does.
-#include "workbench/services/HostRegistration.h"
-#include "workbench/services/RegistryKey.h"
+#include "workbench/app/HostRegistration.h"
+#include "workbench/services/utility/RegistryKey.h"
 
 #include "ScopedEnvironment.h"
 

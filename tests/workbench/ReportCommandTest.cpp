@@ -1,7 +1,7 @@
 #include "workbench/app_support/ReportCommand.h"
 
-#include "workbench/services/ReportDocument.h"
-#include "workbench/services/ReportRenderer.h"
+#include "workbench/services/report/ReportDocument.h"
+#include "workbench/services/report/ReportRenderer.h"
 
 #include <QFile>
 #include <QTemporaryDir>

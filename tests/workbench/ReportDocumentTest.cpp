@@ -1,4 +1,4 @@
-#include "workbench/services/ReportDocument.h"
+#include "workbench/services/report/ReportDocument.h"
 
 #include <QDir>
 #include <QFile>

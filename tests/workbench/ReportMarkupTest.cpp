@@ -1,4 +1,4 @@
-#include "workbench/services/ReportMarkup.h"
+#include "workbench/services/report/ReportMarkup.h"
 
 #include <QStringList>
 

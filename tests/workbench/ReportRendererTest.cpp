@@ -1,7 +1,7 @@
-#include "workbench/services/ReportRenderer.h"
+#include "workbench/services/report/ReportRenderer.h"
 
-#include "workbench/services/ReportDocument.h"
-#include "workbench/services/ReportMarkup.h"
+#include "workbench/services/report/ReportDocument.h"
+#include "workbench/services/report/ReportMarkup.h"
 
 #include <QRegularExpression>
 #include <QTextDocument>

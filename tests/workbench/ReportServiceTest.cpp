@@ -1,7 +1,7 @@
-#include "workbench/services/HostRegistration.h"
-#include "workbench/services/Language.h"
-#include "workbench/services/Report.h"
-#include "workbench/services/ReportRenderer.h"
+#include "workbench/app/HostRegistration.h"
+#include "workbench/services/language/Language.h"
+#include "workbench/services/report/Report.h"
+#include "workbench/services/report/ReportRenderer.h"
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/ComObjectCounter.h"

@@ -7,8 +7,8 @@
 #include "workbench/framework/ElementLoader.h"
 #include "workbench/framework/PlugInDirectory.h"
 #include "workbench/framework/SequenceBase.h"
-#include "workbench/services/LoadLog.h"
-#include "workbench/services/Report.h"
+#include "workbench/services/errors/LoadLog.h"
+#include "workbench/services/report/Report.h"
 
 #include "platform/automation/ClassFactory.h"
 #include "platform/automation/Errors.h"
@@ -499,7 +499,7 @@ TEST_F(SequenceBaseTest, SaveLeavesOutChildrenThatSaveNothingAndPassesFailuresOn
     query_class<FakeTest>(child(sequence.get(), 2).get())->configuration()->failSave = true;
     const ComPtr<workbench::XmlDocument> document = newDocument();
     IXmlElement* saved = reinterpret_cast<IXmlElement*>(&saved);
-    EXPECT_EQ(sequence->Save(document->interface<IXmlDocument>(), workbench::save_mode_template, &saved), E_FAIL);
+    EXPECT_EQ(sequence->Save(document->interface<IXmlDocument>(), contractValue(SaveMode::Template), &saved), E_FAIL);
     EXPECT_EQ(saved, nullptr);
 }
 

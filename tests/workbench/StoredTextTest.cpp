@@ -1,6 +1,6 @@
 // What a stored text may hold: what XML 1.0 carries (every stored file), and what a one-line text
 // a person types may hold (the device under test).
-#include "workbench/services/StoredText.h"
+#include "workbench/services/xml/StoredText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The workbench's run setup: one instrument list and one choice of standards for the whole run,
 // the elements it refuses, the elements done and the next step.
 #include "velmoVORN/host/HostClasses.h"
+#include "workbench/app/HostRegistration.h"
 #include "workbench/framework/MtiRecord.h"
 #include "workbench/framework/TestElementBase.h"
 #include "workbench/framework/TestSetup.h"
-#include "workbench/services/HostRegistration.h"
 
 #include "platform/automation/Runtime.h"
 

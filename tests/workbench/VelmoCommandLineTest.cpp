@@ -1,6 +1,6 @@
 // The velmo application run as a user runs it: its own process, a temporary registry store and
 // log, no display.
-#include "workbench/services/ReportDocument.h"
+#include "workbench/services/report/ReportDocument.h"
 
 #include "platform/registry/RegistryStore.h"
 

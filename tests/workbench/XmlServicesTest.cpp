@@ -1,7 +1,7 @@
 // The host's XML objects as the plug-in uses them: made through the start-up registration and
 // called only through their host interfaces.
-#include "workbench/services/HostRegistration.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/app/HostRegistration.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/ComObjectCounter.h"

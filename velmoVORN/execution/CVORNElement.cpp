@@ -13,7 +13,7 @@
 template <class Derived, class BaseInterface, class... Extra>
 CVORNElement<Derived, BaseInterface, Extra...>::CVORNElement()
 {
-    THROW_IF_FAILED(CoCreateInstance(Derived::BaseClassID, nullptr, CLSCTX_INPROC_SERVER, BaseInterface::iid,
+    THROW_IF_FAILED(CoCreateInstance(Derived::kBaseClassID, nullptr, CLSCTX_INPROC_SERVER, BaseInterface::iid,
                                      m_base.put_void()));
     if (!m_base) throw HResultError(E_NOINTERFACE);
     element_support::giveOwnRecords(*m_base, owner());

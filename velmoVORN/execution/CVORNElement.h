@@ -8,7 +8,7 @@
 //   CVORNTestElement : CVORNElement<CVORNTestElement, ITestElementBase>
 //   CVORNSequence    : CVORNElement<CVORNSequence, ISequenceBase, ITestContainer>
 //
-// Derived names the class of its base (static constexpr CLSID BaseClassID). The base is null only
+// Derived names the class of its base (static constexpr CLSID kBaseClassID). The base is null only
 // after a sequence's Terminate; every forwarder then does nothing.
 //
 // A session lent or made here is held together with the derived class's subscription to its
@@ -18,7 +18,7 @@
 #include "platform/automation/Bstr.h"
 #include "platform/automation/ComObject.h"
 #include "platform/automation/Errors.h"
-#include "velmoVORN/execution/CVORNGuideLink.h"
+#include "velmoVORN/common/CVORNGuideLink.h"
 #include "velmoVORN/execution/ElementSupport.h"
 #include "velmoVORN/host/HostContract.h"
 #include "velmoVORN/host/VORNTest.h"
@@ -104,7 +104,7 @@ public:
 protected:
     friend class GuidedPerformance;
 
-    // Creates the base (Derived::BaseClassID) and gives it a new configuration and limit data
+    // Creates the base (Derived::kBaseClassID) and gives it a new configuration and limit data
     // whose owner links point here. Throws HResultError when the host cannot make the base or
     // refuses the records.
     CVORNElement();

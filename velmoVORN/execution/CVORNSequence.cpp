@@ -2,13 +2,13 @@
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Errors.h"
+#include "velmoVORN/common/RecordSupport.h"
 #include "velmoVORN/execution/ElementSupport.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/testdata/CVORNLimitData.h"
 #include "velmoVORN/testdata/CVORNMeasurement.h"
 #include "velmoVORN/testdata/CVORNResultData.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
-#include "velmoVORN/testdata/RecordSupport.h"
 
 #include <optional>
 #include <string>
@@ -17,7 +17,7 @@
 namespace {
 
 // The relation code with which clones are appended.
-constexpr LONG AppendRelation = 1;
+constexpr LONG kAppendRelation = 1;
 
 // The container errors that Add passes on to its caller; any other failure is only reported.
 constexpr bool isPassedOn(HRESULT hr)
@@ -26,7 +26,7 @@ constexpr bool isPassedOn(HRESULT hr)
 }
 
 // The level at which an error detected elsewhere is passed on.
-constexpr LONG PassedOnLevel = 1;
+constexpr LONG kPassedOnLevel = 1;
 
 bool isEmptyText(const Variant& value)
 {
@@ -158,14 +158,14 @@ HRESULT CVORNSequence::addFailed(HRESULT hr) noexcept
         if (isPassedOn(hr)) {
             if (errors) {
                 const HRESULT raised =
-                    errors->RaiseError(Bstr(element_support::PlugInID).get(), hr, source.get(), PassedOnLevel);
+                    errors->RaiseError(Bstr(element_support::PlugInID).get(), hr, source.get(), kPassedOnLevel);
                 // A service that answers success must not turn the error into one.
                 if (FAILED(raised)) return raised;
             }
             ignore_failure(automation::setErrorInfo(source.view(), description.view()));
             return hr;
         }
-        if (errors) ignore_failure(errors->ReportError(hr, source.get(), description.get(), Bstr(ClassName).get()));
+        if (errors) ignore_failure(errors->ReportError(hr, source.get(), description.get(), Bstr(kClassName).get()));
         return S_OK;
     });
 }
@@ -215,7 +215,7 @@ HRESULT CVORNSequence::Clone(ITestElement** pVal)
         ComPtr<ITestElement> copy;
         if (FAILED(original->Clone(copy.put())) || !copy) continue;
         // A copy the new base refused is not its child and gets no parent link.
-        if (FAILED(clone->m_base->Add(copy.get(), nullptr, AppendRelation))) continue;
+        if (FAILED(clone->m_base->Add(copy.get(), nullptr, kAppendRelation))) continue;
         ignore_failure(copy->putref_Parent(clone->self()));
     }
     finishClone(*clone);
@@ -238,7 +238,7 @@ HRESULT CVORNSequence::Save(IXmlDocument* ixdOwner, LONG lSaveMode, IXmlElement*
     if (!pVal) return E_POINTER;
     *pVal = nullptr;
     if (!m_base) return S_OK;
-    if (lSaveMode & SaveModeResultsOnly) {
+    if (hasSaveMode(lSaveMode, SaveMode::ResultsOnly)) {
         ComPtr<IResultData> result;
         RETURN_IF_FAILED(m_base->get_Result(result.put()));
         LONG status = CVORNResultData::NotRun;
@@ -385,7 +385,7 @@ Variant CVORNSequence::sequenceValue(LONG filter) const
     // The extreme is kept as a number with its fraction: a whole-number store would record a
     // largest earth resistance of 0.153 as 0.
     const bool maximum = filter == CVORNTestConfiguration::MaximumValue;
-    const double start = maximum ? MaximumStart : MinimumStart;
+    const double start = maximum ? kMaximumStart : kMinimumStart;
     double extreme = start;
     const LONG count = childCount();
     for (LONG index = 1; index <= count; ++index) {
@@ -456,5 +456,5 @@ CVORNSequence::TestCount CVORNSequence::testCount() const
 
 void CVORNSequence::reportCause(HRESULT cause, const std::u16string& description)
 {
-    element_support::reportCause(element_support::testIdOf(m_base.get()), cause, description, ClassName);
+    element_support::reportCause(element_support::testIdOf(m_base.get()), cause, description, kClassName);
 }

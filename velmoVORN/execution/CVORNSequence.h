@@ -34,14 +34,14 @@ class CVORNMeasurement;
 class CVORNSequence : public CVORNElement<CVORNSequence, ISequenceBase, ITestContainer> {
 public:
     static constexpr GUID class_id = make_guid("A8B4690C-B878-448C-AA8D-C35DBF033C39");
-    static constexpr CLSID BaseClassID = CLSID_SequenceBase;
+    static constexpr CLSID kBaseClassID = CLSID_SequenceBase;
 
     // The class name under which failures of Add are reported.
-    static constexpr std::u16string_view ClassName = u"CVORNSequence";
+    static constexpr std::u16string_view kClassName = u"CVORNSequence";
 
     // Start values of the search for the children's largest and smallest value.
-    static constexpr LONG MaximumStart = static_cast<LONG>(0xC0000000u);
-    static constexpr LONG MinimumStart = 0x40000000;
+    static constexpr LONG kMaximumStart = static_cast<LONG>(0xC0000000u);
+    static constexpr LONG kMinimumStart = 0x40000000;
 
     // Creates the base and gives it a new configuration and limit data whose owner links point here.
     // Throws HResultError when the host cannot make the base or refuses the records.
@@ -72,7 +72,7 @@ public:
     // An element named exactly "ResultItem" first gives the base a fresh result; after the base
     // has loaded, every child's parent is this sequence.
     HRESULT STDMETHODCALLTYPE Load(IXmlElement* ixeIn, ILog* iprLog) override;
-    // With SaveModeResultsOnly set, saves only a sequence whose result has a status other than 0,
+    // With SaveMode::ResultsOnly set, saves only a sequence whose result has a status other than 0,
     // or below which an element has one (else null, nothing saved); without it always saves. A
     // failing base call is passed on.
     HRESULT STDMETHODCALLTYPE Save(IXmlDocument* ixdOwner, LONG lSaveMode, IXmlElement** pVal) override;

@@ -4,6 +4,8 @@
 #include "platform/automation/Conversions.h"
 #include "platform/automation/Errors.h"
 #include "platform/automation/SafeArray.h"
+#include "velmoVORN/common/PlainText.h"
+#include "velmoVORN/common/RecordSupport.h"
 #include "velmoVORN/execution/ElementSupport.h"
 #include "velmoVORN/execution/FPretestPrompt.h"
 #include "velmoVORN/host/HostClasses.h"
@@ -13,7 +15,6 @@
 #include "velmoVORN/testdata/CVORNResultData.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
 #include "velmoVORN/testdata/MeasurementUnit.h"
-#include "velmoVORN/testdata/RecordSupport.h"
 
 #include <initializer_list>
 #include <utility>
@@ -21,7 +22,7 @@
 namespace {
 
 // The key of the element's single measurement.
-constexpr std::u16string_view MeasurementKey = u"::";
+constexpr std::u16string_view kMeasurementKey = u"::";
 
 // The lead code of all leads, and of the tests that take no lead of their own but all.
 constexpr std::int16_t kAllLeadsCode = 99;
@@ -35,12 +36,7 @@ constexpr std::int16_t kUnitItem = 4;
 constexpr bool inRange(LONG value, LONG first, LONG last) { return value >= first && value <= last; }
 
 // The unit of the tester's ohm once converted.
-constexpr std::u16string_view Milliohm = u"mOhm";
-
-std::u16string quoted(std::u16string_view text)
-{
-    return u"\"" + std::u16string(text) + u"\"";
-}
+constexpr std::u16string_view kMilliohm = u"mOhm";
 
 std::u16string numberText(long long number)
 {
@@ -118,10 +114,10 @@ void CVORNTestElement::fixUpLeads() noexcept
     if (!configuration) return;
     LONG testId = 0;
     // Lead 1 is selected as a bit: a second Initialize must not move the selection to lead 2.
-    if (SUCCEEDED(m_base->get_TestID(&testId)) && inRange(testId, LeadOneFirst, LeadOneLast))
+    if (SUCCEEDED(m_base->get_TestID(&testId)) && inRange(testId, kLeadOneFirst, kLeadOneLast))
         configuration->SetOptions(configuration->Options() | CVORNTestConfiguration::Lead1);
     testId = 0;
-    if (SUCCEEDED(m_base->get_TestID(&testId)) && inRange(testId, AllLeadsFirst, AllLeadsLast))
+    if (SUCCEEDED(m_base->get_TestID(&testId)) && inRange(testId, kAllLeadsFirst, kAllLeadsLast))
         configuration->SetOptions(configuration->Options() | CVORNTestConfiguration::AllLeads);
 }
 
@@ -177,7 +173,7 @@ HRESULT CVORNTestElement::GetMeasurementList(VARIANT* pVal)
     VariantInit(pVal);
     return guarded([&] {
         SafeArray list(VT_BSTR, 1, 0, 2, 0);
-        THROW_IF_FAILED(list.put({0, 0}, Variant(MeasurementKey)));
+        THROW_IF_FAILED(list.put({0, 0}, Variant(kMeasurementKey)));
         THROW_IF_FAILED(list.put({0, 1}, Variant(measurementDescription())));
         *pVal = Variant::fromArray(list.detach()).detach();
     });
@@ -299,7 +295,7 @@ void CVORNTestElement::mVTI_ResultReceived(LONG ecsCommsState, SHORT iTestNo)
     case CVORNInstrument::csNoReply:
         if (m_session) reportNoReply(*m_session);
         dropSession();
-        showCommsError(languageTextOf(NoTesterKey, {}));
+        showCommsError(languageTextOf(kNoTesterKey, {}));
         break;
     case CVORNInstrument::csResultReady:
         recordMeasurement(iTestNo);
@@ -330,16 +326,16 @@ std::pair<std::optional<double>, std::u16string> CVORNTestElement::reading(LONG 
     std::optional<double> value = sent.value();
     std::u16string unit = sent.unit();
     // The tester's ohm is recorded in milliohm, the unit in which the tests expect resistances.
-    if (unit == TesterOhm) {
+    if (unit == kTesterOhm) {
         const std::optional<MeasurementUnit> expected = MeasurementUnit::parse(m_expectedUnits);
         const bool expectsMilliohm = expected && expected->quantity() == MeasurementUnit::Quantity::Resistance &&
                                      expected->exponent() == -3;
-        unit = expectsMilliohm ? m_expectedUnits : std::u16string(Milliohm);
+        unit = expectsMilliohm ? m_expectedUnits : std::u16string(kMilliohm);
         if (value) *value *= 1000;
     }
     // The lead calibration is in milliohm: taken off a resistance in the unit of the reading.
-    if (value && (testNo == EarthTestLow || testNo == EarthTestHigh)) {
-        if (const std::optional<double> calibration = MeasurementUnit::convert(TesterData().CalibValue(), Milliohm, unit)) {
+    if (value && (testNo == kEarthTestLow || testNo == kEarthTestHigh)) {
+        if (const std::optional<double> calibration = MeasurementUnit::convert(TesterData().CalibValue(), kMilliohm, unit)) {
             *value -= *calibration;
             if (*value < 0) *value = 0;
         }
@@ -400,14 +396,14 @@ LONG CVORNTestElement::judge(std::optional<double> value, const std::u16string& 
 
 void CVORNTestElement::reportCause(HRESULT cause, const std::u16string& description)
 {
-    element_support::reportCause(element_support::testIdOf(m_base.get()), cause, description, ClassName);
+    element_support::reportCause(element_support::testIdOf(m_base.get()), cause, description, kClassName);
 }
 
 void CVORNTestElement::reportNoPort()
 {
     reportCause(vorn::kCauseNoPort, u"no serial port is assigned to the tester (" + std::u16string(vorn::kPlugInId) + u")");
     // In its own guide window the operator is told; a sequence's run tells its own way.
-    if (m_standalone) showCommsError(languageTextOf(NoPortKey, {}));
+    if (m_standalone) showCommsError(languageTextOf(kNoPortKey, {}));
 }
 
 void CVORNTestElement::reportNoReply(const CVORNInstrument& session)
@@ -418,9 +414,9 @@ void CVORNTestElement::reportNoReply(const CVORNInstrument& session)
                                             u" assigned to the tester (" + std::u16string(vorn::kPlugInId) +
                                             u") cannot be opened");
     else if (exchange.transmissions < CVORNInstrument::TransmissionsPerCommand)
-        reportCause(vorn::kCauseNoReply, u"the serial port closed while waiting for the answer to " + quoted(exchange.command));
+        reportCause(vorn::kCauseNoReply, u"the serial port closed while waiting for the answer to " + plain_text::quoted(exchange.command));
     else
-        reportCause(vorn::kCauseNoReply, u"the tester did not answer " + quoted(exchange.command) + u" after " +
+        reportCause(vorn::kCauseNoReply, u"the tester did not answer " + plain_text::quoted(exchange.command) + u" after " +
                                              numberText(exchange.transmissions) + u" transmissions");
 }
 
@@ -430,27 +426,27 @@ void CVORNTestElement::reportNotSupported(const CVORNInstrument::Exchange& excha
         reportCause(vorn::kCauseNotSupported, u"the tester answered ERRM 6002: it cannot measure this test");
     else
         reportCause(vorn::kCauseNotSupported, u"the tester answered ERRM " + numberText(exchange.errorCode) + u" to " +
-                                                  quoted(exchange.command) + u": it cannot measure this test");
+                                                  plain_text::quoted(exchange.command) + u": it cannot measure this test");
 }
 
 void CVORNTestElement::reportWrongReply(const CVORNInstrument::Exchange& exchange)
 {
     if (exchange.foreignEcho) {
         const auto& [testNo, leadCode] = *exchange.foreignEcho;
-        reportCause(vorn::kCauseWrongReply, u"the reply " + quoted(exchange.reply) + u" names test " + testNo +
+        reportCause(vorn::kCauseWrongReply, u"the reply " + plain_text::quoted(exchange.reply) + u" names test " + testNo +
                                                 (leadCode.empty() ? u"" : u" lead " + leadCode) + u", not test " +
                                                 numberText(exchange.testNo) + u" lead " + numberText(exchange.leadCode));
         return;
     }
-    reportCause(vorn::kCauseWrongReply, u"the tester answered " + quoted(exchange.command) + u" with " +
-                                            quoted(exchange.reply) + u", not \"" + exchange.expectedReply + u"\"");
+    reportCause(vorn::kCauseWrongReply, u"the tester answered " + plain_text::quoted(exchange.command) + u" with " +
+                                            plain_text::quoted(exchange.reply) + u", not \"" + exchange.expectedReply + u"\"");
 }
 
 void CVORNTestElement::reportErrorReply(const CVORNInstrument::Exchange& exchange)
 {
-    std::u16string description = u"the tester answered " + quoted(exchange.command) + u" with ";
+    std::u16string description = u"the tester answered " + plain_text::quoted(exchange.command) + u" with ";
     if (exchange.errorCode == 0) {
-        description += quoted(exchange.reply);
+        description += plain_text::quoted(exchange.reply);
     } else {
         description += u"ERRM " + numberText(exchange.errorCode);
         const std::u16string_view meaning = errorMeaning(exchange.errorCode);
@@ -478,12 +474,12 @@ std::u16string CVORNTestElement::notSupportedText() const
         ignore_failure(info->get_TypeText(typeText.put()));
         ignore_failure(info->get_ParameterText(parameterText.put()));
     }
-    return languageTextOf(NotSupportedKey, {parameterText.str(), typeText.str()});
+    return languageTextOf(kNotSupportedKey, {parameterText.str(), typeText.str()});
 }
 
 void CVORNTestElement::showCommsError(const std::u16string& text)
 {
     FPretestPrompt prompt;
-    prompt.SetMessage(text, CommsErrorTag);
+    prompt.SetMessage(text, kCommsErrorTag);
     prompt.exec();
 }

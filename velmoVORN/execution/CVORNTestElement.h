@@ -38,30 +38,30 @@ class CVORNMeasurement;
 class CVORNTestElement : public CVORNElement<CVORNTestElement, ITestElementBase> {
 public:
     static constexpr GUID class_id = make_guid("4EDB7279-30FB-41BD-AF34-A123D405D6D7");
-    static constexpr CLSID BaseClassID = CLSID_TestElementBase;
+    static constexpr CLSID kBaseClassID = CLSID_TestElementBase;
 
     // Test types whose configuration selects lead 1 at Initialize, and those that select all leads.
-    static constexpr LONG LeadOneFirst = 1110;
-    static constexpr LONG LeadOneLast = 1165;
-    static constexpr LONG AllLeadsFirst = 910;
-    static constexpr LONG AllLeadsLast = 965;
+    static constexpr LONG kLeadOneFirst = 1110;
+    static constexpr LONG kLeadOneLast = 1165;
+    static constexpr LONG kAllLeadsFirst = 910;
+    static constexpr LONG kAllLeadsLast = 965;
 
     // The protective-earth tests, whose readings lose the lead calibration value.
-    static constexpr LONG EarthTestLow = 410;
-    static constexpr LONG EarthTestHigh = 420;
+    static constexpr LONG kEarthTestLow = 410;
+    static constexpr LONG kEarthTestHigh = 420;
     // The tester's unit that is recorded in the expected units, times 1000.
-    static constexpr std::u16string_view TesterOhm = u"Ohm";
+    static constexpr std::u16string_view kTesterOhm = u"Ohm";
     // The source class of the causes the test reports.
-    static constexpr std::u16string_view ClassName = u"CVORNTestElement";
+    static constexpr std::u16string_view kClassName = u"CVORNTestElement";
     // The tag of the messages about a tester that does not answer or does not support the test.
-    static constexpr std::u16string_view CommsErrorTag = u"CommsError";
-    static constexpr std::u16string_view NoTesterKey =
+    static constexpr std::u16string_view kCommsErrorTag = u"CommsError";
+    static constexpr std::u16string_view kNoTesterKey =
         u"20803::Can not find a VORN attached to this system. Make sure that the cable is properly connected, "
         u"and that the unit is powered on.";
-    static constexpr std::u16string_view NoPortKey =
+    static constexpr std::u16string_view kNoPortKey =
         u"20804::No serial port is assigned to the VORN. Assign the tester's port to the device VORN(IN), then run "
         u"the test again.";
-    static constexpr std::u16string_view NotSupportedKey =
+    static constexpr std::u16string_view kNotSupportedKey =
         u"20805::The connected VORN does not support the test  %%1 %%2. The test will be recorded as Not Applicable.";
 
     // Creates the base and gives it a new configuration and limit data whose owner links point here.

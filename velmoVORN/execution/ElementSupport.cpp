@@ -2,8 +2,8 @@
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Conversions.h"
+#include "velmoVORN/common/RecordSupport.h"
 #include "velmoVORN/host/HostClasses.h"
-#include "velmoVORN/testdata/RecordSupport.h"
 
 #include <string>
 

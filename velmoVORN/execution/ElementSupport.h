@@ -9,12 +9,12 @@
 #include "platform/automation/ComPtr.h"
 #include "platform/automation/Errors.h"
 #include "platform/automation/Types.h"
+#include "velmoVORN/common/VORNConstants.h"
 #include "velmoVORN/host/HostContract.h"
 #include "velmoVORN/testdata/CVORNLimitData.h"
 #include "velmoVORN/testdata/CVORNResultData.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
 #include "velmoVORN/testdata/IRecordOwner.h"
-#include "velmoVORN/plugin/VORNConstants.h"
 
 #include <string>
 #include <string_view>

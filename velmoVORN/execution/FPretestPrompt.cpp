@@ -1,6 +1,6 @@
 #include "velmoVORN/execution/FPretestPrompt.h"
 
-#include "velmoVORN/plugin/QtText.h"
+#include "velmoVORN/common/QtText.h"
 
 #include <QPushButton>
 
@@ -8,7 +8,7 @@ namespace {
 
 using vorn::toQString;
 
-constexpr int OkLeft = 2160;
+constexpr int kOkLeft = 2160;
 // The warning icon, 31 x 32 pixels at 96 DPI.
 constexpr QSize WarningIconTwips(465, 480);
 
@@ -16,10 +16,10 @@ constexpr QSize WarningIconTwips(465, 480);
 
 FPretestPrompt::FPretestPrompt(QWidget* parent) : FPromptBase(QStringLiteral("FPretestPrompt"), u"MBOX:WARNING", WarningIconTwips, parent)
 {
-    m_ok = new QPushButton(toQString(defaultText(OkKey)), this);
+    m_ok = new QPushButton(toQString(defaultText(kOkKey)), this);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
     m_ok->setDefault(true);
-    place(m_ok, OkLeft, ButtonTop, ButtonWidth, ButtonHeight);
+    place(m_ok, kOkLeft, kButtonTop, kButtonWidth, kButtonHeight);
     connect(m_ok, &QPushButton::clicked, this, &FPretestPrompt::Unload);
 }
 
@@ -32,8 +32,8 @@ void FPretestPrompt::SetMessage(std::u16string_view sText, std::u16string_view s
 {
     m_tag = sTag;
     setPromptText(sText);
-    setTranslatedTitle(CaptionKey);
-    setTranslated(m_ok, OkKey);
+    setTranslatedTitle(kCaptionKey);
+    setTranslated(m_ok, kOkKey);
     Load();
 }
 

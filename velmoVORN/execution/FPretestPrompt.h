@@ -15,8 +15,8 @@ class FPretestPrompt : public FPromptBase {
     Q_OBJECT
 
 public:
-    static constexpr std::u16string_view CaptionKey = u"20001::velmo VORN(IN) plug-in";
-    static constexpr std::u16string_view OkKey = u"1::&OK";
+    static constexpr std::u16string_view kCaptionKey = u"20001::velmo VORN(IN) plug-in";
+    static constexpr std::u16string_view kOkKey = u"1::&OK";
 
     FPretestPrompt(QWidget* parent = nullptr);
     ~FPretestPrompt() override;

@@ -2,9 +2,9 @@
 
 #include "platform/windowing/Twips.h"
 #include "platform/windowing/WindowCalls.h"
-#include "velmoVORN/plugin/BitmapResources.h"
-#include "velmoVORN/plugin/QtText.h"
-#include "velmoVORN/testdata/RecordSupport.h"
+#include "velmoVORN/common/BitmapResources.h"
+#include "velmoVORN/common/QtText.h"
+#include "velmoVORN/common/RecordSupport.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -21,17 +21,17 @@ FPromptBase::FPromptBase(const QString& objectName, std::u16string_view icon, QS
     setModal(true);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFixedSize(windowing::twipsSize(ClientWidth, ClientHeight, this));
+    setFixedSize(windowing::twipsSize(kClientWidth, kClientHeight, this));
 
     m_margin = new QWidget(this);
     m_margin->setObjectName(QStringLiteral("pboLeftMargin"));
     m_margin->setAutoFillBackground(true);
     m_margin->setBackgroundRole(QPalette::Base);
-    place(m_margin, 0, 0, MarginWidth, ClientHeight);
+    place(m_margin, 0, 0, kMarginWidth, kClientHeight);
 
     m_icon = new QLabel(m_margin);
     m_icon->setObjectName(QStringLiteral("imgMBoxIcon"));
-    m_icon->setGeometry(windowing::twipsRect(IconLeft, IconTop, iconTwips.width(), iconTwips.height(), this));
+    m_icon->setGeometry(windowing::twipsRect(kIconLeft, kIconTop, iconTwips.width(), iconTwips.height(), this));
     m_icon->setScaledContents(true);
     m_icon->setPixmap(QPixmap::fromImage(BitmapResources::image(icon)));
 
@@ -41,7 +41,7 @@ FPromptBase::FPromptBase(const QString& objectName, std::u16string_view icon, QS
     m_prompt->setWordWrap(true);
     m_prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_prompt->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    place(m_prompt, LabelLeft, LabelTop, LabelWidth, LabelHeight);
+    place(m_prompt, kLabelLeft, kLabelTop, kLabelWidth, kLabelHeight);
 }
 
 void FPromptBase::place(QWidget* widget, int left, int top, int width, int height)

@@ -24,18 +24,18 @@ class FPromptBase : public QDialog {
 
 public:
     // Client area and the places of the shared controls, in twips.
-    static constexpr int ClientWidth = 5115;
-    static constexpr int ClientHeight = 1995;
-    static constexpr int MarginWidth = 855;
-    static constexpr int IconLeft = 150;
-    static constexpr int IconTop = 120;
-    static constexpr int LabelLeft = 1080;
-    static constexpr int LabelTop = 120;
-    static constexpr int LabelWidth = 3855;
-    static constexpr int LabelHeight = 1455;
-    static constexpr int ButtonTop = 1560;
-    static constexpr int ButtonWidth = 1215;
-    static constexpr int ButtonHeight = 375;
+    static constexpr int kClientWidth = 5115;
+    static constexpr int kClientHeight = 1995;
+    static constexpr int kMarginWidth = 855;
+    static constexpr int kIconLeft = 150;
+    static constexpr int kIconTop = 120;
+    static constexpr int kLabelLeft = 1080;
+    static constexpr int kLabelTop = 120;
+    static constexpr int kLabelWidth = 3855;
+    static constexpr int kLabelHeight = 1455;
+    static constexpr int kButtonTop = 1560;
+    static constexpr int kButtonWidth = 1215;
+    static constexpr int kButtonHeight = 375;
 
     void Load();
     void Unload();

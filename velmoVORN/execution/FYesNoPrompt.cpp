@@ -1,6 +1,6 @@
 #include "velmoVORN/execution/FYesNoPrompt.h"
 
-#include "velmoVORN/plugin/QtText.h"
+#include "velmoVORN/common/QtText.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,8 +10,8 @@ namespace {
 
 using vorn::toQString;
 
-constexpr int AcceptLeft = 1560;
-constexpr int DeclineLeft = 3000;
+constexpr int kAcceptLeft = 1560;
+constexpr int kDeclineLeft = 3000;
 // The question-mark icon, 32 x 33 pixels at 96 DPI.
 constexpr QSize QuestionIconTwips(480, 495);
 
@@ -20,16 +20,16 @@ constexpr QSize QuestionIconTwips(480, 495);
 FYesNoPrompt::FYesNoPrompt(QWidget* parent) : FPromptBase(QStringLiteral("FYesNoPrompt"), u"MBOX:QUESTION", QuestionIconTwips, parent)
 {
 
-    m_accept = new QPushButton(toQString(defaultText(YesKey)), this);
+    m_accept = new QPushButton(toQString(defaultText(kYesKey)), this);
     m_accept->setObjectName(QStringLiteral("cmdAccept"));
-    place(m_accept, AcceptLeft, ButtonTop, ButtonWidth, ButtonHeight);
-    m_decline = new QPushButton(toQString(defaultText(NoKey)), this);
+    place(m_accept, kAcceptLeft, kButtonTop, kButtonWidth, kButtonHeight);
+    m_decline = new QPushButton(toQString(defaultText(kNoKey)), this);
     m_decline->setObjectName(QStringLiteral("cmdDecline"));
-    place(m_decline, DeclineLeft, ButtonTop, ButtonWidth, ButtonHeight);
+    place(m_decline, kDeclineLeft, kButtonTop, kButtonWidth, kButtonHeight);
     m_accept->setDefault(true);
 
-    connect(m_accept, &QPushButton::clicked, this, [this] { answer(ChoiceYes); });
-    connect(m_decline, &QPushButton::clicked, this, [this] { answer(ChoiceNo); });
+    connect(m_accept, &QPushButton::clicked, this, [this] { answer(kChoiceYes); });
+    connect(m_decline, &QPushButton::clicked, this, [this] { answer(kChoiceNo); });
     // The window sees key presses before its controls.
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 }
@@ -47,10 +47,10 @@ void FYesNoPrompt::SetQuestion(std::u16string_view sKey)
 
 void FYesNoPrompt::loaded()
 {
-    setTranslatedTitle(CaptionKey);
-    setTranslated(promptLabel(), DefaultQuestionKey);
-    setTranslated(m_accept, YesKey);
-    setTranslated(m_decline, NoKey);
+    setTranslatedTitle(kCaptionKey);
+    setTranslated(promptLabel(), kDefaultQuestionKey);
+    setTranslated(m_accept, kYesKey);
+    setTranslated(m_decline, kNoKey);
 }
 
 void FYesNoPrompt::statusChanged(long status)
@@ -66,8 +66,8 @@ void FYesNoPrompt::answer(long choice)
 
 bool FYesNoPrompt::answerKey(int key)
 {
-    if (key == Qt::Key_Y) answer(ChoiceYes);
-    else if (key == Qt::Key_N) answer(ChoiceNo);
+    if (key == Qt::Key_Y) answer(kChoiceYes);
+    else if (key == Qt::Key_N) answer(kChoiceNo);
     else return false;
     return true;
 }

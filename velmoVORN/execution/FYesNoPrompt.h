@@ -16,14 +16,14 @@ class FYesNoPrompt : public FPromptBase {
 
 public:
     // Choice values of YesNoOption.
-    static constexpr long ChoiceYes = 1;
-    static constexpr long ChoiceNo = 2;
+    static constexpr long kChoiceYes = 1;
+    static constexpr long kChoiceNo = 2;
 
-    static constexpr std::u16string_view CaptionKey = u"20450::velmo VORN plug-in";
-    static constexpr std::u16string_view DefaultQuestionKey =
+    static constexpr std::u16string_view kCaptionKey = u"20450::velmo VORN plug-in";
+    static constexpr std::u16string_view kDefaultQuestionKey =
         u"202::Do you want to end this test and discard all previous test results?";
-    static constexpr std::u16string_view YesKey = u"3::&Yes";
-    static constexpr std::u16string_view NoKey = u"4::&No";
+    static constexpr std::u16string_view kYesKey = u"3::&Yes";
+    static constexpr std::u16string_view kNoKey = u"4::&No";
 
     FYesNoPrompt(QWidget* parent = nullptr);
     ~FYesNoPrompt() override;

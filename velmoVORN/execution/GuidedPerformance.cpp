@@ -16,9 +16,6 @@ constexpr bool isSequence = std::is_same_v<Element, CVORNSequence>;
 
 constexpr LONG kAnswerYes = 1;
 constexpr LONG kAnswerNo = 2;
-constexpr LONG kStatusNotApplicable = 3;
-constexpr LONG kStatusAborted = 4;
-constexpr LONG kStatusNotRun = 0;
 
 } // namespace
 
@@ -55,7 +52,7 @@ HRESULT GuidedPerformance::Perform(Element& element, ITestSetup* itsSetup)
     element.SetStandalone(true);
     if (element.canRun()) {
         if constexpr (isSequence<Element>) makeSureOfResult(element);
-        setNextStep(element, StepNext);
+        setNextStep(element, NextStep::Next);
         showGuide(element, setup.get());
     }
     element.SetStandalone(false);
@@ -70,10 +67,10 @@ void GuidedPerformance::hideGuide(Element& element)
 }
 
 template <class Element>
-void GuidedPerformance::setNextStep(Element& element, LONG step)
+void GuidedPerformance::setNextStep(Element& element, NextStep step)
 {
     const ComPtr<ITestSetup> setup(element.Setup());
-    if (setup) ignore_failure(setup->SetNextStep(step));
+    if (setup) ignore_failure(setup->SetNextStep(contractValue(step)));
 }
 
 template <class Operation>
@@ -96,7 +93,7 @@ HRESULT GuidedPerformance::NATest(Element& element)
     if constexpr (isSequence<Element>) {
         makeSureOfResult(element);
         if (const ComPtr<CVORNResultData> result = element.ResultData()) {
-            result->SetStatus(kStatusNotApplicable);
+            result->SetStatus(CVORNResultData::NotApplicable);
             result->SetMeasurement(nullptr);
             ignore_failure(guarded([&] { result->BuildServiceRecord(element.template interface<ITestElement>()); }));
         }
@@ -106,7 +103,7 @@ HRESULT GuidedPerformance::NATest(Element& element)
     }
     element.elementDone();
     hideGuide(element);
-    setNextStep(element, StepNotApplicable);
+    setNextStep(element, NextStep::NotApplicable);
     return S_OK;
 }
 
@@ -118,7 +115,7 @@ HRESULT GuidedPerformance::SkipTest(Element& element)
     if constexpr (isSequence<Element>) forEachChild(element, [](IVORNTest* child) { ignore_failure(child->SkipTest()); });
     element.elementDone();
     hideGuide(element);
-    setNextStep(element, StepSkip);
+    setNextStep(element, NextStep::Skip);
     return S_OK;
 }
 
@@ -127,7 +124,7 @@ HRESULT GuidedPerformance::NextTest(Element& element)
 {
     const ComPtr<Element> keep(&element);
     hideGuide(element);
-    setNextStep(element, StepNext);
+    setNextStep(element, NextStep::Next);
     return S_OK;
 }
 
@@ -136,7 +133,7 @@ HRESULT GuidedPerformance::PrevTest(Element& element)
 {
     const ComPtr<Element> keep(&element);
     hideGuide(element);
-    setNextStep(element, StepPrevious);
+    setNextStep(element, NextStep::Previous);
     return S_OK;
 }
 
@@ -147,13 +144,13 @@ void GuidedPerformance::askAbortQuestion(Element& element, bool ownedByGuide)
     QWidget* owner = ownedByGuide && guide ? guide->Window() : nullptr;
     FYesNoPrompt prompt(owner);
     QObject::connect(&prompt, &FYesNoPrompt::YesNoOption, &prompt, [&element](long eynoChoice) {
-        element.SetPromptAnswer(eynoChoice == FYesNoPrompt::ChoiceYes ? kAnswerYes : kAnswerNo);
+        element.SetPromptAnswer(eynoChoice == FYesNoPrompt::kChoiceYes ? kAnswerYes : kAnswerNo);
     });
     // An answer left from an earlier question must not count for this one: a prompt closed without
     // an answer aborts nothing.
     element.SetPromptAnswer(0);
     element.SetPromptForm(&prompt);
-    prompt.SetQuestion(AbortQuestionKey);
+    prompt.SetQuestion(kAbortQuestionKey);
     prompt.exec();
     element.SetPromptForm(nullptr);
     prompt.Unload();
@@ -176,12 +173,12 @@ HRESULT GuidedPerformance::AbortTest(Element& element)
         element.endSession();
     }
     if (const ComPtr<CVORNResultData> result = element.ResultData()) {
-        result->SetStatus(isSequence<Element> ? kStatusNotRun : kStatusAborted);
+        result->SetStatus(isSequence<Element> ? CVORNResultData::NotRun : CVORNResultData::Aborted);
         // Neither status keeps a service record: no letter of an earlier pass stays behind.
         ignore_failure(guarded([&] { result->BuildServiceRecord(element.template interface<ITestElement>()); }));
     }
     hideGuide(element);
-    setNextStep(element, StepAbort);
+    setNextStep(element, NextStep::Abort);
     return S_OK;
 }
 

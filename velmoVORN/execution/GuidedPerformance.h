@@ -19,6 +19,7 @@
 #pragma once
 
 #include "platform/automation/Types.h"
+#include "velmoVORN/host/ContractValues.h"
 
 #include <string_view>
 
@@ -28,13 +29,7 @@ class CVORNSequence;
 
 class GuidedPerformance {
 public:
-    static constexpr LONG StepNext = 0;
-    static constexpr LONG StepPrevious = 1;
-    static constexpr LONG StepAbort = 2;
-    static constexpr LONG StepSkip = 3;
-    static constexpr LONG StepNotApplicable = 4;
-
-    static constexpr std::u16string_view AbortQuestionKey =
+    static constexpr std::u16string_view kAbortQuestionKey =
         u"202::Do you want to end this test and discard all previous test results?";
 
     template <class Element>
@@ -58,7 +53,7 @@ private:
     template <class Element>
     static void hideGuide(Element& element);
     template <class Element>
-    static void setNextStep(Element& element, LONG step);
+    static void setNextStep(Element& element, NextStep step);
     // Asks the abort question over owner (none: no owner) and keeps the answer in the element.
     template <class Element>
     static void askAbortQuestion(Element& element, bool ownedByGuide);

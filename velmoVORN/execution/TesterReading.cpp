@@ -2,6 +2,7 @@
 
 #include "platform/automation/Conversions.h"
 #include "platform/automation/HResult.h"
+#include "velmoVORN/common/PlainText.h"
 
 #include <cmath>
 
@@ -12,11 +13,6 @@ constexpr std::u16string_view kOverRangeFlag = u"O";
 bool isBlankText(std::u16string_view text) noexcept
 {
     return text.find_first_not_of(u" \t") == std::u16string_view::npos;
-}
-
-std::u16string quoted(std::u16string_view text)
-{
-    return u"\"" + std::u16string(text) + u"\"";
 }
 
 } // namespace
@@ -31,7 +27,7 @@ TesterReading TesterReading::fromReply(std::u16string_view reading, std::u16stri
         return out;
     }
     if (unit == missing || isBlankText(unit)) {
-        out.m_problem = u"the tester sent the reading " + quoted(reading) + u" without a unit";
+        out.m_problem = u"the tester sent the reading " + plain_text::quoted(reading) + u" without a unit";
         return out;
     }
     out.m_unit = std::u16string(unit);
@@ -48,8 +44,8 @@ TesterReading TesterReading::fromReply(std::u16string_view reading, std::u16stri
     if (isBlankText(reading))
         out.m_problem = u"the tester sent an empty reading";
     else if (parsed == DISP_E_OVERFLOW)
-        out.m_problem = u"the tester sent " + quoted(reading) + u" as the reading, which is not a finite number";
+        out.m_problem = u"the tester sent " + plain_text::quoted(reading) + u" as the reading, which is not a finite number";
     else
-        out.m_problem = u"the tester sent " + quoted(reading) + u" as the reading, which is not a number";
+        out.m_problem = u"the tester sent " + plain_text::quoted(reading) + u" as the reading, which is not a number";
     return out;
 }

@@ -7,15 +7,13 @@
 #pragma once
 
 #include "platform/automation/Interfaces.h"
+#include "velmoVORN/host/ContractValues.h"
 #include "velmoVORN/host/FrameworkObjects.h"
 #include "velmoVORN/host/HostForward.h"
 #include "velmoVORN/host/HostServices.h"
 
 // The host's type library, VelmoTypeLib.
 inline constexpr GUID LIBID_VelmoTypeLib = make_guid("9EF89660-AB19-11D3-9A8E-0050DA3393D8");
-
-// Save mode bit: store only what holds a result.
-inline constexpr LONG SaveModeResultsOnly = 2;
 
 struct IPlugIn : IDispatch {
     static constexpr IID iid = make_guid("9EF89670-AB19-11D3-9A8E-0050DA3393D8");
@@ -81,7 +79,7 @@ struct ITestElement : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE Perform(ITestSetup* itsSetup) = 0;
     // 14
     virtual HRESULT STDMETHODCALLTYPE Load(IXmlElement* ixeIn, ILog* iprLog) = 0;
-    // 15; lSaveMode: bit flags (SaveModeResultsOnly).
+    // 15; lSaveMode: bit flags (SaveMode).
     virtual HRESULT STDMETHODCALLTYPE Save(IXmlDocument* ixdOwner, LONG lSaveMode, IXmlElement** pVal) = 0;
     // 16
     virtual HRESULT STDMETHODCALLTYPE PrintReport(IReport* iarReport, ITestSetup* itsSetup) = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Conversions.h"
+#include "platform/automation/EnumItems.h"
 #include "platform/automation/Errors.h"
 #include "platform/automation/Runtime.h"
 #include "velmoVORN/host/HostClasses.h"
@@ -122,21 +123,11 @@ LONG CVORNData::RegisterInstrument(ITestSetup* itsSetup) const
 
 ComPtr<IMtiRecord> CVORNData::FindRecord(IMtiList* list) const
 {
-    ComPtr<IUnknown> enumeration;
-    ignore_failure(list->get__NewEnum(enumeration.put()));
-    const ComPtr<IEnumVARIANT> records = enumeration.as<IEnumVARIANT>();
-    if (!records) return nullptr;
-
-    for (;;) {
-        Variant item;
-        ULONG fetched = 0;
-        if (records->Next(1, item.put(), &fetched) != S_OK || fetched != 1) return nullptr;
-        const ComPtr<IMtiRecord> record = ComPtr<IUnknown>(item.unknown() ? item.unknown() : item.dispatch()).as<IMtiRecord>();
-        if (!record) continue;
+    for (const ComPtr<IMtiRecord>& record : collectionItems<IMtiRecord>(list))
         if (recordText(record.get(), &IMtiRecord::get_PlugInID) == PlugInID &&
             recordText(record.get(), &IMtiRecord::get_SerialNumber) == m_serialNumber)
             return record;
-    }
+    return nullptr;
 }
 
 void CVORNData::WriteInto(IMtiRecord* record) const

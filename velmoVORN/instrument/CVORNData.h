@@ -6,8 +6,8 @@
 
 #include "platform/automation/ComPtr.h"
 #include "platform/automation/Variant.h"
+#include "velmoVORN/common/VORNConstants.h"
 #include "velmoVORN/host/FrameworkObjects.h"
-#include "velmoVORN/plugin/VORNConstants.h"
 
 #include <chrono>
 #include <cstdint>

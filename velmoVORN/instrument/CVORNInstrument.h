@@ -34,8 +34,8 @@
 
 #include "platform/automation/ComObject.h"
 #include "platform/automation/Variant.h"
+#include "velmoVORN/common/VORNConstants.h"
 #include "velmoVORN/host/HostServices.h"
-#include "velmoVORN/plugin/VORNConstants.h"
 
 #include <QDeadlineTimer>
 

@@ -6,12 +6,12 @@
 #include "platform/windowing/Twips.h"
 #include "platform/windowing/WindowCalls.h"
 #include "platform/windowing/WindowHandles.h"
+#include "velmoVORN/common/BitmapResources.h"
+#include "velmoVORN/common/PlugInControl.h"
+#include "velmoVORN/common/QtText.h"
+#include "velmoVORN/common/RecordSupport.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/instrument/CVORNData.h"
-#include "velmoVORN/plugin/BitmapResources.h"
-#include "velmoVORN/plugin/QtText.h"
-#include "velmoVORN/testdata/RecordSupport.h"
-#include "velmoVORN/views/PlugInControl.h"
 
 #include <QApplication>
 #include <QFont>

@@ -5,12 +5,12 @@
 #include "platform/automation/Variant.h"
 #include "platform/windowing/Twips.h"
 #include "platform/windowing/WindowHandles.h"
+#include "velmoVORN/common/ControlWidget.h"
+#include "velmoVORN/common/EventHook.h"
+#include "velmoVORN/common/QtText.h"
+#include "velmoVORN/common/RecordSupport.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/instrument/CVORNData.h"
-#include "velmoVORN/plugin/QtText.h"
-#include "velmoVORN/testdata/RecordSupport.h"
-#include "velmoVORN/views/ControlWidget.h"
-#include "velmoVORN/views/EventHook.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

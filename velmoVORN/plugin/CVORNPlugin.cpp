@@ -2,11 +2,11 @@
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Errors.h"
+#include "velmoVORN/common/BitmapResources.h"
+#include "velmoVORN/common/RecordSupport.h"
 #include "velmoVORN/execution/CVORNSequence.h"
-#include "velmoVORN/plugin/BitmapResources.h"
 #include "velmoVORN/plugin/CatalogueBuilder.h"
 #include "velmoVORN/plugin/IconNames.h"
-#include "velmoVORN/testdata/RecordSupport.h"
 
 #include <charconv>
 #include <vector>

@@ -12,9 +12,9 @@
 #pragma once
 
 #include "platform/automation/ComObject.h"
+#include "velmoVORN/common/VORNConstants.h"
 #include "velmoVORN/host/HostContract.h"
 #include "velmoVORN/host/PluginIdentity.h"
-#include "velmoVORN/plugin/VORNConstants.h"
 
 #include <string>
 #include <string_view>

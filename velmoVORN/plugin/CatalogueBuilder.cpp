@@ -5,13 +5,13 @@
 #include "platform/automation/Errors.h"
 #include "platform/automation/Runtime.h"
 #include "platform/automation/Variant.h"
+#include "velmoVORN/common/RecordSupport.h"
+#include "velmoVORN/common/VORNConstants.h"
 #include "velmoVORN/execution/CVORNSequence.h"
 #include "velmoVORN/execution/CVORNTestElement.h"
 #include "velmoVORN/execution/ElementSupport.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/host/VORNTest.h"
-#include "velmoVORN/testdata/RecordSupport.h"
-#include "velmoVORN/plugin/VORNConstants.h"
 
 #include <cstdint>
 #include <new>

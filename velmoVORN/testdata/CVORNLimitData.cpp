@@ -1,15 +1,16 @@
 #include "velmoVORN/testdata/CVORNLimitData.h"
 
 #include "platform/automation/Bstr.h"
+#include "platform/automation/EnumItems.h"
 #include "platform/automation/Errors.h"
 #include "platform/automation/SafeArray.h"
 #include "platform/automation/Variant.h"
+#include "velmoVORN/common/RecordSupport.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/host/VORNTest.h"
 #include "velmoVORN/testdata/CVORNMeasurement.h"
+#include "velmoVORN/testdata/FElementSetup.h"
 #include "velmoVORN/testdata/MeasurementUnit.h"
-#include "velmoVORN/testdata/RecordSupport.h"
-#include "velmoVORN/views/FElementSetup.h"
 
 #include <cmath>
 #include <limits>
@@ -49,18 +50,7 @@ float singleOf(double value)
 template <class Visit>
 void forEachStandard(IStandardCollection* collection, Visit visit)
 {
-    if (!collection) return;
-    ComPtr<IUnknown> enumeration;
-    ignore_failure(collection->get__NewEnum(enumeration.put()));
-    ComPtr<IEnumVARIANT> items = enumeration.as<IEnumVARIANT>();
-    if (!items) return;
-    for (;;) {
-        Variant item;
-        ULONG fetched = 0;
-        if (items->Next(1, item.put(), &fetched) != S_OK || fetched != 1) return;
-        ComPtr<IUnknown> object(item.dispatch() ? static_cast<IUnknown*>(item.dispatch()) : item.unknown());
-        if (ComPtr<IStandard> standard = object.as<IStandard>()) visit(standard.get());
-    }
+    for (const ComPtr<IStandard>& standard : collectionItems<IStandard>(collection)) visit(standard.get());
 }
 
 // Calls visit for every limit entry of standard, in its order.
@@ -69,14 +59,7 @@ void forEachLimit(IStandard* standard, Visit visit)
 {
     ComPtr<IEnumVARIANT> entries;
     ignore_failure(standard->get_Limits(entries.put()));
-    if (!entries) return;
-    for (;;) {
-        Variant item;
-        ULONG fetched = 0;
-        if (entries->Next(1, item.put(), &fetched) != S_OK || fetched != 1) return;
-        ComPtr<IUnknown> object(item.dispatch() ? static_cast<IUnknown*>(item.dispatch()) : item.unknown());
-        if (ComPtr<ILimit> limit = object.as<ILimit>()) visit(limit.get());
-    }
+    for (const ComPtr<ILimit>& limit : EnumItems<ILimit>(std::move(entries))) visit(limit.get());
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Conversions.h"
 #include "platform/automation/Errors.h"
+#include "velmoVORN/common/RecordSupport.h"
 #include "velmoVORN/host/HostClasses.h"
-#include "velmoVORN/testdata/RecordSupport.h"
 #include "velmoVORN/testdata/ReportMarkup.h"
 #include "velmoVORN/testdata/ValueText.h"
 

@@ -16,7 +16,7 @@ public:
     static constexpr GUID class_id = make_guid("A366D327-499D-47A2-A4F8-E60A7A1DDD70");
 
     // The one limit key of every measurement and limit entry of the plug-in.
-    static constexpr std::u16string_view NoLimitKey = u"NO LIMIT KEY";
+    static constexpr std::u16string_view NoLimitKey = kNoLimitKey;
 
     CVORNMeasurement() = default;
 

@@ -4,14 +4,14 @@
 #include "platform/automation/Conversions.h"
 #include "platform/automation/Errors.h"
 #include "platform/automation/Variant.h"
+#include "velmoVORN/common/RecordSupport.h"
+#include "velmoVORN/common/VORNConstants.h"
 #include "velmoVORN/host/HostClasses.h"
-#include "velmoVORN/plugin/VORNConstants.h"
 #include "velmoVORN/testdata/CVORNMeasurement.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
+#include "velmoVORN/testdata/FElementSetup.h"
 #include "velmoVORN/testdata/IRecordOwner.h"
-#include "velmoVORN/testdata/RecordSupport.h"
 #include "velmoVORN/testdata/ReportMarkup.h"
-#include "velmoVORN/views/FElementSetup.h"
 
 #include <functional>
 

@@ -14,13 +14,13 @@ class CVORNResultData : public ComObject<CVORNResultData, IResultData> {
 public:
     static constexpr GUID class_id = make_guid("571F650E-D1EC-4756-8FD2-3A7C5808B3AE");
 
-    // Status codes, shared with the host.
+    // Status codes, as the host's ResultStatus has them.
     enum StatusCode : LONG {
-        NotRun = 0,
-        Passed = 1,
-        Failed = 2,
-        NotApplicable = 3,
-        Aborted = 4,
+        NotRun = contractValue(ResultStatus::NotRun),
+        Passed = contractValue(ResultStatus::Passed),
+        Failed = contractValue(ResultStatus::Failed),
+        NotApplicable = contractValue(ResultStatus::NotApplicable),
+        Aborted = contractValue(ResultStatus::Aborted),
     };
 
     CVORNResultData() = default;

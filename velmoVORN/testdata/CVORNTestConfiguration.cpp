@@ -3,12 +3,12 @@
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Conversions.h"
 #include "platform/automation/Errors.h"
-#include "velmoVORN/plugin/QtText.h"
-#include "velmoVORN/testdata/RecordSupport.h"
+#include "velmoVORN/common/QtText.h"
+#include "velmoVORN/common/RecordSupport.h"
+#include "velmoVORN/testdata/FElementSetup.h"
 #include "velmoVORN/testdata/ReportMarkup.h"
 #include "velmoVORN/testdata/XVORNSeqConfiguration.h"
 #include "velmoVORN/testdata/XVORNTestConfiguration.h"
-#include "velmoVORN/views/FElementSetup.h"
 
 #include <QComboBox>
 #include <QString>

@@ -5,10 +5,10 @@
 #include "platform/automation/Variant.h"
 #include "platform/windowing/Twips.h"
 #include "platform/windowing/WindowHandles.h"
-#include "velmoVORN/plugin/QtText.h"
+#include "velmoVORN/common/ControlWidget.h"
+#include "velmoVORN/common/QtText.h"
 #include "velmoVORN/testdata/XVORNSeqConfiguration.h"
 #include "velmoVORN/testdata/XVORNTestConfiguration.h"
-#include "velmoVORN/views/ControlWidget.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -15,9 +15,9 @@
 #pragma once
 
 #include "platform/automation/ComObject.h"
+#include "velmoVORN/common/PlugInControl.h"
 #include "velmoVORN/host/HostContract.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
-#include "velmoVORN/views/PlugInControl.h"
 
 #include <QPointer>
 

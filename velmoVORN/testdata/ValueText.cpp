@@ -2,7 +2,7 @@
 
 #include "platform/automation/Conversions.h"
 #include "platform/automation/Errors.h"
-#include "velmoVORN/testdata/RecordSupport.h"
+#include "velmoVORN/common/RecordSupport.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "velmoVORN/testdata/XVORNSeqConfiguration.h"
 
 #include "platform/windowing/Twips.h"
-#include "velmoVORN/testdata/RecordSupport.h"
-#include "velmoVORN/views/ControlWidget.h"
+#include "velmoVORN/common/ControlWidget.h"
+#include "velmoVORN/common/RecordSupport.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,14 +1,14 @@
 #include "velmoVORN/views/FTestGuide.h"
 
-#include "velmoVORN/execution/CVORNGuideLink.h"
+#include "velmoVORN/common/BitmapResources.h"
+#include "velmoVORN/common/CVORNGuideLink.h"
+#include "velmoVORN/common/QtText.h"
+#include "velmoVORN/common/RecordSupport.h"
 #include "velmoVORN/host/FrameworkObjects.h"
+#include "velmoVORN/host/HostClasses.h"
 #include "velmoVORN/instrument/FCalibrateLeads.h"
 #include "velmoVORN/instrument/XVORNData.h"
-#include "velmoVORN/host/HostClasses.h"
-#include "velmoVORN/plugin/BitmapResources.h"
-#include "velmoVORN/plugin/QtText.h"
 #include "velmoVORN/testdata/CVORNTestConfiguration.h"
-#include "velmoVORN/testdata/RecordSupport.h"
 #include "velmoVORN/views/TestGuideEvents.h"
 #include "velmoVORN/views/XVORNResultView.h"
 
@@ -132,7 +132,7 @@ void FTestGuide::load()
     }
 
     // The design's client area, no narrower than what the toolbar's commands need.
-    QSize size = windowing::twipsSize(ClientWidth, ClientHeight, this);
+    QSize size = windowing::twipsSize(kClientWidth, kClientHeight, this);
     LONG bar = 0;
     if (xtbToolbar && SUCCEEDED(xtbToolbar->get_hWnd(&bar)))
         if (QWidget* widget = windowing::widgetOf(bar)) size = size.expandedTo(QSize(widget->minimumSizeHint().width(), 0));
@@ -251,10 +251,10 @@ void FTestGuide::toolbarSetUp(ITestElement* iteTest, ITestSetup* itsSetup)
     }
     THROW_IF_FAILED(xtbToolbar->SetupButtons(&mask, kButtonStyle));
     const Bstr calibrate(languageText(kCalibrateKey));
-    THROW_IF_FAILED(xtbToolbar->AddCommand(CmdCalibrate, calibrate.get()));
-    THROW_IF_FAILED(xtbToolbar->SetCommandLayout(CmdCalibrate, kCalibrateSetting1, kCalibrateSetting2));
+    THROW_IF_FAILED(xtbToolbar->AddCommand(contractValue(ToolbarCommand::Calibrate), calibrate.get()));
+    THROW_IF_FAILED(xtbToolbar->SetCommandLayout(contractValue(ToolbarCommand::Calibrate), kCalibrateSetting1, kCalibrateSetting2));
     ComPtr<ITgButton> hidden;
-    THROW_IF_FAILED(xtbToolbar->get_Button(CmdHidden, hidden.put()));
+    THROW_IF_FAILED(xtbToolbar->get_Button(contractValue(ToolbarCommand::Help), hidden.put()));
     if (!hidden) throw HResultError(E_POINTER);
     THROW_IF_FAILED(hidden->put_Visible(VARIANT_FALSE));
     THROW_IF_FAILED(xtbToolbar->AttachTest(iteTest, itsSetup));
@@ -280,18 +280,18 @@ void FTestGuide::xtbToolbar_Click(ITgButton* button, bool fFlag)
     if (!button || FAILED(button->get_ID(&id))) return;
     // The test may be dropped by a handler entered again while this one waits.
     const ComPtr<IVORNTest> test = m_currentTest;
-    switch (id) {
-    case CmdAbort:
+    switch (static_cast<ToolbarCommand>(id)) {
+    case ToolbarCommand::Abort:
         if (test) ignore_failure(test->AbortTest());
         break;
-    case CmdPrevious:
+    case ToolbarCommand::Previous:
         if (test) ignore_failure(test->PrevTest());
         break;
-    case CmdNext:
+    case ToolbarCommand::Next:
         if (test) ignore_failure(test->NextTest());
         break;
-    case CmdStop: stopProcedure(); break;
-    case CmdRun:
+    case ToolbarCommand::Stop: stopProcedure(); break;
+    case ToolbarCommand::Run:
         if (m_busy) {
             if (fFlag) stopProcedure();
         } else if (fFlag && showsPassedOrFailed()) {
@@ -300,13 +300,13 @@ void FTestGuide::xtbToolbar_Click(ITgButton* button, bool fFlag)
             runProcedure();
         }
         break;
-    case CmdNotApplicable:
+    case ToolbarCommand::NotApplicable:
         if (test) ignore_failure(test->NATest());
         break;
-    case CmdSkip:
+    case ToolbarCommand::Skip:
         if (test) ignore_failure(test->SkipTest());
         break;
-    case CmdCalibrate: calibrationProcedure(); break;
+    case ToolbarCommand::Calibrate: calibrationProcedure(); break;
     default: break;
     }
 }
@@ -344,10 +344,10 @@ ComPtr<ITgIndicator> FTestGuide::indicator() const
     return busy;
 }
 
-void FTestGuide::enableCommand(LONG id, bool enabled)
+void FTestGuide::enableCommand(ToolbarCommand command, bool enabled)
 {
     ComPtr<ITgButton> button;
-    if (xtbToolbar && SUCCEEDED(xtbToolbar->get_Button(id, button.put())) && button)
+    if (xtbToolbar && SUCCEEDED(xtbToolbar->get_Button(contractValue(command), button.put())) && button)
         ignore_failure(button->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE));
 }
 
@@ -360,7 +360,7 @@ void FTestGuide::runProcedure()
     m_busy = true;
     if (panel) ignore_failure(panel->put_Status(0));
     if (xtbToolbar) ignore_failure(xtbToolbar->put_RunState(kRunStateRunning));
-    enableCommand(CmdCalibrate, false);
+    enableCommand(ToolbarCommand::Calibrate, false);
     if (busy) {
         ignore_failure(busy->put_Visible(VARIANT_TRUE));
         ignore_failure(busy->put_Active(VARIANT_TRUE));
@@ -377,7 +377,7 @@ void FTestGuide::runProcedure()
     const LONG status = statusOf(resultOf(element.get()).get());
     if (xtbToolbar) ignore_failure(xtbToolbar->put_RunState(status == 0 ? kRunStateIdle : kRunStateResult));
     if (status != 0 && panel) ignore_failure(panel->put_Status(static_cast<SHORT>(status)));
-    enableCommand(CmdCalibrate, true);
+    enableCommand(ToolbarCommand::Calibrate, true);
     if (panel) ignore_failure(panel->put_Text(nullptr));
     if (busy) {
         ignore_failure(busy->put_Active(VARIANT_FALSE));
@@ -394,7 +394,7 @@ void FTestGuide::stopProcedure()
         const Bstr text(languageText(kStoppingKey));
         ignore_failure(panel->put_Text(text.get()));
     }
-    enableCommand(CmdStop, false);
+    enableCommand(ToolbarCommand::Stop, false);
 }
 
 void FTestGuide::calibrationProcedure()

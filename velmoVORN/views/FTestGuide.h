@@ -17,10 +17,10 @@
 #pragma once
 
 #include "platform/automation/ComPtr.h"
-#include "velmoVORN/execution/IVORNGuide.h"
+#include "velmoVORN/common/IVORNGuide.h"
+#include "velmoVORN/common/PlugInControl.h"
 #include "velmoVORN/host/HostServices.h"
 #include "velmoVORN/host/VORNTest.h"
-#include "velmoVORN/views/PlugInControl.h"
 
 #include <QDialog>
 
@@ -34,19 +34,8 @@ class FTestGuide : public QDialog, public IVORNGuide {
 
 public:
     // Design geometry of the client area and the controls, in twips.
-    static constexpr int ClientWidth = 8880;
-    static constexpr int ClientHeight = 5595;
-
-    // Toolbar commands.
-    static constexpr LONG CmdAbort = 101;
-    static constexpr LONG CmdPrevious = 102;
-    static constexpr LONG CmdNext = 103;
-    static constexpr LONG CmdStop = 201;
-    static constexpr LONG CmdRun = 202;
-    static constexpr LONG CmdNotApplicable = 301;
-    static constexpr LONG CmdSkip = 302;
-    static constexpr LONG CmdHidden = 501;
-    static constexpr LONG CmdCalibrate = 900;
+    static constexpr int kClientWidth = 8880;
+    static constexpr int kClientHeight = 5595;
 
     // Load: the controls are made and the window icon set.
     FTestGuide();
@@ -90,7 +79,7 @@ private:
     void stopProcedure();
     void calibrationProcedure();
     bool showsPassedOrFailed() const;
-    void enableCommand(LONG id, bool enabled);
+    void enableCommand(ToolbarCommand command, bool enabled);
     ComPtr<ITgStatusPanel> statusPanel() const;
     ComPtr<ITgIndicator> indicator() const;
     void xrvResultView_MouseDown(SHORT Button);

@@ -1,15 +1,16 @@
 #include "velmoVORN/views/XVORNResultView.h"
 
 #include "platform/automation/Bstr.h"
+#include "platform/automation/EnumItems.h"
 #include "platform/automation/Errors.h"
 #include "platform/automation/Variant.h"
 #include "platform/windowing/Twips.h"
 #include "platform/windowing/WindowHandles.h"
-#include "velmoVORN/plugin/QtText.h"
-#include "velmoVORN/testdata/RecordSupport.h"
+#include "velmoVORN/common/ControlWidget.h"
+#include "velmoVORN/common/EventHook.h"
+#include "velmoVORN/common/QtText.h"
+#include "velmoVORN/common/RecordSupport.h"
 #include "velmoVORN/testdata/ValueText.h"
-#include "velmoVORN/views/ControlWidget.h"
-#include "velmoVORN/views/EventHook.h"
 #include "velmoVORN/views/KeptColourDelegate.h"
 
 #include <QFontMetrics>
@@ -327,19 +328,15 @@ XVORNResultView::LimitTexts XVORNResultView::limitTexts(IStandard* standard, con
 {
     ComPtr<IEnumVARIANT> entries;
     ignore_failure(standard->get_Limits(entries.put()));
-    if (!entries) return {};
+    EnumItems<ILimit> limits(std::move(entries));
+    if (!limits) return {};
 
     bool foundHigh = false;
     bool foundLow = false;
     float high = 0;
     float low = 0;
-    for (;;) {
-        Variant item;
-        ULONG fetched = 0;
-        if (entries->Next(1, item.put(), &fetched) != S_OK || fetched != 1) break;
-        IUnknown* object = item.dispatch() ? item.dispatch() : item.unknown();
-        const ComPtr<ILimit> entry = ComPtr<IUnknown>(object).as<ILimit>();
-        if (!entry || textOf(entry.get(), &ILimit::get_Key).view() != key) continue;
+    for (const ComPtr<ILimit>& entry : limits) {
+        if (textOf(entry.get(), &ILimit::get_Key).view() != key) continue;
         // Several matching entries give the tightest pair: the smallest high, the largest low.
         float value = 0;
         if (limitPresent(entry.get(), 0) && SUCCEEDED(entry->get_Value(0, &value)) && (!foundHigh || value < high)) {

@@ -12,6 +12,7 @@
 // display (no DISPLAY or WAYLAND_DISPLAY) it runs on Qt's offscreen platform, unless
 // QT_QPA_PLATFORM says otherwise. The others run in a plain QCoreApplication.
 // The toolkit's own diagnostics are kept from the user (ToolkitMessages).
+#include "workbench/app/HostRegistration.h"
 #include "workbench/app_support/CatalogueCommand.h"
 #include "workbench/app_support/DoctorCommand.h"
 #include "workbench/app_support/PluginCommand.h"
@@ -21,8 +22,7 @@
 #include "workbench/app_support/RunCommand.h"
 #include "workbench/app_support/SetupCommand.h"
 #include "workbench/app_support/ToolkitMessages.h"
-#include "workbench/services/HostRegistration.h"
-#include "workbench/services/NativePath.h"
+#include "workbench/services/files/NativePath.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -10,9 +10,9 @@
 #include "workbench/framework/ElementCore.h"
 #include "workbench/run/RunStandards.h"
 #include "workbench/run/StandardsLibrary.h"
-#include "workbench/services/ErrorService.h"
-#include "workbench/services/LoadLog.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/services/errors/ErrorService.h"
+#include "workbench/services/errors/LoadLog.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 
 #include <optional>
@@ -147,7 +147,7 @@ ComPtr<ITestContainer> testsOf(IPlugIn* plugIn)
 ComPtr<IXmlElement> storedForm(ITestElement* element, IXmlDocument* document)
 {
     ComPtr<IXmlElement> stored;
-    const HRESULT hr = element->Save(document, save_mode_template, stored.put());
+    const HRESULT hr = element->Save(document, contractValue(SaveMode::Template), stored.put());
     if (FAILED(hr))
         failWith(CatalogueCommand::failure,
                  QStringLiteral("entry %1 cannot be stored: %2").arg(idOf(element)).arg(failureText(hr)));

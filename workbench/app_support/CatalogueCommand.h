@@ -19,6 +19,9 @@
 // then fails.
 #pragma once
 
+#include "velmoVORN/host/PluginIdentity.h"
+#include "workbench/services/common/ExitCode.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -27,12 +30,12 @@ namespace workbench {
 
 class CatalogueCommand {
 public:
-    static constexpr int success = 0;
-    static constexpr int failure = 1; // the plug-in cannot be loaded or reported errors, no such entry, a file fails
-    static constexpr int usage = 2;   // the arguments are wrong
+    static constexpr int success = exit_code::kSuccess;
+    static constexpr int failure = exit_code::kFailure; // the plug-in cannot be loaded or reported errors, no such entry, a file fails
+    static constexpr int usage = exit_code::kUsage;   // the arguments are wrong
 
     // The programmatic identifier under which the plug-in is registered.
-    static constexpr char16_t progId[] = u"velmoVORN.CVORNPlugin";
+    static constexpr const char16_t* progId = PROGID_CVORNPlugin;
 
     // `arguments` are those after "catalogue".
     static int run(const QStringList& arguments, QTextStream& output, QTextStream& error);

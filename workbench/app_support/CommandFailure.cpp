@@ -1,7 +1,7 @@
 #include "workbench/app_support/CommandFailure.h"
 
 #include "platform/automation/Errors.h"
-#include "workbench/services/NativePath.h"
+#include "workbench/services/files/NativePath.h"
 
 #include <optional>
 

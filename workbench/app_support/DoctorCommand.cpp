@@ -4,9 +4,9 @@
 #include "workbench/app_support/CatalogueCommand.h"
 #include "workbench/app_support/CommandFailure.h"
 #include "workbench/app_support/PluginCommand.h"
-#include "workbench/services/InstallLayout.h"
-#include "workbench/services/LanguageCatalog.h"
-#include "workbench/services/PortAssignments.h"
+#include "workbench/services/comms/TesterPortCheck.h"
+#include "workbench/services/files/InstallLayout.h"
+#include "workbench/services/language/LanguageCatalog.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,13 +26,7 @@ namespace workbench {
 
 namespace {
 
-struct Finding {
-    const char* subject;
-    bool ok;
-    QString detail;
-};
-
-constexpr char kTesterDevice[] = "VORN(IN)";
+using Finding = StationFinding;
 
 std::optional<std::string> textValue(const registry::RegistryStore& store, const std::string& key, const char* name)
 {
@@ -49,27 +43,6 @@ Finding files()
                                                        : QStringLiteral("run from the build tree");
     if (!QFileInfo(data).isDir()) return {"files", false, QStringLiteral("%1; no data folder %2").arg(where, data)};
     return {"files", true, QStringLiteral("%1; data in %2").arg(where, data)};
-}
-
-// The store when it exists and opens; doctor never creates one.
-std::optional<registry::RegistryStore> openStore(std::vector<Finding>& findings)
-{
-    const std::filesystem::path path = registry::RegistryStore::defaultPath();
-    const QString shown = QFile::decodeName(path.c_str());
-    std::error_code unreadable;
-    if (!std::filesystem::exists(path, unreadable) && !unreadable) {
-        findings.push_back({"registry store", false,
-                            QStringLiteral("%1 does not exist yet: velmo plugin register creates it").arg(shown)});
-        return std::nullopt;
-    }
-    try {
-        registry::RegistryStore store(path);
-        findings.push_back({"registry store", true, shown});
-        return store;
-    } catch (const std::exception& e) {
-        findings.push_back({"registry store", false, QString::fromUtf8(e.what())});
-        return std::nullopt;
-    }
 }
 
 // Whether `path` loads as an in-process server; the reason when it does not.
@@ -95,13 +68,6 @@ Finding plugInMissing()
 }
 
 Finding templateMissing() { return {"template", false, QStringLiteral("not installed: velmo template install")}; }
-
-Finding portMissing()
-{
-    return {"port", false,
-            QStringLiteral("%1 has no port: velmo ports assign \"%1\" PATH (run --simulate needs none)")
-                .arg(QString::fromLatin1(kTesterDevice))};
-}
 
 Finding plugIn(const registry::RegistryStore& store)
 {
@@ -130,20 +96,6 @@ Finding templateData(const registry::RegistryStore& store)
         detail += shipped.readAll().toStdString() == *stored ? QStringLiteral(", the shipped %1").arg(shipped.fileName())
                                                              : QStringLiteral(", not the shipped %1").arg(shipped.fileName());
     return {"template", true, detail};
-}
-
-Finding port(registry::RegistryStore& store)
-{
-    const PortAssignments assignments(store);
-    const std::int32_t number = assignments.portOf(kTesterDevice);
-    if (number == 0) return portMissing();
-    const std::optional<std::string> device = assignments.pathOf(number);
-    const QString head = QStringLiteral("%1 on port %2").arg(QString::fromLatin1(kTesterDevice)).arg(number);
-    if (!device || device->empty()) return {"port", false, head + QStringLiteral(", which has no device path")};
-    const QString path = fromUtf8(*device);
-    if (const std::optional<QString> problem = PortAssignments::terminalProblem(path))
-        return {"port", false, QStringLiteral("%1, %2: %3").arg(head, path, *problem)};
-    return {"port", true, QStringLiteral("%1, %2, a terminal").arg(head, path)};
 }
 
 // The choice in the store is read only from a store that exists: doctor creates none.
@@ -191,31 +143,25 @@ Finding display()
     return {"display", true, QStringLiteral("none: windows open offscreen, unseen (unattended runs need no display)")};
 }
 
-QString lineOf(const Finding& finding)
-{
-    return (finding.ok ? QStringLiteral("ok  ") : QStringLiteral("no  ")) +
-           QString::fromLatin1(finding.subject).leftJustified(16) + finding.detail;
-}
-
 int check(QTextStream& output)
 {
     std::vector<Finding> findings{files()};
-    std::optional<registry::RegistryStore> store = openStore(findings);
+    std::optional<registry::RegistryStore> store = TesterPortCheck::openStore(findings);
     if (store) {
         findings.push_back(plugIn(*store));
         findings.push_back(templateData(*store));
-        findings.push_back(port(*store));
+        findings.push_back(TesterPortCheck::port(*store));
     } else {
         findings.push_back(plugInMissing());
         findings.push_back(templateMissing());
-        findings.push_back(portMissing());
+        findings.push_back(TesterPortCheck::portMissing());
     }
     findings.push_back(language(store.has_value()));
     findings.push_back(display());
 
     bool allOk = true;
     for (const Finding& finding : findings) {
-        output << lineOf(finding) << '\n';
+        output << finding.line() << '\n';
         allOk = allOk && finding.ok;
     }
     return allOk ? DoctorCommand::success : DoctorCommand::failure;
@@ -224,16 +170,6 @@ int check(QTextStream& output)
 } // namespace
 
 QString DoctorCommand::usageText() { return QStringLiteral("usage: velmo doctor"); }
-
-std::optional<QString> DoctorCommand::testerPortProblem()
-{
-    std::vector<Finding> findings;
-    std::optional<registry::RegistryStore> store = openStore(findings);
-    if (store) findings.push_back(port(*store));
-    for (const Finding& finding : findings)
-        if (!finding.ok) return lineOf(finding);
-    return std::nullopt;
-}
 
 int DoctorCommand::run(const QStringList& arguments, QTextStream& output, QTextStream& error)
 {

@@ -11,27 +11,23 @@
 // line is "ok", 1 otherwise.
 #pragma once
 
+#include "workbench/services/common/ExitCode.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
-
-#include <optional>
 
 namespace workbench {
 
 class DoctorCommand {
 public:
-    static constexpr int success = 0;
-    static constexpr int failure = 1; // something is not ready
-    static constexpr int usage = 2;
+    static constexpr int success = exit_code::kSuccess;
+    static constexpr int failure = exit_code::kFailure; // something is not ready
+    static constexpr int usage = exit_code::kUsage;
 
     // `arguments` are those after "doctor".
     static int run(const QStringList& arguments, QTextStream& output, QTextStream& error);
     static QString usageText();
-    // The line that doctor prints for the tester's port (or for the registry store, when that does
-    // not open) when it is "no"; nothing when the port is ready. A run without a simulated tester
-    // refuses with it.
-    static std::optional<QString> testerPortProblem();
 };
 
 } // namespace workbench

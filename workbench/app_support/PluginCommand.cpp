@@ -5,10 +5,10 @@
 #include "platform/registry/RegistryError.h"
 #include "platform/registry/RegistryStore.h"
 #include "workbench/app_support/CommandFailure.h"
-#include "workbench/services/InputFile.h"
-#include "workbench/services/InstallLayout.h"
-#include "workbench/services/NativePath.h"
-#include "workbench/services/XmlTree.h"
+#include "workbench/services/files/InputFile.h"
+#include "workbench/services/files/InstallLayout.h"
+#include "workbench/services/files/NativePath.h"
+#include "workbench/services/xml/XmlTree.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -20,6 +20,8 @@
 //                                       template-data.xml of the data folder
 #pragma once
 
+#include "workbench/services/common/ExitCode.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -28,9 +30,9 @@ namespace workbench {
 
 class PluginCommand {
 public:
-    static constexpr int success = 0;
-    static constexpr int failure = 1; // the library cannot be loaded or refuses, a file or the store fails
-    static constexpr int usage = 2;   // the arguments are wrong
+    static constexpr int success = exit_code::kSuccess;
+    static constexpr int failure = exit_code::kFailure; // the library cannot be loaded or refuses, a file or the store fails
+    static constexpr int usage = exit_code::kUsage;   // the arguments are wrong
 
     // `arguments` are those after "plugin". Messages go to `error`.
     static int run(const QStringList& arguments, QTextStream& output, QTextStream& error);

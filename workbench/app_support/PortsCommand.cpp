@@ -2,7 +2,7 @@
 
 #include "platform/registry/RegistryStore.h"
 #include "workbench/app_support/CommandFailure.h"
-#include "workbench/services/PortAssignments.h"
+#include "workbench/services/comms/PortAssignments.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // The "ports" command of the velmo application: the serial ports of the machine and which device
-// identifier the comms component assigns to which (see workbench/services/CommPortList.h):
+// identifier the comms component assigns to which (see workbench/services/comms/CommPortList.h):
 //     velmo ports list                  one line per port, tab-separated: path, description, serial
 //                                       number ("-" when unknown) and the devices assigned to it
 //                                       ("VORN(IN)=1"); an assigned path that the system does not
@@ -14,6 +14,8 @@
 //     velmo ports unassign DEVICE       removes the device's assignment
 #pragma once
 
+#include "workbench/services/common/ExitCode.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -22,9 +24,9 @@ namespace workbench {
 
 class PortsCommand {
 public:
-    static constexpr int success = 0;
-    static constexpr int failure = 1; // a path that cannot serve, a device without a port, a store failure
-    static constexpr int usage = 2;   // the arguments are wrong
+    static constexpr int success = exit_code::kSuccess;
+    static constexpr int failure = exit_code::kFailure; // a path that cannot serve, a device without a port, a store failure
+    static constexpr int usage = exit_code::kUsage;   // the arguments are wrong
 
     // `arguments` are those after "ports". Messages go to `error`.
     static int run(const QStringList& arguments, QTextStream& output, QTextStream& error);

@@ -15,6 +15,8 @@
 // KEY is written with its root: HKEY_LOCAL_MACHINE\Software\... (or HKLM, HKCU, HKCR).
 #pragma once
 
+#include "workbench/services/common/ExitCode.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -23,9 +25,9 @@ namespace workbench {
 
 class RegistryCommand {
 public:
-    static constexpr int success = 0;
-    static constexpr int failure = 1; // no such key or value, or the store failed
-    static constexpr int usage = 2;   // the arguments are wrong
+    static constexpr int success = exit_code::kSuccess;
+    static constexpr int failure = exit_code::kFailure; // no such key or value, or the store failed
+    static constexpr int usage = exit_code::kUsage;   // the arguments are wrong
 
     // `arguments` are those after "registry". Messages go to `error`.
     static int run(const QStringList& arguments, QTextStream& output, QTextStream& error);

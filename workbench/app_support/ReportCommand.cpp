@@ -1,8 +1,8 @@
 #include "workbench/app_support/ReportCommand.h"
 
-#include "workbench/services/DurableFile.h"
-#include "workbench/services/ReportDocument.h"
-#include "workbench/services/ReportRenderer.h"
+#include "workbench/services/files/DurableFile.h"
+#include "workbench/services/report/ReportDocument.h"
+#include "workbench/services/report/ReportRenderer.h"
 
 #include <QGuiApplication>
 

@@ -4,6 +4,8 @@
 // standard output.
 #pragma once
 
+#include "workbench/services/common/ExitCode.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -12,9 +14,9 @@ namespace workbench {
 
 class ReportCommand {
 public:
-    static constexpr int success = 0;
-    static constexpr int failure = 1; // the report could not be read or the output not written
-    static constexpr int usage = 2;   // the arguments are wrong
+    static constexpr int success = exit_code::kSuccess;
+    static constexpr int failure = exit_code::kFailure; // the report could not be read or the output not written
+    static constexpr int usage = exit_code::kUsage;   // the arguments are wrong
 
     // `arguments` are those after "report": "render", FILE, then exactly one output choice. PDF needs
     // a QGuiApplication. Messages go to `error`.

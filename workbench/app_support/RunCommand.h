@@ -2,6 +2,8 @@
 // (workbench/run/RunJob.h; the options in workbench/run/RunOptions.h).
 #pragma once
 
+#include "workbench/services/common/ExitCode.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -10,7 +12,7 @@ namespace workbench {
 
 class RunCommand {
 public:
-    static constexpr int usage = 2;
+    static constexpr int usage = exit_code::kUsage;
 
     static int run(const QStringList& arguments, QTextStream& output, QTextStream& error);
     static QString usageText();

@@ -7,10 +7,10 @@
 #include "workbench/framework/ElementLoader.h"
 #include "workbench/framework/StandardCollection.h"
 #include "workbench/run/StandardsLibrary.h"
-#include "workbench/services/HostServiceInstances.h"
-#include "workbench/services/LoadLog.h"
-#include "workbench/services/StandardsChoice.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/services/common/HostServiceInstances.h"
+#include "workbench/services/errors/LoadLog.h"
+#include "workbench/services/utility/StandardsChoice.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include <QApplication>
 #include <QGuiApplication>

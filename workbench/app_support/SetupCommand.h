@@ -12,6 +12,8 @@
 // --offscreen-png: no one could close it. Messages of the load log go to standard error.
 #pragma once
 
+#include "workbench/services/common/ExitCode.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -20,9 +22,9 @@ namespace workbench {
 
 class SetupCommand {
 public:
-    static constexpr int success = 0;
-    static constexpr int failure = 1; // the file cannot be read or holds no element, a picture cannot be written
-    static constexpr int usage = 2;   // the arguments are wrong
+    static constexpr int success = exit_code::kSuccess;
+    static constexpr int failure = exit_code::kFailure; // the file cannot be read or holds no element, a picture cannot be written
+    static constexpr int usage = exit_code::kUsage;   // the arguments are wrong
 
     // `arguments` are those after "setup". Needs a QApplication.
     static int run(const QStringList& arguments, QTextStream& output, QTextStream& error);

@@ -6,9 +6,9 @@
 #include "workbench/app_support/DockArea.h"
 #include "workbench/app_support/SetupCallBack.h"
 #include "workbench/framework/ElementCore.h"
-#include "workbench/services/HostServiceInstances.h"
-#include "workbench/services/Language.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/services/common/HostServiceInstances.h"
+#include "workbench/services/language/Language.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
@@ -139,7 +139,7 @@ bool SetupWindow::save()
     if (!m_element) return fail(QStringLiteral("no element"));
     const ComPtr<XmlDocument> document = make<XmlDocument>();
     ComPtr<IXmlElement> stored;
-    const LONG mode = save_mode_template | (m_storesResult ? save_mode_results : 0);
+    const LONG mode = contractValue(SaveMode::Template) | (m_storesResult ? contractValue(SaveMode::ResultsOnly) : 0);
     HRESULT hr = m_element->Save(document.get(), mode, stored.put());
     if (FAILED(hr) || !stored) return fail(failureText(hr));
     hr = document->setDocumentElement(stored.get());

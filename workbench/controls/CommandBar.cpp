@@ -1,7 +1,7 @@
 #include "workbench/controls/CommandBar.h"
 
-#include "workbench/services/HostServiceInstances.h"
-#include "workbench/services/Language.h"
+#include "workbench/services/common/HostServiceInstances.h"
+#include "workbench/services/language/Language.h"
 
 #include "platform/windowing/Twips.h"
 

@@ -36,6 +36,8 @@
 // the tooltip, both kept); it is hidden while there are none, and choosing one raises standardChosen.
 #pragma once
 
+#include "velmoVORN/host/ContractValues.h"
+
 #include <QFrame>
 #include <QIcon>
 #include <QPointer>
@@ -60,14 +62,14 @@ class CommandBar : public QFrame {
     Q_OBJECT
 
 public:
-    static constexpr int kAbort = 101;
-    static constexpr int kPrevious = 102;
-    static constexpr int kNext = 103;
-    static constexpr int kStop = 201;
-    static constexpr int kRun = 202;
-    static constexpr int kNotApplicable = 301;
-    static constexpr int kSkip = 302;
-    static constexpr int kHelp = 501;
+    static constexpr int kAbort = contractValue(ToolbarCommand::Abort);
+    static constexpr int kPrevious = contractValue(ToolbarCommand::Previous);
+    static constexpr int kNext = contractValue(ToolbarCommand::Next);
+    static constexpr int kStop = contractValue(ToolbarCommand::Stop);
+    static constexpr int kRun = contractValue(ToolbarCommand::Run);
+    static constexpr int kNotApplicable = contractValue(ToolbarCommand::NotApplicable);
+    static constexpr int kSkip = contractValue(ToolbarCommand::Skip);
+    static constexpr int kHelp = contractValue(ToolbarCommand::Help);
 
     static constexpr int kMaskSkip = 1;
     static constexpr int kMaskNotApplicable = 2;

@@ -1,6 +1,7 @@
 #include "workbench/controls/LimitView.h"
 
 #include "platform/automation/Bstr.h"
+#include "platform/automation/EnumItems.h"
 #include "platform/automation/Errors.h"
 #include "platform/automation/Runtime.h"
 #include "platform/automation/Variant.h"
@@ -8,8 +9,8 @@
 #include "platform/windowing/WindowHandles.h"
 #include "velmoVORN/host/HostClasses.h"
 #include "workbench/framework/Limit.h"
-#include "workbench/services/HostServiceInstances.h"
-#include "workbench/services/StandardsChoice.h"
+#include "workbench/services/common/HostServiceInstances.h"
+#include "workbench/services/utility/StandardsChoice.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -57,18 +58,7 @@ std::vector<std::u16string> splitUnits(std::u16string_view units)
 template <class Visit>
 void forEachStandard(IStandardCollection* collection, Visit visit)
 {
-    if (!collection) return;
-    ComPtr<IUnknown> enumeration;
-    ignore_failure(collection->get__NewEnum(enumeration.put()));
-    ComPtr<IEnumVARIANT> items = enumeration.as<IEnumVARIANT>();
-    if (!items) return;
-    for (;;) {
-        Variant item;
-        ULONG fetched = 0;
-        if (items->Next(1, item.put(), &fetched) != S_OK || fetched != 1) return;
-        ComPtr<IUnknown> object(item.dispatch() ? static_cast<IUnknown*>(item.dispatch()) : item.unknown());
-        if (ComPtr<IStandard> standard = object.as<IStandard>()) visit(standard);
-    }
+    for (const ComPtr<IStandard>& standard : collectionItems<IStandard>(collection)) visit(standard);
 }
 
 // The standard's first limit entry of key; null when it has none.
@@ -76,18 +66,12 @@ ComPtr<ILimit> limitOfKey(IStandard* standard, std::u16string_view key)
 {
     ComPtr<IEnumVARIANT> limits;
     ignore_failure(standard->get_Limits(limits.put()));
-    if (!limits) return {};
-    for (;;) {
-        Variant item;
-        ULONG fetched = 0;
-        if (limits->Next(1, item.put(), &fetched) != S_OK || fetched != 1) return {};
-        ComPtr<IUnknown> object(item.dispatch() ? static_cast<IUnknown*>(item.dispatch()) : item.unknown());
-        ComPtr<ILimit> limit = object.as<ILimit>();
-        if (!limit) continue;
+    for (const ComPtr<ILimit>& limit : EnumItems<ILimit>(std::move(limits))) {
         Bstr limitKey;
         ignore_failure(limit->get_Key(limitKey.put()));
         if (limitKey.view() == key) return limit;
     }
+    return {};
 }
 
 QString limitCell(ILimit* limit, LONG index)

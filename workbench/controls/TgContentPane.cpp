@@ -1,7 +1,7 @@
 #include "workbench/controls/TgContentPane.h"
 
 #include "workbench/controls/TgPage.h"
-#include "workbench/services/Language.h"
+#include "workbench/services/language/Language.h"
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Errors.h"

@@ -1,6 +1,6 @@
 #include "workbench/controls/TgPage.h"
 
-#include "workbench/services/Language.h"
+#include "workbench/services/language/Language.h"
 
 #include <QImage>
 

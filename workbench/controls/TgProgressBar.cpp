@@ -4,7 +4,7 @@
 #include "platform/automation/Errors.h"
 #include "platform/windowing/Twips.h"
 #include "platform/windowing/WindowHandles.h"
-#include "workbench/services/CommsText.h"
+#include "workbench/services/comms/CommsText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,8 +16,8 @@ namespace workbench {
 namespace {
 
 // Design size of the control, twips.
-constexpr int kWidth = 4815;
-constexpr int kHeight = 375;
+constexpr int kProgressBarWidth = 4815;
+constexpr int kProgressBarHeight = 375;
 constexpr int kBarWidth = 1800;
 
 } // namespace
@@ -26,7 +26,7 @@ TgProgressBar::TgProgressBar() : m_owned(std::make_unique<QWidget>())
 {
     QWidget* widget = m_owned.get();
     widget->setObjectName(QStringLiteral("XTgProgressBar"));
-    widget->resize(windowing::twipsSize(kWidth, kHeight, widget));
+    widget->resize(windowing::twipsSize(kProgressBarWidth, kProgressBarHeight, widget));
     auto* layout = new QHBoxLayout(widget);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* text = new QLabel(widget);

@@ -1,6 +1,6 @@
 #include "workbench/controls/TgStandardChoice.h"
 
-#include "workbench/services/Language.h"
+#include "workbench/services/language/Language.h"
 
 #include "platform/automation/Errors.h"
 

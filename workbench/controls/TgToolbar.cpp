@@ -4,7 +4,7 @@
 #include "workbench/controls/TgIndicator.h"
 #include "workbench/controls/TgStandardChoice.h"
 #include "workbench/controls/TgStatusPanel.h"
-#include "workbench/services/Language.h"
+#include "workbench/services/language/Language.h"
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Errors.h"

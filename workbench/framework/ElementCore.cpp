@@ -151,12 +151,12 @@ ComPtr<IXmlElement> ElementCore::save(IXmlDocument* document, LONG saveMode, std
     fwxml::appendChild(element.get(), info_->save(document).get());
     fwxml::appendChild(element.get(), filter_->save(document).get());
 
-    if (saveMode & save_mode_template) {
+    if (hasSaveMode(saveMode, SaveMode::Template)) {
         ComPtr<IXmlElement> part;
         if (configuration_) appendPart(element.get(), configuration_->Save(document, part.put()), part);
         if (limits_) appendPart(element.get(), limits_->Save(document, part.put()), part);
     }
-    if ((saveMode & save_mode_results) && result_) {
+    if (hasSaveMode(saveMode, SaveMode::ResultsOnly) && result_) {
         ComPtr<IXmlElement> part;
         appendPart(element.get(), result_->Save(document, part.put()), part);
     }

@@ -34,10 +34,6 @@
 
 namespace workbench {
 
-// Save-mode bits of ITestElement Save and of the bases' Save.
-inline constexpr LONG save_mode_template = 1; // configuration and limits ("PlugInData", "ExpectedResult")
-inline constexpr LONG save_mode_results = SaveModeResultsOnly; // 2: the result ("ResultItem")
-
 class ElementCore {
 public:
     // Element names of the stored parts.

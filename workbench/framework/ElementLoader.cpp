@@ -3,8 +3,8 @@
 #include "workbench/framework/ElementCore.h"
 #include "workbench/framework/FrameworkXml.h"
 #include "workbench/framework/PlugInDirectory.h"
-#include "workbench/services/LoadLog.h"
-#include "workbench/services/XmlElement.h"
+#include "workbench/services/errors/LoadLog.h"
+#include "workbench/services/xml/XmlElement.h"
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Conversions.h"

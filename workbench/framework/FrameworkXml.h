@@ -7,8 +7,8 @@
 #include "platform/automation/ComPtr.h"
 #include "platform/automation/Errors.h"
 #include "velmoVORN/host/HostServices.h"
-#include "workbench/services/LoadLog.h"
-#include "workbench/services/ServiceText.h"
+#include "workbench/services/common/ServiceText.h"
+#include "workbench/services/errors/LoadLog.h"
 
 #include <optional>
 #include <string>

@@ -1,15 +1,15 @@
 #include "workbench/framework/PlugInDirectory.h"
 
-#include "workbench/services/HostServiceInstances.h"
+#include "workbench/services/common/HostServiceInstances.h"
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Errors.h"
 #include "platform/automation/Runtime.h"
-#include "velmoVORN/host/PluginIdentity.h"
+#include "workbench/services/common/TesterModel.h"
 
 namespace workbench {
 
-PlugInDirectory::PlugInDirectory() { progIds_.emplace(u"VORN(IN)", PROGID_CVORNPlugin); }
+PlugInDirectory::PlugInDirectory() { progIds_.emplace(tester_model::kTesterId16, tester_model::kPlugInProgId); }
 
 ComPtr<PlugInDirectory> PlugInDirectory::shared() { return HostServiceInstances::instance<PlugInDirectory>(); }
 

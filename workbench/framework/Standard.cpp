@@ -1,7 +1,7 @@
 #include "workbench/framework/Standard.h"
 
 #include "workbench/framework/FrameworkXml.h"
-#include "workbench/services/ServiceText.h"
+#include "workbench/services/common/ServiceText.h"
 
 #include "platform/automation/Conversions.h"
 #include "platform/automation/Errors.h"

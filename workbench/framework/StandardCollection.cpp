@@ -1,8 +1,9 @@
 #include "workbench/framework/StandardCollection.h"
 
+#include "platform/automation/EnumItems.h"
 #include "workbench/framework/FrameworkXml.h"
 #include "workbench/framework/StandardsPrinter.h"
-#include "workbench/services/ServiceText.h"
+#include "workbench/services/common/ServiceText.h"
 
 #include "platform/automation/Errors.h"
 #include "platform/automation/VariantEnumerator.h"
@@ -26,19 +27,11 @@ std::u16string textOf(HRESULT (STDMETHODCALLTYPE IStandard::*read)(BSTR*), IStan
 std::vector<ComPtr<IStandard>> enumerated(IStandardCollection* collection)
 {
     std::vector<ComPtr<IStandard>> items;
-    ComPtr<IUnknown> unknown;
-    THROW_IF_FAILED(collection->get__NewEnum(unknown.put()));
-    const ComPtr<IEnumVARIANT> enumerator = unknown.as<IEnumVARIANT>();
-    if (!enumerator) throw HResultError(E_NOINTERFACE, u"the selection enumerates nothing", kCollectionSource);
-    for (;;) {
-        Variant item;
-        ULONG fetched = 0;
-        const HRESULT hr = enumerator->Next(1, item.put(), &fetched);
-        THROW_IF_FAILED(hr);
-        if (hr != S_OK || fetched == 0) break;
-        IUnknown* object = item.dispatch() ? static_cast<IUnknown*>(item.dispatch()) : item.unknown();
-        if (ComPtr<IStandard> standard = ComPtr<IUnknown>(object).as<IStandard>()) items.push_back(std::move(standard));
-    }
+    EnumItems<IStandard> standards = collectionItems<IStandard>(collection);
+    THROW_IF_FAILED(standards.failure());
+    if (!standards) throw HResultError(E_NOINTERFACE, u"the selection enumerates nothing", kCollectionSource);
+    for (const ComPtr<IStandard>& standard : standards) items.push_back(standard);
+    THROW_IF_FAILED(standards.failure());
     return items;
 }
 

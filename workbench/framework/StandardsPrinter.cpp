@@ -1,8 +1,8 @@
 #include "workbench/framework/StandardsPrinter.h"
 
-#include "workbench/services/ReportDocument.h"
-#include "workbench/services/ReportMarkup.h"
-#include "workbench/services/ServiceText.h"
+#include "workbench/services/common/ServiceText.h"
+#include "workbench/services/report/ReportDocument.h"
+#include "workbench/services/report/ReportMarkup.h"
 
 #include "platform/automation/Conversions.h"
 #include "platform/automation/Errors.h"

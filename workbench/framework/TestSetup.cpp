@@ -2,7 +2,7 @@
 
 #include "platform/automation/Errors.h"
 #include "workbench/framework/FrameworkXml.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include <utility>
 

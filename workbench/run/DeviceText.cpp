@@ -1,6 +1,6 @@
 #include "workbench/run/DeviceText.h"
 
-#include "workbench/services/StoredText.h"
+#include "workbench/services/xml/StoredText.h"
 
 namespace workbench {
 

@@ -1,6 +1,6 @@
 #include "workbench/run/OperatorScript.h"
 
-#include "workbench/services/InputFile.h"
+#include "workbench/services/files/InputFile.h"
 
 #include <QRegularExpression>
 

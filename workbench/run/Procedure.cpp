@@ -8,11 +8,11 @@
 #include "workbench/framework/FrameworkXml.h"
 #include "workbench/run/ResultRow.h"
 #include "workbench/run/RunInfo.h"
-#include "workbench/services/InputFile.h"
-#include "workbench/services/LoadLog.h"
-#include "workbench/services/NativePath.h"
-#include "workbench/services/XmlDocument.h"
-#include "workbench/services/XmlElement.h"
+#include "workbench/services/errors/LoadLog.h"
+#include "workbench/services/files/InputFile.h"
+#include "workbench/services/files/NativePath.h"
+#include "workbench/services/xml/XmlDocument.h"
+#include "workbench/services/xml/XmlElement.h"
 
 #include <QFileInfo>
 

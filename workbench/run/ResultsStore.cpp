@@ -1,6 +1,6 @@
 #include "workbench/run/ResultsStore.h"
 
-#include "workbench/services/DurableFile.h"
+#include "workbench/services/files/DurableFile.h"
 
 #include <QDir>
 #include <QFileInfo>

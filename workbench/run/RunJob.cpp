@@ -5,9 +5,7 @@
 #include "platform/automation/Errors.h"
 #include "platform/automation/Variant.h"
 #include "velmoVORN/host/VORNTest.h"
-#include "workbench/app_support/DoctorCommand.h"
 #include "workbench/framework/TestSetup.h"
-#include "workbench/services/DurableFile.h"
 #include "workbench/run/DeviceText.h"
 #include "workbench/run/InterruptWatch.h"
 #include "workbench/run/JUnitReport.h"
@@ -21,12 +19,14 @@
 #include "workbench/run/RunInfo.h"
 #include "workbench/run/RunReport.h"
 #include "workbench/run/RunSetup.h"
-#include "workbench/run/SimulatedTester.h"
 #include "workbench/run/RunStandards.h"
+#include "workbench/run/SimulatedTester.h"
 #include "workbench/run/StandardsLibrary.h"
-#include "workbench/services/ErrorService.h"
-#include "workbench/services/HostServiceInstances.h"
-#include "workbench/services/Report.h"
+#include "workbench/services/common/HostServiceInstances.h"
+#include "workbench/services/comms/TesterPortCheck.h"
+#include "workbench/services/errors/ErrorService.h"
+#include "workbench/services/files/DurableFile.h"
+#include "workbench/services/report/Report.h"
 
 #include <QApplication>
 #include <QDir>
@@ -254,7 +254,7 @@ void Job::prepare()
     if (!m_options.pictures.isEmpty() && !QDir().mkpath(m_options.pictures))
         refuse(QStringLiteral("the picture folder %1 cannot be made").arg(m_options.pictures));
     if (!m_options.simulate)
-        if (const std::optional<QString> port = DoctorCommand::testerPortProblem())
+        if (const std::optional<QString> port = TesterPortCheck::problem())
             refuse(QStringLiteral("the tester's port is not ready (velmo doctor): ") + *port);
 
     if (m_tester) {

@@ -1,7 +1,7 @@
 #include "workbench/run/RunReport.h"
 
 #include "workbench/run/RunTexts.h"
-#include "workbench/services/ReportRenderer.h"
+#include "workbench/services/report/ReportRenderer.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

@@ -10,7 +10,7 @@
 #include "workbench/run/ResultRow.h"
 #include "workbench/run/RunInfo.h"
 #include "workbench/run/RunSummary.h"
-#include "workbench/services/ReportDocument.h"
+#include "workbench/services/report/ReportDocument.h"
 
 #include <QByteArray>
 #include <QImage>

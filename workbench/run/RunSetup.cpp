@@ -1,8 +1,8 @@
 #include "workbench/run/RunSetup.h"
 
 #include "platform/automation/Errors.h"
-#include "workbench/services/ErrorService.h"
-#include "workbench/services/HostServiceInstances.h"
+#include "workbench/services/common/HostServiceInstances.h"
+#include "workbench/services/errors/ErrorService.h"
 
 namespace workbench {
 

@@ -2,8 +2,8 @@
 
 #include "platform/automation/ComObject.h"
 #include "workbench/framework/FrameworkXml.h"
-#include "workbench/services/InstallLayout.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/services/files/InstallLayout.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 
 namespace workbench {

@@ -1,6 +1,6 @@
 #include "workbench/run/RunTexts.h"
 
-#include "workbench/services/LanguageCatalog.h"
+#include "workbench/services/language/LanguageCatalog.h"
 
 namespace workbench {
 

@@ -2,10 +2,10 @@
 
 #include "platform/registry/RegistryStore.h"
 #include "workbench/run/EventWait.h"
-#include "workbench/services/CommsService.h"
-#include "workbench/services/HostServiceInstances.h"
-#include "workbench/services/InstallLayout.h"
-#include "workbench/services/PortAssignments.h"
+#include "workbench/services/common/HostServiceInstances.h"
+#include "workbench/services/comms/CommsService.h"
+#include "workbench/services/comms/PortAssignments.h"
+#include "workbench/services/files/InstallLayout.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "platform/automation/Errors.h"
 #include "workbench/framework/FrameworkXml.h"
 #include "workbench/framework/Standard.h"
-#include "workbench/services/XmlDocument.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include <string_view>
 
