@@ -48,7 +48,7 @@ workbench::RunInfo info()
 {
     workbench::RunInfo made;
     made.procedure = QStringLiteral("Class I equipment, type BF");
-    made.device = QStringLiteral("Pump <7>");
+    made.device.identification = QStringLiteral("Pump <7>");
     made.standards = {QStringLiteral("EN 62353")};
     made.operatorMode = QStringLiteral("auto");
     made.started = QDateTime(QDate(2026, 12, 18), QTime(21, 4, 5), Qt::UTC);

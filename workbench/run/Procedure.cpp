@@ -7,7 +7,7 @@
 #include "workbench/framework/ElementLoader.h"
 #include "workbench/framework/FrameworkXml.h"
 #include "workbench/run/ResultRow.h"
-#include "workbench/run/RunInfo.h"
+#include "workbench/run/RunRecord.h"
 #include "workbench/services/InputFile.h"
 #include "workbench/services/LoadLog.h"
 #include "workbench/services/NativePath.h"
@@ -16,6 +16,7 @@
 
 #include <QFileInfo>
 
+#include <span>
 #include <string_view>
 
 #include <cerrno>
@@ -25,8 +26,8 @@ namespace workbench {
 
 namespace {
 
-constexpr LONG saveModeTemplate = 1;
-constexpr LONG saveModeResults = 3; // template and result
+constexpr LONG kSaveModeTemplate = 1;
+constexpr LONG kSaveModeResults = 3; // template and result
 
 bool isStoredElement(std::u16string_view name)
 {
@@ -89,7 +90,7 @@ constexpr std::u16string_view kRunRecord = u"RunRecord";
 
 // What the run made of an element's rows beyond the stored results: the outcome it saw and the
 // causes, for each row that has causes or an outcome of the run's own; null when there is none.
-ComPtr<IXmlElement> runRecordOf(IXmlDocument* document, const std::vector<ResultRow>& rows)
+ComPtr<IXmlElement> runRecordOf(IXmlDocument* document, std::span<const ResultRow> rows)
 {
     ComPtr<IXmlElement> record;
     for (std::size_t index = 0; index < rows.size(); ++index) {
@@ -221,8 +222,9 @@ std::optional<Procedure> Procedure::fromXml(const QByteArray& xml, const QString
     return procedure;
 }
 
-QByteArray Procedure::resultsXml(const RunInfo& info, const std::vector<std::vector<ResultRow>>& rows) const
+QByteArray Procedure::resultsXml(const RunRecord& record) const
 {
+    const RunInfo& info = record.info;
     const ComPtr<XmlDocument> document = make<XmlDocument>();
     ComPtr<IXmlElement> root;
     ComPtr<IXmlElement> run;
@@ -231,7 +233,7 @@ QByteArray Procedure::resultsXml(const RunInfo& info, const std::vector<std::vec
         return {};
     setAttribute(root.get(), u"Name", m_name);
     const std::pair<std::u16string_view, QString> runAttributes[] = {
-        {u"Device", info.device},
+        {u"Device", info.device.identification},
         {u"Standards", info.standards.join(QStringLiteral("; "))},
         {u"Operator", info.operatorMode},
         {u"Started", isoTime(info.started)},
@@ -247,15 +249,15 @@ QByteArray Procedure::resultsXml(const RunInfo& info, const std::vector<std::vec
     for (std::size_t index = 0; index < m_elements.size(); ++index) {
         const ComPtr<ITestElement>& element = m_elements[index];
         ComPtr<IXmlElement> saved;
-        if (FAILED(element->Save(document.get(), saveModeResults, saved.put()))) return {};
+        if (FAILED(element->Save(document.get(), kSaveModeResults, saved.put()))) return {};
         // A sequence without a result stores nothing with its results: keep its template, so that
         // the results hold the whole procedure.
-        if (!saved && FAILED(element->Save(document.get(), saveModeTemplate, saved.put()))) return {};
+        if (!saved && FAILED(element->Save(document.get(), kSaveModeTemplate, saved.put()))) return {};
         if (!saved) return {};
         if (FAILED(root->AppendChild(saved.as<IXmlNode>().get()))) return {};
-        if (index < rows.size())
-            if (const ComPtr<IXmlElement> record = runRecordOf(document.get(), rows[index]))
-                if (FAILED(root->AppendChild(record.as<IXmlNode>().get()))) return {};
+        if (index < record.elements.size())
+            if (const ComPtr<IXmlElement> own = runRecordOf(document.get(), record.rowsOf(index)))
+                if (FAILED(root->AppendChild(own.as<IXmlNode>().get()))) return {};
     }
     if (FAILED(document->setDocumentElement(root.get()))) return {};
     return QByteArray::fromStdString(document->xml());

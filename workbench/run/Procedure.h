@@ -40,7 +40,7 @@
 namespace workbench {
 
 struct ResultRow;
-struct RunInfo;
+struct RunRecord;
 
 class Procedure {
 public:
@@ -67,8 +67,8 @@ public:
     const RunCauses& causes() const noexcept { return m_causes; }
 
     // The results document: the run's description and every element with template and result,
-    // each followed by the run's record of `rows` (the rows of each element, in order).
-    QByteArray resultsXml(const RunInfo& info, const std::vector<std::vector<ResultRow>>& rows) const;
+    // each followed by the run's record of its rows.
+    QByteArray resultsXml(const RunRecord& record) const;
 
 private:
     QString m_name;

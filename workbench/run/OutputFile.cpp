@@ -1,0 +1,15 @@
+#include "workbench/run/OutputFile.h"
+
+#include "workbench/services/DurableFile.h"
+
+namespace workbench {
+
+bool OutputFile::write(const QString& path, const QByteArray& bytes, QTextStream& error)
+{
+    QString problem;
+    if (DurableFile::write(path, bytes, problem)) return true;
+    error << "velmo run: " << problem << Qt::endl;
+    return false;
+}
+
+} // namespace workbench
