@@ -11,7 +11,7 @@ JUnitOutput::JUnitOutput(QString path, QTextStream& error) : m_path(std::move(pa
 
 void JUnitOutput::ended(const RunRecord& record)
 {
-    m_failed = !OutputFile::write(m_path, JUnitReport::toXml(record.info.procedure, record.rows, record.summary), m_error);
+    m_failed = !OutputFile::write(m_path, JUnitReport::toXml(record), m_error);
 }
 
 } // namespace workbench

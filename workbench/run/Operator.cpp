@@ -230,10 +230,12 @@ bool Operator::actOnScript(QWidget* guide, const OperatorAction& action)
     case Kind::Expect: {
         if (!idle) return false;
         const std::optional<Outcome> shown = m_status ? m_status() : std::nullopt;
-        if (shown != action.expected)
+        if (shown != action.expected) {
             m_problems.append(QStringLiteral("operator script line %1: expected %2, the element is %3")
                                   .arg(action.line)
                                   .arg(outcomeName(action.expected), shown ? outcomeName(*shown) : QStringLiteral("(none)")));
+            if (m_expectationFailed) m_expectationFailed(m_problems.back());
+        }
         return true;
     }
     case Kind::Wait: break;

@@ -1,5 +1,6 @@
 #include "workbench/run/OutputFile.h"
 
+#include "workbench/run/TerminalText.h"
 #include "workbench/services/DurableFile.h"
 
 namespace workbench {
@@ -8,7 +9,7 @@ bool OutputFile::write(const QString& path, const QByteArray& bytes, QTextStream
 {
     QString problem;
     if (DurableFile::write(path, bytes, problem)) return true;
-    error << "velmo run: " << problem << Qt::endl;
+    error << "velmo run: " << TerminalText::shown(problem) << Qt::endl;
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "workbench/run/PdfReportOutput.h"
 
 #include "workbench/run/OutputFile.h"
+#include "workbench/run/TerminalText.h"
 
 namespace workbench {
 
@@ -41,7 +42,7 @@ bool PdfReportOutput::complete()
     if (!m_printing) return true;
     const QByteArray pdf = m_printer.take(kPdfLimit);
     if (!pdf.isEmpty()) return OutputFile::write(m_path, pdf, m_error);
-    m_error << "velmo run: the PDF report " << m_path << " could not be drawn" << Qt::endl;
+    m_error << "velmo run: the PDF report " << TerminalText::shown(m_path) << " could not be drawn" << Qt::endl;
     return false;
 }
 

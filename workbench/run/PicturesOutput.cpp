@@ -1,5 +1,7 @@
 #include "workbench/run/PicturesOutput.h"
 
+#include "workbench/run/TerminalText.h"
+
 #include <QDir>
 
 namespace workbench {
@@ -24,7 +26,7 @@ void PicturesOutput::ended(const RunRecord&)
         const QString path = QDir(m_folder).filePath(QStringLiteral("report-%1.png").arg(index + 1));
         if (pages[index].save(path)) continue;
         m_failed = true;
-        m_error << "velmo run: the picture " << path << " could not be saved" << Qt::endl;
+        m_error << "velmo run: the picture " << TerminalText::shown(path) << " could not be saved" << Qt::endl;
     }
 }
 

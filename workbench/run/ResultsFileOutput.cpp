@@ -1,6 +1,7 @@
 #include "workbench/run/ResultsFileOutput.h"
 
 #include "workbench/run/ResultsStore.h"
+#include "workbench/run/TerminalText.h"
 
 namespace workbench {
 
@@ -31,7 +32,7 @@ bool ResultsFileOutput::store(const RunRecord& record)
     QString problem;
     if (ResultsStore(m_path).write(m_procedure.resultsXml(record), problem)) return true;
     m_failed = true;
-    m_error << "velmo run: the results could not be stored: " << problem << Qt::endl;
+    m_error << "velmo run: the results could not be stored: " << TerminalText::shown(problem) << Qt::endl;
     return false;
 }
 

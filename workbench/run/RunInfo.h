@@ -16,6 +16,8 @@ namespace workbench {
 
 struct RunInfo {
     QString procedure;
+    // The path it was read from (not stored: a results file names its own run).
+    QString procedureFile;
     DeviceRecord device;
     QStringList standards;
     QString operatorMode;

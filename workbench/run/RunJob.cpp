@@ -8,6 +8,8 @@
 #include "workbench/run/DeviceText.h"
 #include "workbench/run/InterruptWatch.h"
 #include "workbench/run/Operator.h"
+#include "workbench/run/OutputLock.h"
+#include "workbench/run/OutputPaths.h"
 #include "workbench/run/Procedure.h"
 #include "workbench/run/ResultsStore.h"
 #include "workbench/run/RunEngine.h"
@@ -16,6 +18,7 @@
 #include "workbench/run/RunRecorder.h"
 #include "workbench/run/RunSetup.h"
 #include "workbench/run/SimulatedTester.h"
+#include "workbench/run/TerminalText.h"
 #include "workbench/run/RunStandards.h"
 #include "workbench/run/StandardsLibrary.h"
 #include "workbench/services/ErrorService.h"
@@ -124,6 +127,8 @@ private:
     std::unique_ptr<RunEngine> m_engine;
     std::unique_ptr<Operator> m_operator;
     RunInfo m_info;
+    // Held until the run's outputs are written.
+    std::vector<OutputLock> m_locks;
 };
 
 void Job::prepare()
@@ -153,7 +158,7 @@ void Job::prepare()
     m_procedure = Procedure::load(m_options.procedure, problem, Procedure::Results::Dropped);
     if (!m_procedure) refuse(problem);
     refuseEach(m_procedure->unloadable(), m_options.procedure);
-    for (const QString& message : m_procedure->problems()) m_error << "velmo run: " << message << Qt::endl;
+    for (const QString& message : m_procedure->problems()) m_error << "velmo run: " << TerminalText::shown(message) << Qt::endl;
     const std::optional<StandardsLibrary> library = StandardsLibrary::load(standardsFile, problem);
     if (!library) refuse(problem);
     refuseEach(library->missingLimits(m_procedure->elements(), m_standards), m_options.procedure);
@@ -162,6 +167,18 @@ void Job::prepare()
     checkOutput(m_options.pdfReport, "report");
     checkOutput(m_options.htmlReport, "report");
     checkOutput(m_options.junit, "JUnit file");
+    const std::vector<OutputPaths::Named> files = {
+        {QStringLiteral("the procedure"), m_options.procedure},      {QStringLiteral("the results file"), m_options.results},
+        {QStringLiteral("the report"), m_options.pdfReport},         {QStringLiteral("the report"), m_options.htmlReport},
+        {QStringLiteral("the JUnit file"), m_options.junit},         {QStringLiteral("the simulator log"), m_options.simulatorLog}};
+    if (const std::optional<QString> clash = OutputPaths::collision(files)) refuse(*clash);
+    // Every file the run writes, the procedure left out: it is only read.
+    for (std::size_t index = 1; index < files.size() - 1; ++index) {
+        if (files[index].path.isEmpty()) continue;
+        std::optional<OutputLock> lock = OutputLock::take(files[index].what, files[index].path, problem);
+        if (!lock) refuse(problem);
+        m_locks.push_back(std::move(*lock));
+    }
     if (!m_options.pictures.isEmpty() && !QDir().mkpath(m_options.pictures))
         refuse(QStringLiteral("the picture folder %1 cannot be made").arg(m_options.pictures));
     if (!m_options.simulate)
@@ -170,10 +187,11 @@ void Job::prepare()
 
     if (m_tester) {
         if (!m_tester->connect(problem)) refuse(problem);
-        m_output << "simulated tester on " << m_tester->line() << " (" << QFileInfo(scenario).fileName() << ")\n";
+        m_output << "simulated tester on " << TerminalText::shown(m_tester->line()) << " (" << TerminalText::shown(QFileInfo(scenario).fileName()) << ")\n";
     }
 
     m_info.procedure = m_procedure->name();
+    m_info.procedureFile = m_options.procedure;
     m_info.device.identification = m_options.device;
     for (const RunStandards::Named& standard : m_standards) m_info.standards.append(standard.alphaName);
     m_info.operatorMode = m_options.operatorMode;
@@ -225,6 +243,7 @@ int Job::run()
         m_operator = std::make_unique<Operator>(m_script.value_or(OperatorScript()),
                                                 [this] { return statusOf(m_engine ? m_engine->current() : nullptr); });
         m_operator->setPictureFolder(m_options.pictures);
+        m_operator->onExpectationFailed([&recorder](const QString& message) { recorder.expectationFailed(message); });
         m_operator->start();
     }
 
@@ -232,7 +251,10 @@ int Job::run()
     clock.start();
     const RunEngine::Ending ending = m_engine->run();
     errors->showElsewhere({});
-    if (m_operator) m_operator->stop();
+    if (m_operator) {
+        m_operator->stop();
+        m_operator->onExpectationFailed({});
+    }
     // Every session has ended: the tester is not needed for the results and the reports.
     if (m_tester) m_tester->release();
     m_setup->onElementDone({});
@@ -242,7 +264,7 @@ int Job::run()
     recorder.end(ending, static_cast<double>(clock.elapsed()) / 1000.0);
     const bool written = outputs.ended(recorder.record());
     if (m_operator)
-        for (const QString& problem : m_operator->problems()) m_error << "velmo run: " << problem << Qt::endl;
+        for (const QString& problem : m_operator->problems()) m_error << "velmo run: " << TerminalText::shown(problem) << Qt::endl;
 
     const RunSummary& summary = recorder.record().summary;
     if (summary.overall() == RunSummary::Overall::Interrupted)
@@ -261,7 +283,7 @@ int RunJob::run(const RunOptions& options, QTextStream& output, QTextStream& err
         return job.run();
     } catch (const SetupError& failure) {
         output.flush();
-        for (const QString& line : failure.lines) error << "velmo run: " << line << Qt::endl;
+        for (const QString& line : failure.lines) error << "velmo run: " << TerminalText::shown(line) << Qt::endl;
         return kExitSetup;
     }
 }

@@ -33,6 +33,12 @@ struct RunRecord {
     std::vector<Element> elements;
     // The number of tests (not sequences) in the procedure.
     int tests = 0;
+    // An expectation of the operator's script that failed, about the top-level element at `index`.
+    struct Expectation {
+        std::size_t index = 0;
+        QString message;
+    };
+    std::vector<Expectation> expectations;
     // Made when the run ended (with its time and how it ended); empty before.
     RunSummary summary;
     bool ended = false;

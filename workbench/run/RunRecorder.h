@@ -38,6 +38,8 @@ public:
     RunStep done(const ITestElement* element);
     // The engine's performance of the element at `index` ended with `disposition`.
     RunStep finished(std::size_t index, RunEngine::Disposition disposition);
+    // An expectation of the operator's script about the element being performed failed.
+    void expectationFailed(const QString& message) { m_record.expectations.push_back({m_current, message}); }
     // The run ended: every row made again, the summary with the run's time.
     void end(RunEngine::Ending ending, double seconds);
 
