@@ -1,5 +1,7 @@
 // The run's report, its JUnit file and its summary, from result rows: what each shows for every
 // outcome, the pages of the PDF, and the pictures of the pages (saved for a person to look at).
+#include "VelmoRun.h"
+
 #include "workbench/run/JUnitReport.h"
 #include "workbench/run/RunRecord.h"
 #include "workbench/run/ProgressPrinter.h"
@@ -22,16 +24,6 @@ namespace {
 
 using workbench::Outcome;
 
-// What xmllint says against the JUnit schema; empty when the file is valid.
-QString lintedAgainstTheJUnitSchema(const QString& file)
-{
-    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (xmllint.isEmpty()) return QStringLiteral("xmllint (libxml2-utils, scripts/install-deps) is missing");
-    QProcess lint;
-    lint.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--schema"), QStringLiteral(VELMO_JUNIT_SCHEMA), file});
-    if (!lint.waitForFinished(30000)) return QStringLiteral("xmllint did not end");
-    return lint.exitCode() == 0 ? QString() : QString::fromUtf8(lint.readAllStandardError());
-}
 using workbench::ResultRow;
 using workbench::RunSummary;
 
@@ -357,7 +349,7 @@ TEST(JUnitReportTest, OneCasePerTestWithFailuresSkipsAndErrors)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
-    EXPECT_EQ(lintedAgainstTheJUnitSchema(file.fileName()), QString());
+    EXPECT_EQ(VelmoRunTest::lintedAgainstTheJUnitSchema(file.fileName()), QString());
 }
 
 } // namespace

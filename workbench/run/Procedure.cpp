@@ -222,7 +222,41 @@ std::optional<Procedure> Procedure::fromXml(const QByteArray& xml, const QString
     return procedure;
 }
 
-QByteArray Procedure::resultsXml(const RunRecord& record) const
+namespace {
+
+class TextWriter final : public pugi::xml_writer {
+public:
+    explicit TextWriter(std::string& out) : m_out(out) {}
+    void write(const void* data, std::size_t size) override { m_out.append(static_cast<const char*>(data), size); }
+
+private:
+    std::string& m_out;
+};
+
+// `element` as the document prints it one level below its root.
+std::string printedBelowTheRoot(IXmlElement* element)
+{
+    std::string text;
+    const ComPtr<XmlElement> own = query_class<XmlElement>(element);
+    if (!own) return text;
+    TextWriter writer(text);
+    own->node().print(writer, "  ", pugi::format_indent, pugi::encoding_utf8, 1);
+    return text;
+}
+
+// The stored form of `element` with its results; a sequence without a result stores nothing with
+// its results: its template then, so that the results hold the whole procedure.
+ComPtr<IXmlElement> savedForm(ITestElement* element, IXmlDocument* document)
+{
+    ComPtr<IXmlElement> saved;
+    if (FAILED(element->Save(document, kSaveModeResults, saved.put()))) return nullptr;
+    if (!saved && FAILED(element->Save(document, kSaveModeTemplate, saved.put()))) return nullptr;
+    return saved;
+}
+
+} // namespace
+
+QByteArray Procedure::resultsXml(const RunRecord& record, SavedElements* saved) const
 {
     const RunInfo& info = record.info;
     const ComPtr<XmlDocument> document = make<XmlDocument>();
@@ -246,21 +280,30 @@ QByteArray Procedure::resultsXml(const RunRecord& record) const
     };
     for (const auto& [name, value] : runAttributes) setAttribute(run.get(), name, value);
     if (FAILED(root->AppendChild(run.as<IXmlNode>().get()))) return {};
+    if (FAILED(document->setDocumentElement(root.get()))) return {};
+    // The root with the run's description, printed as the whole document is: the elements go
+    // between it and the root's end, each printed one level below the root.
+    std::string text = document->xml();
+    const std::string end = "</Procedure>\n";
+    if (!text.ends_with(end)) return {};
+    text.resize(text.size() - end.size());
+    if (saved) saved->texts.resize(m_elements.size());
     for (std::size_t index = 0; index < m_elements.size(); ++index) {
-        const ComPtr<ITestElement>& element = m_elements[index];
-        ComPtr<IXmlElement> saved;
-        if (FAILED(element->Save(document.get(), kSaveModeResults, saved.put()))) return {};
-        // A sequence without a result stores nothing with its results: keep its template, so that
-        // the results hold the whole procedure.
-        if (!saved && FAILED(element->Save(document.get(), kSaveModeTemplate, saved.put()))) return {};
-        if (!saved) return {};
-        if (FAILED(root->AppendChild(saved.as<IXmlNode>().get()))) return {};
+        std::string fresh;
+        std::string& element = saved ? saved->texts[index] : fresh;
+        if (element.empty()) {
+            const ComPtr<IXmlElement> form = savedForm(m_elements[index].get(), document.get());
+            if (!form) return {};
+            element = printedBelowTheRoot(form.get());
+            if (element.empty()) return {};
+        }
+        text += element;
         if (index < record.elements.size())
             if (const ComPtr<IXmlElement> own = runRecordOf(document.get(), record.rowsOf(index)))
-                if (FAILED(root->AppendChild(own.as<IXmlNode>().get()))) return {};
+                text += printedBelowTheRoot(own.get());
     }
-    if (FAILED(document->setDocumentElement(root.get()))) return {};
-    return QByteArray::fromStdString(document->xml());
+    text += end;
+    return QByteArray::fromStdString(text);
 }
 
 } // namespace workbench
