@@ -23,6 +23,9 @@ install(TARGETS ${velmo_libraries} LIBRARY DESTINATION ${velmo_install_libdir}
 # as in examples/.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${velmo_install_datadir})
 
+# The simulator's scenario format, which its manual page names.
+install(FILES ${PROJECT_SOURCE_DIR}/simulator/SCENARIO.md DESTINATION share/doc/velmo)
+
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmo.bash-completion
         DESTINATION share/bash-completion/completions RENAME velmo)
 

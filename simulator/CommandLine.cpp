@@ -234,7 +234,7 @@ Simulates a VORN tester on a serial line.
 
   --pty                    create a pseudo-terminal; its path is the first line of output
   --device PATH            serve an existing serial device (9600 baud, 8O1, raw)
-  --scenario FILE          load a scenario file (format: simulator/SCENARIO.md)
+  --scenario FILE          load a scenario file (format: share/doc/velmo/SCENARIO.md)
   --type T, --serial S, --firmware F
                            the identity sent in "irem"
   --reading TEST=VALUE[,FLAG[,UNIT]]

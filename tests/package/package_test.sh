@@ -95,6 +95,12 @@ station() {
   done
   zcat "$prefix/share/man/man1/velmo.1.gz" | grep -qx '\.SS doctor' || fail "velmo.1 lacks the doctor group"
   zcat "$prefix/share/man/man1/vorn-sim.1.gz" | grep -q '^\.TH VORN-SIM 1' || fail "vorn-sim.1"
+  # The manual pages name installed files, none of the source tree.
+  [ -f "$prefix/share/doc/velmo/SCENARIO.md" ] || fail "SCENARIO.md is not installed"
+  zcat "$prefix/share/man/man1/vorn-sim.1.gz" | grep -qF 'share/doc/velmo/SCENARIO.md' || fail "vorn-sim.1 names no installed SCENARIO.md"
+  if zcat "$prefix/share/man/man1/velmo.1.gz" "$prefix/share/man/man1/vorn-sim.1.gz" | grep -qE 'simulator/SCENARIO|examples/standards'; then
+    fail "a manual page names a file of the source tree"
+  fi
 
   echo "== first start"
   velmo 1 doctor

@@ -7,7 +7,9 @@
 
 #include "SimulatorLog.h"
 
+#include "platform/automation/ComObject.h"
 #include "workbench/run/RunReport.h"
+#include "workbench/services/xml/XmlDocument.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,6 +99,11 @@ TEST_F(RunCommandTest, APassingProcedureIsJudgedStoredAndReported)
     const std::vector<workbench::ResultRow> rows = loadResults(results);
     EXPECT_EQ(outcomes(rows), allOf("passed"));
     EXPECT_EQ(storedState(results), u"complete");
+    // Put together from the elements' stored forms, the file is as the host's XML writer writes
+    // the whole document.
+    const ComPtr<workbench::XmlDocument> stored = make<workbench::XmlDocument>();
+    ASSERT_EQ(stored->loadFile(results), S_OK);
+    EXPECT_EQ(QByteArray::fromStdString(stored->xml()), readFile(results).toUtf8());
     // The values as the tester gave them, recorded and loaded back.
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[3].value, u"312");
@@ -132,6 +139,7 @@ TEST_F(RunCommandTest, APassingProcedureIsJudgedStoredAndReported)
     ASSERT_TRUE(device.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(device.readAllStandardOutput()).trimmed(), QStringLiteral("Infusion pump IP-7\tPrüfling № 7"));
 
+    EXPECT_EQ(lintedAgainstTheJUnitSchema(path("junit.xml")), QString());
     const JUnitCounts junit = readJUnit(readFile(path("junit.xml")));
     EXPECT_EQ(junit.tests, 7);
     EXPECT_EQ(junit.cases, 7);

@@ -1,6 +1,9 @@
 // The run's report, its JUnit file and its summary, from result rows: what each shows for every
 // outcome, the pages of the PDF, and the pictures of the pages (saved for a person to look at).
+#include "VelmoRun.h"
+
 #include "workbench/run/JUnitReport.h"
+#include "workbench/run/RunRecord.h"
 #include "workbench/run/ProgressPrinter.h"
 #include "workbench/run/ReportPrinter.h"
 #include "workbench/run/RunReport.h"
@@ -8,6 +11,10 @@
 #include "workbench/services/language/LanguageCatalog.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QXmlStreamReader>
 
@@ -16,6 +23,7 @@
 namespace {
 
 using workbench::Outcome;
+
 using workbench::ResultRow;
 using workbench::RunSummary;
 
@@ -48,7 +56,7 @@ workbench::RunInfo info()
 {
     workbench::RunInfo made;
     made.procedure = QStringLiteral("Class I equipment, type BF");
-    made.device = QStringLiteral("Pump <7>");
+    made.device.identification = QStringLiteral("Pump <7>");
     made.standards = {QStringLiteral("EN 62353")};
     made.operatorMode = QStringLiteral("auto");
     made.started = QDateTime(QDate(2026, 12, 18), QTime(21, 4, 5), Qt::UTC);
@@ -269,43 +277,79 @@ TEST(RunReportTest, ThePrinterAnswersThePdfOfTheLastReportGivenAndNeverAWarmUp)
     for (int i = 0; i < 20; ++i) leaving.print(large.pages());
 }
 
+// The JUnit file as a CI server reads it: valid against the JUnit schema, one suite naming the
+// procedure and the device with the run's properties, one case per test and sequence, a failure
+// naming only the standard whose limit was exceeded, and a failed expectation of the operator's
+// script a failure of its element's case.
 TEST(JUnitReportTest, OneCasePerTestWithFailuresSkipsAndErrors)
 {
-    const std::vector<ResultRow> rows = everyOutcome();
-    RunSummary summary = RunSummary::of(rows);
-    summary.seconds = 1.5;
-    QXmlStreamReader xml(workbench::JUnitReport::toXml(QStringLiteral("proc"), rows, summary));
+    workbench::RunRecord record;
+    record.info = info();
+    record.info.procedureFile = QStringLiteral("/srv/procedures/class1.xml");
+    record.rows = everyOutcome();
+    // 0.624 mA fails the 0.5 mA of EN 62353 only.
+    ResultRow& failed = record.rows[1];
+    failed.reading = 0.624;
+    failed.limits = {QStringLiteral("EN 62353: <= 0.5 mA"), QStringLiteral("VDE 0701-0702: <= 1 mA")};
+    failed.bounds = {{QStringLiteral("EN 62353"), std::nullopt, 0.5, QStringLiteral("mA")},
+                     {QStringLiteral("VDE 0701-0702"), std::nullopt, 1.0, QStringLiteral("mA")}};
+    record.rows[0].seconds = 0.25;
+    for (std::size_t index = 0; index < record.rows.size(); ++index)
+        if (record.rows[index].depth == 0) record.elements.push_back({index, 1});
+    record.elements[2].rowCount = 3;
+    record.expectations.push_back({0, QStringLiteral("operator script line 2: expected failed, the element is passed")});
+    record.summary = RunSummary::of(record.rows);
+    record.summary.seconds = 1.5;
+    const QByteArray bytes = workbench::JUnitReport::toXml(record);
+    QXmlStreamReader xml(bytes);
     QStringList seen;
+    QStringList properties;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         const QXmlStreamAttributes attributes = xml.attributes();
-        if (xml.name() == u"testsuite")
+        const auto value = [&](const char* name) { return attributes.value(QLatin1String(name)).toString(); };
+        if (xml.name() == u"testsuite") {
             seen << QStringLiteral("suite %1 %2 %3 %4 %5")
-                        .arg(attributes.value(QLatin1String("tests")), attributes.value(QLatin1String("failures")),
-                             attributes.value(QLatin1String("skipped")), attributes.value(QLatin1String("errors")),
-                             attributes.value(QLatin1String("time")));
-        else if (xml.name() == u"testcase")
-            seen << QStringLiteral("case ") + attributes.value(QLatin1String("name")).toString();
-        else if (xml.name() != u"testsuites" && xml.name() != u"system-out")
-            seen << xml.name().toString() + u' ' + attributes.value(QLatin1String("message")).toString();
+                        .arg(value("tests"), value("failures"), value("skipped"), value("errors"), value("time"));
+            EXPECT_EQ(value("name"), u"Class I equipment, type BF (Pump <7>)");
+            EXPECT_EQ(value("timestamp"), record.info.started.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+            EXPECT_FALSE(value("hostname").isEmpty());
+        } else if (xml.name() == u"property") {
+            properties << value("name") + QStringLiteral(": ") + value("value");
+        } else if (xml.name() == u"testcase") {
+            seen << QStringLiteral("case %1 %2").arg(value("name"), value("time"));
+        } else if (xml.name() != u"testsuites" && xml.name() != u"system-out" && xml.name() != u"properties") {
+            seen << xml.name().toString() + u' ' + value("message");
+        }
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     // The sequence is a case of its own.
-    EXPECT_EQ(seen, QStringList({"suite 7 1 2 3 1.500",
-                                 "case 1 Earth leakage - normal condition",
-                                 "case 2 Earth leakage - reversed mains",
-                                 "failure failed: value 0.624 mA, limits EN 62353: <= 0.5 mA",
-                                 "case Leakage currents",
+    EXPECT_EQ(seen, QStringList({"suite 7 2 2 3 1.500",
+                                 "case 1 Earth leakage - normal condition 0.250",
+                                 "failure operator script line 2: expected failed, the element is passed",
+                                 "case 2 Earth leakage - reversed mains 0.000",
+                                 "failure failed: value 0.624 mA, outside EN 62353: <= 0.5 mA",
+                                 "case Leakage currents 0.000",
                                  "error not run",
-                                 "case Leakage currents / 3 Patient leakage - normal condition",
+                                 "case Leakage currents / 3 Patient leakage - normal condition 0.000",
                                  "skipped not applicable",
-                                 "case Leakage currents / 4 Enclosure leakage <open earth> & \"more\"",
+                                 "case Leakage currents / 4 Enclosure leakage <open earth> & \"more\" 0.000",
                                  "skipped skipped",
-                                 "case 5 Insulation - 500 V",
+                                 "case 5 Insulation - 500 V 0.000",
                                  "error aborted",
-                                 "case 6 Mains voltage",
+                                 "case 6 Mains voltage 0.000",
                                  "error not run"}))
         << seen.join(u'\n').toStdString();
+    EXPECT_EQ(properties, QStringList({"device: Pump <7>", "tester type: VORN(IN)", "serial number: SIM00042", "firmware: 2.10",
+                                       "lead calibration: 120 mOhm", "standards: EN 62353", "operator: auto",
+                                       "procedure file: /srv/procedures/class1.xml"}));
+
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("junit.xml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    EXPECT_EQ(VelmoRunTest::lintedAgainstTheJUnitSchema(file.fileName()), QString());
 }
 
 } // namespace

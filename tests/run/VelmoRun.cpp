@@ -10,6 +10,7 @@
 #include "workbench/services/xml/XmlDocument.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QProcessEnvironment>
 
 namespace {
@@ -140,6 +141,16 @@ QString VelmoRunTest::storedState(const QString& file) const
         if (workbench::fwxml::nameOf(child.get()) == u"Run")
             return QString::fromStdU16String(workbench::fwxml::attribute(child.get(), u"State").value_or(u""));
     return QStringLiteral("(no run)");
+}
+
+QString VelmoRunTest::lintedAgainstTheJUnitSchema(const QString& file)
+{
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (xmllint.isEmpty()) return QStringLiteral("xmllint (libxml2-utils, scripts/install-deps) is missing");
+    QProcess lint;
+    lint.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--schema"), QStringLiteral(VELMO_JUNIT_SCHEMA), file});
+    if (!lint.waitForFinished(30000)) return QStringLiteral("xmllint did not end");
+    return lint.exitCode() == 0 ? QString() : QString::fromUtf8(lint.readAllStandardError());
 }
 
 int VelmoRunTest::logCount(const QString& log, const QString& text) const

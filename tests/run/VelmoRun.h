@@ -23,6 +23,10 @@ class VelmoRunTest : public testing::Test {
 public:
     static constexpr const char* timeScale = "0.02";
 
+    // What xmllint says of `file` against the JUnit schema (tests/run/junit.xsd); empty when the
+    // file is valid.
+    static QString lintedAgainstTheJUnitSchema(const QString& file);
+
 protected:
     void SetUp() override;
     void TearDown() override;

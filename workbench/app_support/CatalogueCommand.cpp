@@ -253,7 +253,7 @@ QString CatalogueCommand::createUsageText()
         "usage: velmo create ID --out FILE [--standards FILE]\n"
         "Stores a new test or sequence from the catalogue entry ID in FILE. Each test gets the limits\n"
         "that the standards file gives its family, for every standard that has one.\n"
-        "  --standards FILE     the standards file (default: the installed examples/standards.xml)");
+        "  --standards FILE     the standards file (default: share/velmo/standards.xml of the installation)");
 }
 
 int CatalogueCommand::run(const QStringList& arguments, QTextStream& output, QTextStream& error)

@@ -36,7 +36,7 @@ bool GuideControls::buttonReady(QWidget* window, const QString& name)
 
 bool GuideControls::running(QWidget* guide)
 {
-    return commandReady(guide, commandStop) && !commandReady(guide, commandRun);
+    return commandReady(guide, kCommandStop) && !commandReady(guide, kCommandRun);
 }
 
 } // namespace workbench

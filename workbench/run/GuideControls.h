@@ -17,14 +17,14 @@ namespace workbench {
 class GuideControls {
 public:
     // Toolbar command identifiers.
-    static constexpr int commandAbort = 101;
-    static constexpr int commandPrevious = 102;
-    static constexpr int commandNext = 103;
-    static constexpr int commandStop = 201;
-    static constexpr int commandRun = 202;
-    static constexpr int commandNotApplicable = 301;
-    static constexpr int commandSkip = 302;
-    static constexpr int commandCalibrate = 900;
+    static constexpr int kCommandAbort = 101;
+    static constexpr int kCommandPrevious = 102;
+    static constexpr int kCommandNext = 103;
+    static constexpr int kCommandStop = 201;
+    static constexpr int kCommandRun = 202;
+    static constexpr int kCommandNotApplicable = 301;
+    static constexpr int kCommandSkip = 302;
+    static constexpr int kCommandCalibrate = 900;
 
     // The toolbar button of a command; null when the window has none.
     static QAbstractButton* command(QWidget* window, int id);

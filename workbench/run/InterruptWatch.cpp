@@ -57,7 +57,7 @@ InterruptWatch::~InterruptWatch()
 
 int InterruptWatch::exitStatusOf(int signal) noexcept
 {
-    return signal == SIGHUP ? exitHungUp : exitInterrupted;
+    return signal == SIGHUP ? kExitHungUp : kExitInterrupted;
 }
 
 int InterruptWatch::signalNumber() const noexcept

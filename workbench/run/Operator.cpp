@@ -199,10 +199,10 @@ void Operator::actAutomatically(QWidget* guide)
 {
     if (GuideControls::running(guide)) return;
     if (m_ranIn != guide) {
-        if (press(GuideControls::command(guide, GuideControls::commandRun))) m_ranIn = guide;
+        if (press(GuideControls::command(guide, GuideControls::kCommandRun))) m_ranIn = guide;
         return;
     }
-    press(GuideControls::command(guide, GuideControls::commandNext));
+    press(GuideControls::command(guide, GuideControls::kCommandNext));
 }
 
 bool Operator::actOnScript(QWidget* guide, const OperatorAction& action)
@@ -211,29 +211,31 @@ bool Operator::actOnScript(QWidget* guide, const OperatorAction& action)
     const auto pressCommand = [&](int id) { return press(GuideControls::command(guide, id)); };
     switch (action.kind) {
     case Kind::Run:
-        if (!idle || !pressCommand(GuideControls::commandRun)) return false;
+        if (!idle || !pressCommand(GuideControls::kCommandRun)) return false;
         m_ranIn = guide;
         return true;
-    case Kind::Stop: return pressCommand(GuideControls::commandStop);
-    case Kind::Next: return idle && pressCommand(GuideControls::commandNext);
-    case Kind::Previous: return idle && pressCommand(GuideControls::commandPrevious);
-    case Kind::Skip: return idle && pressCommand(GuideControls::commandSkip);
-    case Kind::NotApplicable: return idle && pressCommand(GuideControls::commandNotApplicable);
+    case Kind::Stop: return pressCommand(GuideControls::kCommandStop);
+    case Kind::Next: return idle && pressCommand(GuideControls::kCommandNext);
+    case Kind::Previous: return idle && pressCommand(GuideControls::kCommandPrevious);
+    case Kind::Skip: return idle && pressCommand(GuideControls::kCommandSkip);
+    case Kind::NotApplicable: return idle && pressCommand(GuideControls::kCommandNotApplicable);
     case Kind::Abort:
-        if (m_phase != 0 || !pressCommand(GuideControls::commandAbort)) return false;
+        if (m_phase != 0 || !pressCommand(GuideControls::kCommandAbort)) return false;
         m_phase = 1;
         return true;
     case Kind::Calibrate:
-        if (m_phase != 0 || !idle || !pressCommand(GuideControls::commandCalibrate)) return false;
+        if (m_phase != 0 || !idle || !pressCommand(GuideControls::kCommandCalibrate)) return false;
         m_phase = 1;
         return true;
     case Kind::Expect: {
         if (!idle) return false;
         const std::optional<Outcome> shown = m_status ? m_status() : std::nullopt;
-        if (shown != action.expected)
+        if (shown != action.expected) {
             m_problems.append(QStringLiteral("operator script line %1: expected %2, the element is %3")
                                   .arg(action.line)
                                   .arg(outcomeName(action.expected), shown ? outcomeName(*shown) : QStringLiteral("(none)")));
+            if (m_expectationFailed) m_expectationFailed(m_problems.back());
+        }
         return true;
     }
     case Kind::Wait: break;

@@ -48,6 +48,9 @@ public:
     const QStringList& problems() const noexcept { return m_problems; }
     // Saves a picture of each test guide window, once its run has ended, as FOLDER/guide-N.png.
     void setPictureFolder(const QString& folder) { m_pictures = folder; }
+    // Called with the message of each expectation that failed (also one of problems()), while the
+    // element it was about is still the one shown.
+    void onExpectationFailed(std::function<void(const QString&)> handler) { m_expectationFailed = std::move(handler); }
     // The script's actions done so far.
     std::size_t actionsDone() const noexcept { return m_index; }
 
@@ -72,6 +75,7 @@ private:
 
     OperatorScript m_script;
     StatusReader m_status;
+    std::function<void(const QString&)> m_expectationFailed;
     std::size_t m_index = 0;
     // The step of the current action that waits for a second window (abort, calibrate).
     int m_phase = 0;

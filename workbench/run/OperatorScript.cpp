@@ -15,18 +15,18 @@ struct Word {
     Kind kind;
 };
 
-constexpr Word plainWords[] = {
+constexpr Word kPlainWords[] = {
     {"run", Kind::Run},   {"stop", Kind::Stop}, {"next", Kind::Next},
     {"prev", Kind::Previous}, {"skip", Kind::Skip}, {"na", Kind::NotApplicable},
 };
 
-constexpr int longestWait = 600000;
+constexpr int kLongestWait = 600000;
 
 std::optional<OperatorAction> parseLine(const QStringList& words, QString& problem)
 {
     OperatorAction action;
     const QString& word = words[0];
-    for (const Word& plain : plainWords) {
+    for (const Word& plain : kPlainWords) {
         if (word != QLatin1String(plain.name)) continue;
         if (words.size() != 1) {
             problem = QStringLiteral("\"%1\" takes nothing after it").arg(word);
@@ -59,8 +59,8 @@ std::optional<OperatorAction> parseLine(const QStringList& words, QString& probl
     if (word == u"wait") {
         bool number = false;
         const int milliseconds = argument.toInt(&number, 10);
-        if (!number || milliseconds < 0 || milliseconds > longestWait) {
-            problem = QStringLiteral("wait takes milliseconds from 0 to %1, not \"%2\"").arg(longestWait).arg(argument);
+        if (!number || milliseconds < 0 || milliseconds > kLongestWait) {
+            problem = QStringLiteral("wait takes milliseconds from 0 to %1, not \"%2\"").arg(kLongestWait).arg(argument);
             return std::nullopt;
         }
         action.kind = Kind::Wait;
@@ -90,11 +90,11 @@ std::optional<Outcome> OperatorScript::outcomeNamed(const QString& word)
         const char* number;
         Outcome outcome;
     };
-    static constexpr Name names[] = {
+    static constexpr Name kNames[] = {
         {"notrun", "0", Outcome::NotRun},      {"passed", "1", Outcome::Passed}, {"failed", "2", Outcome::Failed},
         {"na", "3", Outcome::NotApplicable}, {"aborted", "4", Outcome::Aborted}, {"skipped", "", Outcome::Skipped},
     };
-    for (const Name& name : names)
+    for (const Name& name : kNames)
         if (word == QLatin1String(name.text) || (*name.number && word == QLatin1String(name.number))) return name.outcome;
     return std::nullopt;
 }
@@ -123,9 +123,9 @@ std::optional<OperatorScript> OperatorScript::parse(const QString& text, const Q
 
 std::optional<OperatorScript> OperatorScript::load(const QString& path, QString& problem)
 {
-    constexpr qint64 largest = 1024 * 1024;
+    constexpr qint64 kLargest = 1024 * 1024;
     QString reason;
-    const std::optional<QByteArray> bytes = InputFile::read(path, reason, largest);
+    const std::optional<QByteArray> bytes = InputFile::read(path, reason, kLargest);
     if (!bytes) {
         problem = QStringLiteral("the operator script %1 cannot be read (%2; use --operator auto for an unattended run)")
                       .arg(path, reason);

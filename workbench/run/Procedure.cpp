@@ -13,9 +13,11 @@
 #include "workbench/services/files/NativePath.h"
 #include "workbench/services/xml/XmlDocument.h"
 #include "workbench/services/xml/XmlElement.h"
+#include "workbench/run/RunRecord.h"
 
 #include <QFileInfo>
 
+#include <span>
 #include <string_view>
 
 #include <cerrno>
@@ -25,8 +27,8 @@ namespace workbench {
 
 namespace {
 
-constexpr LONG saveModeTemplate = 1;
-constexpr LONG saveModeResults = 3; // template and result
+constexpr LONG kSaveModeTemplate = 1;
+constexpr LONG kSaveModeResults = 3; // template and result
 
 bool isStoredElement(std::u16string_view name)
 {
@@ -89,7 +91,7 @@ constexpr std::u16string_view kRunRecord = u"RunRecord";
 
 // What the run made of an element's rows beyond the stored results: the outcome it saw and the
 // causes, for each row that has causes or an outcome of the run's own; null when there is none.
-ComPtr<IXmlElement> runRecordOf(IXmlDocument* document, const std::vector<ResultRow>& rows)
+ComPtr<IXmlElement> runRecordOf(IXmlDocument* document, std::span<const ResultRow> rows)
 {
     ComPtr<IXmlElement> record;
     for (std::size_t index = 0; index < rows.size(); ++index) {
@@ -221,8 +223,43 @@ std::optional<Procedure> Procedure::fromXml(const QByteArray& xml, const QString
     return procedure;
 }
 
-QByteArray Procedure::resultsXml(const RunInfo& info, const std::vector<std::vector<ResultRow>>& rows) const
+namespace {
+
+class TextWriter final : public pugi::xml_writer {
+public:
+    explicit TextWriter(std::string& out) : m_out(out) {}
+    void write(const void* data, std::size_t size) override { m_out.append(static_cast<const char*>(data), size); }
+
+private:
+    std::string& m_out;
+};
+
+// `element` as the document prints it one level below its root.
+std::string printedBelowTheRoot(IXmlElement* element)
 {
+    std::string text;
+    const ComPtr<XmlElement> own = query_class<XmlElement>(element);
+    if (!own) return text;
+    TextWriter writer(text);
+    own->node().print(writer, "  ", pugi::format_indent, pugi::encoding_utf8, 1);
+    return text;
+}
+
+// The stored form of `element` with its results; a sequence without a result stores nothing with
+// its results: its template then, so that the results hold the whole procedure.
+ComPtr<IXmlElement> savedForm(ITestElement* element, IXmlDocument* document)
+{
+    ComPtr<IXmlElement> saved;
+    if (FAILED(element->Save(document, kSaveModeResults, saved.put()))) return nullptr;
+    if (!saved && FAILED(element->Save(document, kSaveModeTemplate, saved.put()))) return nullptr;
+    return saved;
+}
+
+} // namespace
+
+QByteArray Procedure::resultsXml(const RunRecord& record, SavedElements* saved) const
+{
+    const RunInfo& info = record.info;
     const ComPtr<XmlDocument> document = make<XmlDocument>();
     ComPtr<IXmlElement> root;
     ComPtr<IXmlElement> run;
@@ -231,7 +268,7 @@ QByteArray Procedure::resultsXml(const RunInfo& info, const std::vector<std::vec
         return {};
     setAttribute(root.get(), u"Name", m_name);
     const std::pair<std::u16string_view, QString> runAttributes[] = {
-        {u"Device", info.device},
+        {u"Device", info.device.identification},
         {u"Standards", info.standards.join(QStringLiteral("; "))},
         {u"Operator", info.operatorMode},
         {u"Started", isoTime(info.started)},
@@ -244,21 +281,30 @@ QByteArray Procedure::resultsXml(const RunInfo& info, const std::vector<std::vec
     };
     for (const auto& [name, value] : runAttributes) setAttribute(run.get(), name, value);
     if (FAILED(root->AppendChild(run.as<IXmlNode>().get()))) return {};
-    for (std::size_t index = 0; index < m_elements.size(); ++index) {
-        const ComPtr<ITestElement>& element = m_elements[index];
-        ComPtr<IXmlElement> saved;
-        if (FAILED(element->Save(document.get(), saveModeResults, saved.put()))) return {};
-        // A sequence without a result stores nothing with its results: keep its template, so that
-        // the results hold the whole procedure.
-        if (!saved && FAILED(element->Save(document.get(), saveModeTemplate, saved.put()))) return {};
-        if (!saved) return {};
-        if (FAILED(root->AppendChild(saved.as<IXmlNode>().get()))) return {};
-        if (index < rows.size())
-            if (const ComPtr<IXmlElement> record = runRecordOf(document.get(), rows[index]))
-                if (FAILED(root->AppendChild(record.as<IXmlNode>().get()))) return {};
-    }
     if (FAILED(document->setDocumentElement(root.get()))) return {};
-    return QByteArray::fromStdString(document->xml());
+    // The root with the run's description, printed as the whole document is: the elements go
+    // between it and the root's end, each printed one level below the root.
+    std::string text = document->xml();
+    const std::string end = "</Procedure>\n";
+    if (!text.ends_with(end)) return {};
+    text.resize(text.size() - end.size());
+    if (saved) saved->texts.resize(m_elements.size());
+    for (std::size_t index = 0; index < m_elements.size(); ++index) {
+        std::string fresh;
+        std::string& element = saved ? saved->texts[index] : fresh;
+        if (element.empty()) {
+            const ComPtr<IXmlElement> form = savedForm(m_elements[index].get(), document.get());
+            if (!form) return {};
+            element = printedBelowTheRoot(form.get());
+            if (element.empty()) return {};
+        }
+        text += element;
+        if (index < record.elements.size())
+            if (const ComPtr<IXmlElement> own = runRecordOf(document.get(), record.rowsOf(index)))
+                text += printedBelowTheRoot(own.get());
+    }
+    text += end;
+    return QByteArray::fromStdString(text);
 }
 
 } // namespace workbench

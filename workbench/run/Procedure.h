@@ -35,12 +35,13 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace workbench {
 
 struct ResultRow;
-struct RunInfo;
+struct RunRecord;
 
 class Procedure {
 public:
@@ -66,9 +67,23 @@ public:
     // The causes and outcomes that a results file recorded beside its elements.
     const RunCauses& causes() const noexcept { return m_causes; }
 
+    // The stored form of each top-level element as the last results document held it, so that a
+    // run's results, written after every element, save again only the elements that changed.
+    struct SavedElements {
+        // Empty: to be saved again.
+        std::vector<std::string> texts;
+
+        void changed(std::size_t index)
+        {
+            if (index < texts.size()) texts[index].clear();
+        }
+        void clear() { texts.clear(); }
+    };
+
     // The results document: the run's description and every element with template and result,
-    // each followed by the run's record of `rows` (the rows of each element, in order).
-    QByteArray resultsXml(const RunInfo& info, const std::vector<std::vector<ResultRow>>& rows) const;
+    // each followed by the run's record of its rows. With `saved`, an element whose text is kept
+    // there is not saved again, and the text of each one saved is kept; the document is the same.
+    QByteArray resultsXml(const RunRecord& record, SavedElements* saved = nullptr) const;
 
 private:
     QString m_name;

@@ -1,5 +1,7 @@
 #include "workbench/run/ProgressPrinter.h"
 
+#include "workbench/run/TerminalText.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -51,13 +53,13 @@ QString ProgressPrinter::line(const ResultRow& row) const
     const QString indent(2 * row.depth, u' ');
     QString position = row.sequence ? QString(2 * width + 3, u' ')
                                     : QStringLiteral("[%1/%2]").arg(row.number, width).arg(m_total);
-    QString text = position + u' ' + indent + row.name.leftJustified(std::max(0, 44 - 2 * row.depth));
+    QString text = position + u' ' + indent + TerminalText::shown(row.name).leftJustified(std::max(0, 44 - 2 * row.depth));
     // A sequence shows a reading and limits only when it has its own.
-    if (row.sequence && row.value.isEmpty() && row.limits.isEmpty()) return text + u' ' + coloured(row.statusText(), row.outcome);
-    const QString reading = row.value.isEmpty() ? QStringLiteral("-") : (row.value + u' ' + row.unit).trimmed();
+    if (row.sequence && row.value.isEmpty() && row.limits.isEmpty()) return text + u' ' + coloured(TerminalText::shown(row.statusText()), row.outcome);
+    const QString reading = row.value.isEmpty() ? QStringLiteral("-") : TerminalText::shown((row.value + u' ' + row.unit).trimmed());
     text += u' ' + reading.rightJustified(14) + QStringLiteral("   ");
-    const QString limits = row.limits.isEmpty() ? QStringLiteral("-") : row.limits.join(QStringLiteral(", "));
-    text += limits.leftJustified(24) + QStringLiteral("   ") + coloured(row.statusText(), row.outcome);
+    const QString limits = row.limits.isEmpty() ? QStringLiteral("-") : TerminalText::shown(row.limits.join(QStringLiteral(", ")));
+    text += limits.leftJustified(24) + QStringLiteral("   ") + coloured(TerminalText::shown(row.statusText()), row.outcome);
     return text;
 }
 
@@ -69,14 +71,14 @@ void ProgressPrinter::printRows(const std::vector<ResultRow>& rows)
 
 void ProgressPrinter::printNote(const QString& note)
 {
-    m_output << note << '\n';
+    m_output << TerminalText::shown(note) << '\n';
     m_output.flush();
 }
 
 void ProgressPrinter::printSummary(const RunSummary& summary)
 {
-    m_output << '\n' << RunTexts::text("30027::Summary") << ": " << summary.countsText() << '\n';
-    m_output << RunTexts::text("30037::Overall result") << ": " << summary.overallText() << '\n';
+    m_output << '\n' << RunTexts::text("30027::Summary") << ": " << TerminalText::shown(summary.countsText()) << '\n';
+    m_output << RunTexts::text("30037::Overall result") << ": " << TerminalText::shown(summary.overallText()) << '\n';
     if (summary.aborted) m_output << RunTexts::text("30034::The procedure was aborted.") << '\n';
     if (summary.interrupted) m_output << RunTexts::text("30035::The run was interrupted.") << '\n';
     m_output << RunTexts::text("30028::Time taken") << ": " << RunSummary::durationText(summary.seconds) << '\n';

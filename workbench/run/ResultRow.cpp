@@ -9,7 +9,7 @@ namespace workbench {
 
 namespace {
 
-constexpr std::u16string_view vornLimitKey = u"NO LIMIT KEY";
+constexpr std::u16string_view kVornLimitKey = u"NO LIMIT KEY";
 
 bool isSequence(ITestElement* element)
 {
@@ -37,23 +37,28 @@ QString limitText(const Limit& limit)
     return QStringLiteral(">= ") + boundText(*limit.low()) + unit;
 }
 
-QStringList limitsOf(ITestElement* element, IStandardCollection* selected)
+void readLimits(ITestElement* element, IStandardCollection* selected, ResultRow& row)
 {
-    QStringList texts;
+    QStringList& texts = row.limits;
     ComPtr<ILimitData> limits;
     ComPtr<IStandardCollection> own;
-    if (FAILED(element->get_Limits(limits.put())) || !limits || FAILED(limits->get_Standards(own.put()))) return texts;
+    if (FAILED(element->get_Limits(limits.put())) || !limits || FAILED(limits->get_Standards(own.put()))) return;
     const ComPtr<StandardCollection> ownStandards = query_class<StandardCollection>(own.get());
     const ComPtr<StandardCollection> chosen = query_class<StandardCollection>(selected);
-    if (!ownStandards || !chosen) return texts;
+    if (!ownStandards || !chosen) return;
     for (const ComPtr<Standard>& wanted : chosen->standards()) {
         const Standard* standard = ownStandards->find(wanted->alphaName(), wanted->completeName());
         if (!standard) continue;
         for (const ComPtr<Limit>& limit : standard->limits())
-            if (limit->key() == vornLimitKey && limit->setsBound())
-                texts.append(QString::fromStdU16String(standard->alphaName()) + QStringLiteral(": ") + limitText(*limit));
+            if (limit->key() == kVornLimitKey && limit->setsBound()) {
+                const QString name = QString::fromStdU16String(standard->alphaName());
+                texts.append(name + QStringLiteral(": ") + limitText(*limit));
+                const auto bound = [](std::optional<float> value) {
+                    return value ? std::optional<double>(static_cast<double>(*value)) : std::nullopt;
+                };
+                row.bounds.push_back({name, bound(limit->low()), bound(limit->high()), QString::fromStdU16String(limit->unit())});
+            }
     }
-    return texts;
 }
 
 QStringList standardNames(IStandardCollection* selected)
@@ -90,7 +95,10 @@ void readResult(ITestElement* element, ResultRow& row, bool skipped)
             // A sequence that takes no value of its children holds none: an empty variant or text.
             const bool held = SUCCEEDED(measurement->get_value(value.put())) && value.vt() != VT_EMPTY &&
                               !(value.vt() == VT_BSTR && QString::fromStdU16String(std::u16string(value.text())).trimmed().isEmpty());
-            if (held && SUCCEEDED(value.changeType(VT_R8, number))) row.value = ResultRow::valueText(number.real64());
+            if (held && SUCCEEDED(value.changeType(VT_R8, number))) {
+                row.reading = number.real64();
+                row.value = ResultRow::valueText(*row.reading);
+            }
             Bstr unit;
             if (SUCCEEDED(measurement->get_Unit(unit.put()))) row.unit = QString::fromStdU16String(unit.str());
         }
@@ -149,7 +157,7 @@ std::vector<ResultRow> ResultRow::rowsOf(ITestElement* element, IStandardCollect
     row.sequence = isSequence(element);
     row.name = nameOf(element);
     if (!row.sequence) row.number = nextNumber++;
-    row.limits = limitsOf(element, selected);
+    readLimits(element, selected, row);
     row.standards = standardNames(selected);
     if (causes) row.causes = causes->of(element);
     readResult(element, row, run.skipped || (causes && causes->skipped(element)));
@@ -206,6 +214,19 @@ QString ResultRow::statusText() const
         return RunTexts::text("30040::recorded, no limit in %%1", {standards.join(QStringLiteral(", "))});
     const QString why = causeText();
     return why.isEmpty() ? outcomeWord(outcome) : outcomeWord(outcome) + QStringLiteral(": ") + why;
+}
+
+QStringList ResultRow::exceeded() const
+{
+    QStringList outside;
+    if (!reading) return outside;
+    for (std::size_t index = 0; index < bounds.size() && index < static_cast<std::size_t>(limits.size()); ++index) {
+        const Bound& bound = bounds[index];
+        if (bound.unit != unit) continue;
+        if ((bound.low && *reading < *bound.low) || (bound.high && *reading > *bound.high))
+            outside.append(limits[static_cast<qsizetype>(index)]);
+    }
+    return outside;
 }
 
 bool ResultRow::measured() const

@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace workbench {
@@ -27,9 +28,19 @@ struct ResultRow {
     QString name;
     // Empty without a measurement.
     QString value;
+    // The measurement as the number it is, when it is one (`value` is its text).
+    std::optional<double> reading;
     QString unit;
     // "EN 62353: <= 300 mOhm"; one entry per selected standard that sets a limit for the element.
     QStringList limits;
+    // The same limits as numbers, one for each entry of `limits`.
+    struct Bound {
+        QString standard;
+        std::optional<double> low;
+        std::optional<double> high;
+        QString unit;
+    };
+    std::vector<Bound> bounds;
     // The names of the chosen standards.
     QStringList standards;
     Outcome outcome = Outcome::NotRun;
@@ -64,6 +75,9 @@ struct ResultRow {
     QString statusText() const;
     // The causes as one text, "; " between them.
     QString causeText() const;
+    // The entries of `limits` whose bounds the reading, in the same unit, lies outside of: the
+    // standards that fail it.
+    QStringList exceeded() const;
     // The tester gave a reading for it (passed, failed, recorded or not judged).
     bool measured() const;
     // The number of tests (not sequences) in `element`, itself included.

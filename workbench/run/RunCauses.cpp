@@ -46,10 +46,10 @@ bool RunCauses::skipped(ITestElement* element) const
 
 bool RunCauses::isPlugInCause(HRESULT code)
 {
-    constexpr HRESULT causes[] = {vorn::kCauseNoPort,     vorn::kCauseNoReply,   vorn::kCauseErrorReply,
+    constexpr HRESULT kPlugInCauses[] = {vorn::kCauseNoPort,     vorn::kCauseNoReply,   vorn::kCauseErrorReply,
                                   vorn::kCauseNotSupported, vorn::kCauseWrongReply, vorn::kCauseNoReading,
                                   vorn::kCauseNotJudged,  vorn::kCauseStopped,   vorn::kCauseIncomplete};
-    return std::find(std::begin(causes), std::end(causes), code) != std::end(causes);
+    return std::find(std::begin(kPlugInCauses), std::end(kPlugInCauses), code) != std::end(kPlugInCauses);
 }
 
 bool RunCauses::cannotMeasure(const std::vector<Cause>& causes)

@@ -27,14 +27,14 @@ RunEngine::Ending RunEngine::run()
         if (FAILED(performed) && m_listener.failed) m_listener.failed(index, performed);
 
         Disposition disposition = Disposition::Done;
-        if (step == RunSetup::stepAbort) disposition = Disposition::Aborted;
-        else if (step == RunSetup::stepSkip) disposition = Disposition::Skipped;
+        if (step == RunSetup::kStepAbort) disposition = Disposition::Aborted;
+        else if (step == RunSetup::kStepSkip) disposition = Disposition::Skipped;
         m_dispositions[index] = disposition;
         if (m_listener.finished) m_listener.finished(index, disposition);
 
         if (disposition == Disposition::Aborted) return Ending::Aborted;
         if (m_interrupted) return Ending::Interrupted;
-        if (step == RunSetup::stepPrevious) index = index == 0 ? 0 : index - 1;
+        if (step == RunSetup::kStepPrevious) index = index == 0 ? 0 : index - 1;
         else ++index;
     }
     return Ending::Complete;

@@ -6,6 +6,8 @@
 // State: "running" while the run goes on, then "complete", "aborted" or "interrupted".
 #pragma once
 
+#include "workbench/run/DeviceRecord.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -14,7 +16,9 @@ namespace workbench {
 
 struct RunInfo {
     QString procedure;
-    QString device;
+    // The path it was read from (not stored: a results file names its own run).
+    QString procedureFile;
+    DeviceRecord device;
     QStringList standards;
     QString operatorMode;
     QDateTime started;

@@ -136,7 +136,7 @@ QString RunOptions::usageText()
         "options:\n"
         "  --standard NAME      judge against this standard (its short or full name; repeatable;\n"
         "                       default: every standard of the standards file)\n"
-        "  --standards FILE     the standards file (default: the installed examples/standards.xml)\n"
+        "  --standards FILE     the standards file (default: share/velmo/standards.xml of the installation)\n"
         "  --dut TEXT           the identification of the device under test\n"
         "  --operator auto      unattended: run each test, go on with the next, acknowledge tester\n"
         "                       messages, never confirm an abort\n"

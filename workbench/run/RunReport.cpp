@@ -71,7 +71,7 @@ QString RunReport::headerHtml() const
     QString html = QStringLiteral("<h1>%1</h1>\n").arg(escaped(RunTexts::text("30010::Test report")));
     html += QStringLiteral("<table class=\"header\" width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">\n");
     html += headerRow("30011::Procedure", m_info.procedure);
-    html += headerRow("30012::Device under test", m_info.device);
+    html += headerRow("30012::Device under test", m_info.device.identification);
     html += headerRow("30013::Date and time", when);
     html += headerRow("30014::Operator", operatorText(m_info.operatorMode));
     html += headerRow("30015::Standards", m_info.standards.join(QStringLiteral(", ")));

@@ -23,11 +23,11 @@ namespace workbench {
 class RunSetup : public ComObject<RunSetup, ITestSetup> {
 public:
     // Next steps, as elements tell them.
-    static constexpr LONG stepNext = 0;
-    static constexpr LONG stepPrevious = 1;
-    static constexpr LONG stepAbort = 2;
-    static constexpr LONG stepSkip = 3;
-    static constexpr LONG stepNotApplicable = 4;
+    static constexpr LONG kStepNext = 0;
+    static constexpr LONG kStepPrevious = 1;
+    static constexpr LONG kStepAbort = 2;
+    static constexpr LONG kStepSkip = 3;
+    static constexpr LONG kStepNotApplicable = 4;
 
     RunSetup(ComPtr<ITestSetup> setup, ComPtr<IStandardCollection> selected);
 
@@ -37,9 +37,9 @@ public:
     HRESULT STDMETHODCALLTYPE CanRun(ITestElement* iteTest, VARIANT_BOOL* pVal) override;
     HRESULT STDMETHODCALLTYPE ElementDone(ITestElement* iteTest) override;
 
-    // The next step told since the last reset; stepNext when none was.
+    // The next step told since the last reset; kStepNext when none was.
     LONG nextStep() const noexcept { return m_nextStep; }
-    void resetNextStep() noexcept { m_nextStep = stepNext; }
+    void resetNextStep() noexcept { m_nextStep = kStepNext; }
     // Called with each element that tells it is done.
     void onElementDone(std::function<void(ITestElement*)> handler) { m_elementDone = std::move(handler); }
     IStandardCollection* selected() const noexcept { return m_selected.get(); }
@@ -55,7 +55,7 @@ protected:
 private:
     ComPtr<ITestSetup> m_setup;
     ComPtr<IStandardCollection> m_selected;
-    LONG m_nextStep = stepNext;
+    LONG m_nextStep = kStepNext;
     std::function<void(ITestElement*)> m_elementDone;
     RunCauses m_causes;
     // The error service's count of reports when the last element's causes were taken.

@@ -7,7 +7,7 @@ namespace workbench {
 QString RunTexts::text(const char* key, const QStringList& arguments)
 {
     static const LanguageCatalog catalog = LanguageCatalog::current();
-    return catalog.text(QString::fromLatin1(section), QString::fromUtf8(key), arguments);
+    return catalog.text(QString::fromLatin1(kSection), QString::fromUtf8(key), arguments);
 }
 
 QString outcomeWord(Outcome outcome)

@@ -9,7 +9,7 @@ namespace workbench {
 
 class RunTexts {
 public:
-    static constexpr const char* section = "Velmo";
+    static constexpr const char* kSection = "Velmo";
 
     static QString text(const char* key, const QStringList& arguments = {});
 };

@@ -24,8 +24,8 @@ namespace workbench {
 
 namespace {
 
-constexpr int startLimit = 5000;
-constexpr int stopLimit = 3000;
+constexpr int kStartLimit = 5000;
+constexpr int kStopLimit = 3000;
 
 } // namespace
 
@@ -86,7 +86,7 @@ bool SimulatedTester::connect(QString& problem)
         return false;
     }
     const bool started = EventWait::until(
-        [&] { return m_process->canReadLine() || m_process->state() == QProcess::NotRunning; }, startLimit);
+        [&] { return m_process->canReadLine() || m_process->state() == QProcess::NotRunning; }, kStartLimit);
     if (!started || !m_process->canReadLine()) {
         problem = QStringLiteral("vorn-sim did not start with the scenario %1").arg(m_scenario);
         stop();
@@ -115,18 +115,18 @@ bool SimulatedTester::assign(QString& problem)
         // The number the device has in the store (or would get), so that no other device's
         // number is taken over.
         registry::RegistryStore store;
-        const std::int32_t port = PortAssignments(store).numberFor(device);
-        HostServiceInstances::instance<CommsService>()->overridePort({device, port, m_line.toStdString()});
+        const std::int32_t port = PortAssignments(store).numberFor(kDevice);
+        HostServiceInstances::instance<CommsService>()->overridePort({kDevice, port, m_line.toStdString()});
         m_assigned = true;
         // A simulator that ends on its own (a hang-up) takes its pseudo-terminal with it, and the
         // system may give that number to another one: the line is gone for the rest of the run.
         QObject::connect(m_process.get(), &QProcess::finished, [this, port] {
-            if (m_assigned) HostServiceInstances::instance<CommsService>()->overridePort({device, port, {}});
+            if (m_assigned) HostServiceInstances::instance<CommsService>()->overridePort({kDevice, port, {}});
         });
         return true;
     } catch (const std::exception& e) {
         problem = QStringLiteral("the simulated tester cannot be assigned to %1: %2")
-                      .arg(QString::fromLatin1(device), QString::fromUtf8(e.what()));
+                      .arg(QString::fromLatin1(kDevice), QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -150,9 +150,9 @@ void SimulatedTester::stop()
     if (!m_process) return;
     if (m_process->state() != QProcess::NotRunning) {
         m_process->terminate();
-        if (!EventWait::until([&] { return m_process->state() == QProcess::NotRunning; }, stopLimit)) {
+        if (!EventWait::until([&] { return m_process->state() == QProcess::NotRunning; }, kStopLimit)) {
             m_process->kill();
-            EventWait::until([&] { return m_process->state() == QProcess::NotRunning; }, stopLimit);
+            EventWait::until([&] { return m_process->state() == QProcess::NotRunning; }, kStopLimit);
         }
     }
     m_process.reset();

@@ -13,7 +13,7 @@ namespace workbench {
 
 class SimulatedTester {
 public:
-    static constexpr const char* device = "VORN(IN)";
+    static constexpr const char* kDevice = "VORN(IN)";
 
     SimulatedTester() = default;
     ~SimulatedTester();

@@ -51,6 +51,17 @@ void appendToLogFile(const std::filesystem::path& file, const std::string& line)
     ::close(fd);
 }
 
+// The length of the UTF-8 sequence that `text` begins with; 0 when it begins with no valid one.
+std::size_t utf8Length(std::string_view text)
+{
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || text.size() < length) return 0;
+    for (std::size_t index = 1; index < length; ++index)
+        if ((static_cast<unsigned char>(text[index]) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
 void appendToStandardError(const std::string& line)
 {
     pollfd ready{STDERR_FILENO, POLLOUT, 0};
@@ -75,9 +86,29 @@ std::string ErrorLog::escaped(std::string_view message)
 {
     std::string out;
     out.reserve(message.size());
-    for (const char c : message) {
+    const auto hexOf = [&out](unsigned char code) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", code);
+        out += hex;
+    };
+    for (std::size_t index = 0; index < message.size(); ++index) {
+        const char c = message[index];
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
+        if (byte >= 0x80) {
+            const std::size_t length = utf8Length(message.substr(index));
+            // A C1 control character (U+0080 to U+009F: 0xC2 0x80 to 0xC2 0x9F), or such a byte on
+            // its own: terminals take 0x9B for CSI as they take ESC [.
+            if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(message[index + 1]) <= 0x9F) {
+                hexOf(static_cast<unsigned char>(message[++index]));
+            } else if (length == 0 && byte <= 0x9F) {
+                hexOf(byte);
+            } else if (length == 0) {
+                out += c;
+            } else {
+                out.append(message.substr(index, length));
+                index += length - 1;
+            }
+        } else if (c == '\\') {
             out += "\\\\";
         } else if (c == '\n') {
             out += "\\n";
@@ -86,9 +117,7 @@ std::string ErrorLog::escaped(std::string_view message)
         } else if (c == '\t') {
             out += "\\t";
         } else if (byte < 0x20 || byte == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            out += hex;
+            hexOf(byte);
         } else {
             out += c;
         }

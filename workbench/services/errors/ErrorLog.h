@@ -20,8 +20,9 @@ public:
     // Empty when there is no log file.
     static std::filesystem::path filePath();
 
-    // Writes one line (control characters in it are shown as escapes, so that a line stays one
-    // line) with a time stamp and the process id in front.
+    // Writes one line (control characters in it, C0, DEL and C1, are shown as escapes such as
+    // "\x1B", so that a line stays one line and cannot command the terminal) with a time stamp
+    // and the process id in front.
     static void append(std::string_view message);
     // The same line in the log file only, for a message that the application shows otherwise.
     static void appendToFile(std::string_view message);

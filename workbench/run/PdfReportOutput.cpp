@@ -1,0 +1,49 @@
+#include "workbench/run/PdfReportOutput.h"
+
+#include "workbench/run/OutputFile.h"
+#include "workbench/run/TerminalText.h"
+
+namespace workbench {
+
+namespace {
+
+// Far beyond the drawing of any report: a printer thread that takes longer has hung.
+constexpr int kPdfLimit = 120000;
+// The header, the first rows and the summary use every font that the report does.
+constexpr std::size_t kWarmUpRows = 8;
+
+} // namespace
+
+PdfReportOutput::PdfReportOutput(const ReportContents& contents, QString path, QTextStream& error)
+    : m_contents(contents), m_path(std::move(path)), m_error(error)
+{
+}
+
+// The printer's thread draws a small report once, while the first element ends: the fonts of the
+// report are loaded in that thread when the whole report is drawn at the end. The tables of an
+// element that is still performing are never printed.
+void PdfReportOutput::elementDone(const RunRecord& record, const RunStep&)
+{
+    if (m_printer.warmedUp()) return;
+    std::vector<ResultRow> first(record.rows.begin(), record.rows.begin() + static_cast<std::ptrdiff_t>(std::min(kWarmUpRows, record.rows.size())));
+    m_printer.warmUp(RunReport(record.info, first, RunSummary::of(first), ReportDocument()).pages());
+}
+
+void PdfReportOutput::ended(const RunRecord&)
+{
+    if (const RunReport* report = m_contents.report()) {
+        m_printer.print(report->pages());
+        m_printing = true;
+    }
+}
+
+bool PdfReportOutput::complete()
+{
+    if (!m_printing) return true;
+    const QByteArray pdf = m_printer.take(kPdfLimit);
+    if (!pdf.isEmpty()) return OutputFile::write(m_path, pdf, m_error);
+    m_error << "velmo run: the PDF report " << TerminalText::shown(m_path) << " could not be drawn" << Qt::endl;
+    return false;
+}
+
+} // namespace workbench

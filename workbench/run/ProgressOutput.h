@@ -1,0 +1,33 @@
+// The terminal's progress lines as an output of the run (ProgressPrinter): the procedure's line when
+// the run starts, each test of a group as soon as it is done and the group's own line after them,
+// the line of every other element when its performance ended, and the summary at the end.
+#pragma once
+
+#include "workbench/run/ProgressPrinter.h"
+#include "workbench/run/RunOutput.h"
+
+#include <QTextStream>
+
+#include <optional>
+#include <set>
+
+namespace workbench {
+
+class ProgressOutput final : public RunOutput {
+public:
+    ProgressOutput(QTextStream& output, bool colour);
+
+    bool started(const RunRecord& record) override;
+    void elementDone(const RunRecord& record, const RunStep& step) override;
+    void ended(const RunRecord& record) override;
+    bool complete() override { return true; }
+
+private:
+    QTextStream& m_output;
+    bool m_colour;
+    std::optional<ProgressPrinter> m_printer;
+    // The elements inside the running top-level element whose lines are printed already.
+    std::set<const ITestElement*> m_shown;
+};
+
+} // namespace workbench
