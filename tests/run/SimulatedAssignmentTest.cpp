@@ -9,10 +9,11 @@ namespace {
 
 class SimulatedAssignmentTest : public VelmoRunTest {
 protected:
+    // Each run with results of its own: one results file is written by one run at a time.
     QStringList runArguments(const QString& log) const
     {
         return {"run",        procedure(QStringLiteral("class1-bf-stepwise.xml")),       "--standard", "EN 62353", "--operator", "auto",
-                "--simulate", scenario(QStringLiteral("class1-pass.scn")), "--sim-log",  log};
+                "--simulate", scenario(QStringLiteral("class1-pass.scn")), "--sim-log",  log, "--results", log + QStringLiteral(".results.xml")};
     }
 
     // Whether `velmo ports list` shows the tester's own port as it was assigned.

@@ -22,8 +22,20 @@ PdfReportOutput::PdfReportOutput(const ReportContents& contents, QString path, Q
 // The printer's thread draws a small report once, while the first element ends: the fonts of the
 // report are loaded in that thread when the whole report is drawn at the end. The tables of an
 // element that is still performing are never printed.
-void PdfReportOutput::elementDone(const RunRecord& record, const RunStep&)
+void PdfReportOutput::elementDone(const RunRecord& record, const RunStep& step)
 {
+    if (step.kind == RunStep::Kind::Finished) {
+        if (m_contents.revision() != m_revision) {
+            m_printer.restartDetails();
+            m_revision = m_contents.revision();
+            m_sent = 0;
+        }
+        const QString& details = m_contents.detailsSoFar();
+        if (details.size() > m_sent) {
+            m_printer.appendDetails(details.mid(m_sent));
+            m_sent = details.size();
+        }
+    }
     if (m_printer.warmedUp()) return;
     std::vector<ResultRow> first(record.rows.begin(), record.rows.begin() + static_cast<std::ptrdiff_t>(std::min(kWarmUpRows, record.rows.size())));
     m_printer.warmUp(RunReport(record.info, first, RunSummary::of(first), ReportDocument()).pages());

@@ -1,6 +1,7 @@
 // The report as an A4 PDF, an output of the run. It is drawn on a thread of its own (ReportPrinter):
-// a small drawing while the first element ends loads the fonts of that thread, the report itself is
-// handed over when the run ended, and complete() waits for it and writes the file.
+// a small drawing while the first element ends loads the fonts of that thread, the details of each
+// element are laid out there as soon as the element printed them (ReportContents), the report
+// itself is handed over when the run ended, and complete() waits for it and writes the file.
 #pragma once
 
 #include "workbench/run/ReportContents.h"
@@ -27,6 +28,9 @@ private:
     QTextStream& m_error;
     ReportPrinter m_printer;
     bool m_printing = false;
+    // How much of the details so far the printer has, and of which revision.
+    qsizetype m_sent = 0;
+    int m_revision = 0;
 };
 
 } // namespace workbench

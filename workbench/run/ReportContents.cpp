@@ -4,6 +4,7 @@
 #include "platform/automation/ComObject.h"
 #include "platform/automation/Errors.h"
 #include "workbench/services/report/Report.h"
+#include "workbench/services/report/ReportRenderer.h"
 
 namespace workbench {
 
@@ -26,23 +27,46 @@ void printHeading(IReport* report, const ResultRow& row)
 } // namespace
 
 ReportContents::ReportContents(std::vector<ComPtr<ITestElement>> elements, ComPtr<ITestSetup> setup)
-    : m_elements(std::move(elements)), m_setup(std::move(setup))
+    : m_elements(std::move(elements)), m_setup(std::move(setup)), m_tables(m_elements.size()), m_soFar(RunReport::detailsHeading())
 {
+}
+
+void ReportContents::elementDone(const RunRecord& record, const RunStep& step)
+{
+    if (step.kind != RunStep::Kind::Finished || step.index >= m_elements.size()) return;
+    const bool again = m_tables[step.index].has_value();
+    print(step.index, record);
+    extend(again && step.index < m_contiguous);
 }
 
 void ReportContents::ended(const RunRecord& record)
 {
-    m_report.emplace(record.info, record.rows, record.summary, details(record));
+    for (std::size_t index = 0; index < m_elements.size(); ++index)
+        if (!m_tables[index]) print(index, record);
+    extend(false);
+    QString tables;
+    for (const std::optional<QString>& own : m_tables) tables += own.value_or(QString());
+    m_report.emplace(record.info, record.rows, record.summary, m_elements.empty() ? QString() : tables);
 }
 
-ReportDocument ReportContents::details(const RunRecord& record) const
+void ReportContents::print(std::size_t index, const RunRecord& record)
 {
     const ComPtr<Report> report = make<Report>();
-    for (std::size_t index = 0; index < m_elements.size() && index < record.elements.size(); ++index) {
-        if (record.elements[index].rowCount > 0) printHeading(report.get(), record.rows[record.elements[index].firstRow]);
-        ignore_failure(m_elements[index]->PrintReport(report.get(), m_setup.get()));
+    if (index < record.elements.size() && record.elements[index].rowCount > 0)
+        printHeading(report.get(), record.rows[record.elements[index].firstRow]);
+    ignore_failure(m_elements[index]->PrintReport(report.get(), m_setup.get()));
+    const ReportDocument document = report->document();
+    m_tables[index] = document.tables().empty() ? QString() : ReportRenderer::tablesHtml(document);
+}
+
+void ReportContents::extend(bool anew)
+{
+    if (anew) {
+        m_soFar = RunReport::detailsHeading();
+        m_contiguous = 0;
+        ++m_revision;
     }
-    return report->document();
+    while (m_contiguous < m_tables.size() && m_tables[m_contiguous]) m_soFar += *m_tables[m_contiguous++];
 }
 
 } // namespace workbench

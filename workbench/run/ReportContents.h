@@ -1,7 +1,9 @@
 // What the report outputs of a run (HTML, PDF, the pictures of its pages) share: the report
 // (RunReport) made once when the run ended, from the run's record and every element's own report
-// tables as the elements print them into the host's report builder (PrintReport), each after a
-// heading that names the element.
+// tables as the element printed them into the host's report builder (PrintReport) when its
+// performance ended, each after a heading that names the element. Elements that never ended
+// print theirs when the run ended. The details known so far, in the order of the elements, are
+// there for a report that lays them out while the run goes on.
 #pragma once
 
 #include "platform/automation/ComPtr.h"
@@ -19,18 +21,31 @@ public:
     ReportContents(std::vector<ComPtr<ITestElement>> elements, ComPtr<ITestSetup> setup);
 
     bool started(const RunRecord&) override { return true; }
-    void elementDone(const RunRecord&, const RunStep&) override {}
+    void elementDone(const RunRecord& record, const RunStep& step) override;
     void ended(const RunRecord& record) override;
     bool complete() override { return true; }
 
     // The report once the run ended; null before.
     const RunReport* report() const { return m_report ? &*m_report : nullptr; }
+    // The details' heading and the tables of the first elements that have theirs, up to the first
+    // that has none yet (RunReport::Pages::details, as far as it is known).
+    const QString& detailsSoFar() const noexcept { return m_soFar; }
+    // Counts the times the details so far were made anew instead of growing (an element performed
+    // again).
+    int revision() const noexcept { return m_revision; }
 
 private:
-    ReportDocument details(const RunRecord& record) const;
+    void print(std::size_t index, const RunRecord& record);
+    void extend(bool anew);
 
     std::vector<ComPtr<ITestElement>> m_elements;
     ComPtr<ITestSetup> m_setup;
+    // The tables of each element, as HTML, once it printed them.
+    std::vector<std::optional<QString>> m_tables;
+    // How many of the first elements have their tables in m_soFar.
+    std::size_t m_contiguous = 0;
+    QString m_soFar;
+    int m_revision = 0;
     std::optional<RunReport> m_report;
 };
 

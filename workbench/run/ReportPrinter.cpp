@@ -2,7 +2,11 @@
 
 #include "workbench/run/EventWait.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QPdfWriter>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QMetaObject>
 #include <QThread>
 
@@ -33,7 +37,25 @@ void ReportPrinter::warmUp(RunReport::Pages pages)
     {
         const std::lock_guard<std::mutex> locked(m_lock);
         if (std::exchange(m_warmedUp, true)) return;
-        m_waiting.push_back({std::move(pages), 0});
+        m_waiting.push_back({Drawing::Kind::WarmUp, std::move(pages), 0, {}});
+    }
+    m_wake.notify_one();
+}
+
+void ReportPrinter::appendDetails(QString html)
+{
+    {
+        const std::lock_guard<std::mutex> locked(m_lock);
+        m_waiting.push_back({Drawing::Kind::Details, {}, 0, std::move(html)});
+    }
+    m_wake.notify_one();
+}
+
+void ReportPrinter::restartDetails()
+{
+    {
+        const std::lock_guard<std::mutex> locked(m_lock);
+        m_waiting.push_back({Drawing::Kind::Restart, {}, 0, {}});
     }
     m_wake.notify_one();
 }
@@ -50,8 +72,8 @@ void ReportPrinter::print(RunReport::Pages pages)
         const std::lock_guard<std::mutex> locked(m_lock);
         m_printed.reset();
         // Warm-ups not begun yet would only keep the report waiting.
-        std::erase_if(m_waiting, [](const Drawing& drawing) { return drawing.print == 0; });
-        m_waiting.push_back({std::move(pages), ++m_lastPrint});
+        std::erase_if(m_waiting, [](const Drawing& drawing) { return drawing.kind == Drawing::Kind::WarmUp; });
+        m_waiting.push_back({Drawing::Kind::Print, std::move(pages), ++m_lastPrint, {}});
     }
     m_wake.notify_one();
 }
@@ -67,25 +89,88 @@ QByteArray ReportPrinter::take(int milliseconds)
     return std::exchange(m_printed, std::nullopt).value_or(QByteArray());
 }
 
+struct ReportPrinter::LaidOut {
+    // A writer that is never drawn on: the details are laid out for its pages, as the PDF's are.
+    QByteArray unused;
+    QBuffer buffer{&unused};
+    std::unique_ptr<QPdfWriter> writer;
+    QSize area;
+    std::unique_ptr<QTextDocument> document;
+    QString html;
+};
+
+void ReportPrinter::lay(LaidOut& laidOut, const QString& html)
+{
+    if (!laidOut.writer) {
+        laidOut.buffer.open(QIODevice::WriteOnly);
+        laidOut.writer = std::make_unique<QPdfWriter>(&laidOut.buffer);
+        laidOut.area = RunReport::pdfArea(*laidOut.writer);
+    }
+    if (!laidOut.document) {
+        laidOut.document = std::make_unique<QTextDocument>();
+        RunReport::prepare(*laidOut.document, *laidOut.writer, laidOut.area);
+        laidOut.html.clear();
+    }
+    QTextCursor end(laidOut.document.get());
+    end.movePosition(QTextCursor::End);
+    end.insertHtml(html);
+    laidOut.html += html;
+    // Laid out now, while the run goes on, not when the report is drawn.
+    [[maybe_unused]] const int pages = laidOut.document->pageCount();
+}
+
+QByteArray ReportPrinter::draw(const RunReport::Pages& pages, LaidOut& laidOut)
+{
+    if (pages.details.isEmpty() || !laidOut.document || !pages.details.startsWith(laidOut.html)) return RunReport::toPdf(pages);
+    lay(laidOut, pages.details.mid(laidOut.html.size()) + pages.closing);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setTitle(pages.title);
+        writer.setCreator(QStringLiteral("velmo"));
+        const QSize area = RunReport::pdfArea(writer);
+        QTextDocument head;
+        RunReport::prepare(head, writer, area);
+        head.setHtml(pages.html);
+        RunReport::paintParts({&head, laidOut.document.get()}, pages, writer, area, [&](int index) {
+            if (index > 0) writer.newPage();
+            return QPoint(0, 0);
+        });
+    }
+    // The closing part belongs to this drawing only.
+    laidOut.document.reset();
+    return bytes;
+}
+
 void ReportPrinter::serve()
 {
+    LaidOut laidOut;
     for (;;) {
         Drawing drawing;
         {
             std::unique_lock<std::mutex> locked(m_lock);
             m_wake.wait(locked, [this] { return m_ending || !m_waiting.empty(); });
-            if (m_waiting.empty()) return;
+            if (m_ending || m_waiting.empty()) return;
             drawing = std::move(m_waiting.front());
             m_waiting.pop_front();
         }
         QByteArray pdf;
         try {
-            pdf = RunReport::toPdf(drawing.pages);
+            switch (drawing.kind) {
+            case Drawing::Kind::Details: lay(laidOut, drawing.details); continue;
+            case Drawing::Kind::Restart: laidOut.document.reset(); continue;
+            case Drawing::Kind::WarmUp: pdf = RunReport::toPdf(drawing.pages); continue;
+            case Drawing::Kind::Print: pdf = draw(drawing.pages, laidOut); break;
+            }
         } catch (const std::exception&) {
-            // Nothing drawn: take() answers an empty PDF, which the run reports as not written.
+            // Nothing drawn: take() answers an empty PDF, which the run reports as not written;
+            // details not laid out are laid out again with the report.
+            laidOut.document.reset();
             pdf.clear();
+            if (drawing.kind != Drawing::Kind::Print) continue;
         }
-        if (drawing.print == 0) continue;
         {
             const std::lock_guard<std::mutex> locked(m_lock);
             if (drawing.print != m_lastPrint) continue;

@@ -2,7 +2,9 @@
 // soon as they are known and goes on with the results file and the other reports meanwhile.
 // One small drawing made early in the run (warmUp) loads the fonts of that thread, which stay
 // loaded for the drawing of the report itself. It is made once: drawing the report as it grows
-// after every element would cost the square of the run's length.
+// after every element would cost the square of the run's length. The details of the report, the
+// larger part, are laid out on that thread as they come (appendDetails), element after element,
+// so that the report's end lays out only what comes before them and draws the pages.
 #pragma once
 
 #include "workbench/run/RunReport.h"
@@ -32,6 +34,11 @@ public:
     void warmUp(RunReport::Pages pages);
     // Whether a warm-up was given already (so that the caller need not make its pages).
     bool warmedUp();
+    // Lays out `html`, the next part of the details (RunReport::Pages::details), after those given
+    // before; restartDetails() drops them. A print() whose details begin with them lays out only
+    // the rest.
+    void appendDetails(QString html);
+    void restartDetails();
     // Starts drawing `pages`, before any warm-up still waiting (which are dropped); take() answers
     // the PDF.
     void print(RunReport::Pages pages);
@@ -41,12 +48,19 @@ public:
 
 private:
     struct Drawing {
+        enum class Kind { WarmUp, Print, Details, Restart };
+        Kind kind = Kind::WarmUp;
         RunReport::Pages pages;
-        // The number of the print() that asked for it; 0 for a warm-up.
+        // The number of the print() that asked for it.
         std::uint64_t print = 0;
+        QString details;
     };
+    // The details laid out so far; only the printer's thread touches it.
+    struct LaidOut;
 
     void serve();
+    QByteArray draw(const RunReport::Pages& pages, LaidOut& laidOut);
+    void lay(LaidOut& laidOut, const QString& html);
 
     std::mutex m_lock;
     std::condition_variable m_wake;

@@ -4,13 +4,14 @@
 // needs, the standards, the procedure, every output path, the tester's port) and refuses with one
 // line naming the file or the name (exit 2): a line for each element of the procedure that cannot
 // be loaded and for each test and chosen standard whose limit the standards file gives the test's
-// family while the test holds none. The procedure's stored results are dropped: a results file
-// performed again starts with every element not run. Then it starts the simulated tester if asked, stores the results once
-// (state "running"), performs the procedure (RunEngine) with the operator if one was asked for,
-// prints a line for every element that is done and stores the results again after each, and at
-// the end prints the summary and writes the results, the reports and the JUnit file. The exit
-// status follows the overall result (RunSummary): 0 passed or recorded, 1 anything else but an
-// interruption.
+// family while the test holds none; two of its files that are one (OutputPaths); an output that
+// another run holds (OutputLock, held until the outputs are written). The procedure's stored
+// results are dropped: a results file performed again starts with every element not run. Then it
+// starts the simulated tester if asked, performs the procedure (RunEngine) with the operator if one
+// was asked for, and tells its outputs (RunOutputs: the results file, the reports, the JUnit file,
+// the pictures, the progress lines) that the run started, of every element that is done and that
+// the run ended, each time with the run's record (RunRecorder). The exit status follows the
+// overall result (RunSummary): 0 passed or recorded, 1 anything else but an interruption.
 //
 // SIGINT, SIGTERM or SIGHUP during the run: the operator stops acting, the running test is stopped
 // (IVORNTest StopTest, so the session leaves remote mode at the tester's next reply), the open

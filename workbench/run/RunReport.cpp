@@ -9,6 +9,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -44,7 +45,13 @@ QString headerRow(const char* key, const QString& value)
 } // namespace
 
 RunReport::RunReport(RunInfo info, std::vector<ResultRow> rows, RunSummary summary, ReportDocument details)
-    : m_info(std::move(info)), m_rows(std::move(rows)), m_summary(std::move(summary)), m_details(std::move(details))
+    : RunReport(std::move(info), std::move(rows), std::move(summary),
+                details.tables().empty() ? QString() : ReportRenderer::tablesHtml(details))
+{
+}
+
+RunReport::RunReport(RunInfo info, std::vector<ResultRow> rows, RunSummary summary, QString detailsHtml)
+    : m_info(std::move(info)), m_rows(std::move(rows)), m_summary(std::move(summary)), m_details(std::move(detailsHtml))
 {
 }
 
@@ -141,30 +148,43 @@ QString RunReport::summaryHtml() const
     return html;
 }
 
-QString RunReport::toHtml() const
+QString RunReport::styleSheet()
 {
-    QString html = QStringLiteral(
-        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
-        "<style>\nbody { font-family: Arial, 'Liberation Sans', sans-serif; font-size: 10pt; }\n"
+    return QStringLiteral(
+        "body { font-family: Arial, 'Liberation Sans', sans-serif; font-size: 10pt; }\n"
         "h1 { font-size: 16pt; margin-bottom: 0; } h2 { font-size: 12pt; font-weight: normal; }\n"
         "h3 { font-size: 11pt; margin-top: 14pt; }\n"
         // Only the table with borders collapses them: collapsed borders cost the PDF's drawing a
         // third of its time, and a table without borders or spacing looks the same either way.
         "table.results { border-collapse: collapse; }\n"
         "table.results td, table.results th { border: 1px solid #999999; }\n"
-        "td { vertical-align: top; }\n"
-        "</style>\n</head>\n<body>\n")
-                       .arg(escaped(RunTexts::text("30010::Test report") + QStringLiteral(": ") + m_info.procedure));
-    html += headerHtml();
-    html += resultsHtml();
-    html += summaryHtml();
-    if (!m_details.tables().empty()) {
-        html += QStringLiteral("<p></p>\n<h3>%1</h3>\n").arg(escaped(RunTexts::text("30029::Details")));
-        html += ReportRenderer::tablesHtml(m_details);
-    }
-    html += QStringLiteral("<p>&nbsp;</p>\n<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\"><tr><td width=\"50%\">%1: ______________________</td>"
-                           "<td>%2: ______________________</td></tr></table>\n")
-                .arg(escaped(RunTexts::text("30038::Signature")), escaped(RunTexts::text("30039::Date")));
+        "td { vertical-align: top; }\n");
+}
+
+QString RunReport::documentStart() const
+{
+    return QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n<style>\n")
+               .arg(escaped(RunTexts::text("30010::Test report") + QStringLiteral(": ") + m_info.procedure)) +
+           styleSheet() + QStringLiteral("</style>\n</head>\n<body>\n") + headerHtml() + resultsHtml() + summaryHtml();
+}
+
+QString RunReport::detailsHeading()
+{
+    return QStringLiteral("<p></p>\n<h3>%1</h3>\n").arg(escaped(RunTexts::text("30029::Details")));
+}
+
+QString RunReport::signatureHtml()
+{
+    return QStringLiteral("<p>&nbsp;</p>\n<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\"><tr><td width=\"50%\">%1: ______________________</td>"
+                          "<td>%2: ______________________</td></tr></table>\n")
+        .arg(escaped(RunTexts::text("30038::Signature")), escaped(RunTexts::text("30039::Date")));
+}
+
+QString RunReport::toHtml() const
+{
+    QString html = documentStart();
+    if (!m_details.isEmpty()) html += detailsHeading() + m_details;
+    html += signatureHtml();
     html += QStringLiteral("</body>\n</html>\n");
     return html;
 }
@@ -180,18 +200,32 @@ QMarginsF pageMargins()
 
 RunReport::Pages RunReport::pages() const
 {
-    return {RunTexts::text("30010::Test report") + QStringLiteral(": ") + m_info.procedure, toHtml(), m_info.procedure,
-            RunTexts::text("30030::Page %%1 of %%2", {QStringLiteral("%1"), QStringLiteral("%2")})};
+    Pages pages{RunTexts::text("30010::Test report") + QStringLiteral(": ") + m_info.procedure, documentStart(), {}, {},
+                m_info.procedure, RunTexts::text("30030::Page %%1 of %%2", {QStringLiteral("%1"), QStringLiteral("%2")})};
+    if (m_details.isEmpty()) {
+        pages.html += signatureHtml();
+    } else {
+        pages.details = detailsHeading() + m_details;
+        pages.closing = signatureHtml();
+    }
+    pages.html += QStringLiteral("</body>\n</html>\n");
+    return pages;
 }
 
-void RunReport::layOut(QTextDocument& document, const QString& html, QPaintDevice& device, const QSize& area)
+void RunReport::prepare(QTextDocument& document, QPaintDevice& device, const QSize& area)
 {
     document.documentLayout()->setPaintDevice(&device);
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(9.5);
     document.setDefaultFont(font);
+    document.setDefaultStyleSheet(styleSheet());
     // The page size first: set after the text, it would lay the whole text out a second time.
     document.setPageSize(QSizeF(area.width(), area.height() - footerHeight(device)));
+}
+
+void RunReport::layOut(QTextDocument& document, const QString& html, QPaintDevice& device, const QSize& area)
+{
+    prepare(document, device, area);
     document.setHtml(html);
 }
 
@@ -200,27 +234,53 @@ double RunReport::footerHeight(const QPaintDevice& device)
     return device.logicalDpiY() * 0.35; // inch
 }
 
-void RunReport::paintPages(const Pages& pages, QPaintDevice& device, const QSize& area,
-                           const std::function<QPoint(int)>& beginPage)
+void RunReport::paintParts(const std::vector<QTextDocument*>& parts, const Pages& pages, QPaintDevice& device,
+                           const QSize& area, const std::function<QPoint(int)>& beginPage)
 {
-    QTextDocument document;
-    layOut(document, pages.html, device, area);
-    const int count = std::max(1, document.pageCount());
-    const double body = document.pageSize().height();
+    int count = 0;
+    for (QTextDocument* part : parts) count += std::max(1, part->pageCount());
     QPainter painter(&device);
     QFont footerFont(QStringLiteral("Arial"));
     footerFont.setPointSizeF(8);
-    for (int index = 0; index < count; ++index) {
-        const QPoint origin = beginPage(index);
-        painter.save();
-        painter.translate(origin.x(), origin.y() - index * body);
-        document.drawContents(&painter, QRectF(0, index * body, area.width(), body));
-        painter.restore();
-        painter.setFont(footerFont);
-        const QRectF foot(origin.x(), origin.y() + area.height() - footerHeight(device), area.width(), footerHeight(device));
-        painter.drawText(foot, Qt::AlignLeft | Qt::AlignBottom, pages.procedure);
-        painter.drawText(foot, Qt::AlignRight | Qt::AlignBottom, pages.pageNumber.arg(QString::number(index + 1), QString::number(count)));
+    int index = 0;
+    for (QTextDocument* part : parts) {
+        const double body = part->pageSize().height();
+        const int own = std::max(1, part->pageCount());
+        for (int page = 0; page < own; ++page, ++index) {
+            const QPoint origin = beginPage(index);
+            painter.save();
+            painter.translate(origin.x(), origin.y() - page * body);
+            part->drawContents(&painter, QRectF(0, page * body, area.width(), body));
+            painter.restore();
+            painter.setFont(footerFont);
+            const QRectF foot(origin.x(), origin.y() + area.height() - footerHeight(device), area.width(), footerHeight(device));
+            painter.drawText(foot, Qt::AlignLeft | Qt::AlignBottom, pages.procedure);
+            painter.drawText(foot, Qt::AlignRight | Qt::AlignBottom,
+                             pages.pageNumber.arg(QString::number(index + 1), QString::number(count)));
+        }
     }
+}
+
+void RunReport::paintPages(const Pages& pages, QPaintDevice& device, const QSize& area,
+                           const std::function<QPoint(int)>& beginPage)
+{
+    QTextDocument head;
+    layOut(head, pages.html, device, area);
+    QTextDocument details;
+    std::vector<QTextDocument*> parts{&head};
+    if (!pages.details.isEmpty()) {
+        layOut(details, pages.details + pages.closing, device, area);
+        parts.push_back(&details);
+    }
+    paintParts(parts, pages, device, area, beginPage);
+}
+
+QSize RunReport::pdfArea(QPdfWriter& writer)
+{
+    writer.setResolution(300);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, pageMargins(), QPageLayout::Millimeter));
+    // The painter's origin is the corner of the paintable area already.
+    return writer.pageLayout().paintRectPixels(writer.resolution()).size();
 }
 
 QByteArray RunReport::toPdf(const Pages& pages)
@@ -232,11 +292,7 @@ QByteArray RunReport::toPdf(const Pages& pages)
         QPdfWriter writer(&buffer);
         writer.setTitle(pages.title);
         writer.setCreator(QStringLiteral("velmo"));
-        writer.setResolution(300);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, pageMargins(),
-                                         QPageLayout::Millimeter));
-        // The painter's origin is the corner of the paintable area already.
-        const QSize area = writer.pageLayout().paintRectPixels(writer.resolution()).size();
+        const QSize area = pdfArea(writer);
         paintPages(pages, writer, area, [&](int index) {
             if (index > 0) writer.newPage();
             return QPoint(0, 0);
@@ -268,7 +324,12 @@ std::vector<QImage> RunReport::pageImages(int dpi) const
     QImage probe = sheetOf(1);
     QTextDocument document;
     layOut(document, source.html, probe, area);
-    const int count = std::max(1, document.pageCount());
+    int count = std::max(1, document.pageCount());
+    if (!source.details.isEmpty()) {
+        QTextDocument details;
+        layOut(details, source.details + source.closing, probe, area);
+        count += std::max(1, details.pageCount());
+    }
     QImage sheet = sheetOf(count);
     paintPages(source, sheet, area, [&](int index) { return corner + QPoint(0, index * page.height()); });
     std::vector<QImage> images;

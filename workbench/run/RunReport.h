@@ -4,7 +4,9 @@
 // them into the host's report builder (PrintReport), and a line to sign.
 //
 // HTML: one self-contained file (styles inline, no external resource). PDF: A4 portrait, the same
-// content laid out on pages with "Page n of N" at the foot of each; needs a QGuiApplication.
+// content laid out on pages with "Page n of N" at the foot of each, the details from a page of
+// their own; needs a QGuiApplication. The details are laid out in a document of their own so that
+// a printer can lay them out while the run goes on (ReportPrinter), element after element.
 #pragma once
 
 #include "workbench/run/ResultRow.h"
@@ -22,6 +24,7 @@
 #include <vector>
 
 class QPaintDevice;
+class QPdfWriter;
 class QTextDocument;
 
 namespace workbench {
@@ -32,7 +35,13 @@ public:
     // and a painter only, so it may happen on another thread than the one that holds the texts.
     struct Pages {
         QString title;
+        // Everything before the details, as a document of its own.
         QString html;
+        // The details (their heading and every element's tables), then the closing part (the line
+        // to sign) as a fragment laid out from a page of its own with the report's style sheet;
+        // both empty without details, the closing part in `html` then.
+        QString details;
+        QString closing;
         // The left of each page's foot.
         QString procedure;
         // The right of each page's foot, with %1 for the page's number and %2 for the count.
@@ -40,6 +49,8 @@ public:
     };
 
     RunReport(RunInfo info, std::vector<ResultRow> rows, RunSummary summary, ReportDocument details);
+    // The same with the details' tables as HTML already (ReportRenderer::tablesHtml).
+    RunReport(RunInfo info, std::vector<ResultRow> rows, RunSummary summary, QString detailsHtml);
 
     QString toHtml() const;
     Pages pages() const;
@@ -50,6 +61,19 @@ public:
 
     // The background colour of a status cell, #RRGGBB.
     static QString statusColour(Outcome outcome);
+    // The details' heading, before the first element's tables.
+    static QString detailsHeading();
+    // The report's styles, in the HTML's head and for a fragment laid out on its own.
+    static QString styleSheet();
+    // `document` prepared for pages of `area` (device pixels) on `device`: its font, its page size
+    // and the style sheet, its text still to be given.
+    static void prepare(QTextDocument& document, QPaintDevice& device, const QSize& area);
+    // The area of a page of the PDF (device pixels) and the writer that draws one, set up alike.
+    static QSize pdfArea(QPdfWriter& writer);
+    // Draws `parts` (laid out for `device`, see prepare) one after the other, each from a new
+    // page, with the foot of `pages` on every page.
+    static void paintParts(const std::vector<QTextDocument*>& parts, const Pages& pages, QPaintDevice& device,
+                           const QSize& area, const std::function<QPoint(int)>& beginPage);
 
 private:
     // The report laid out on pages of `area` (device pixels) for `device`, the foot left free.
@@ -61,11 +85,14 @@ private:
     QString headerHtml() const;
     QString resultsHtml() const;
     QString summaryHtml() const;
+    QString documentStart() const;
+    static QString signatureHtml();
 
     RunInfo m_info;
     std::vector<ResultRow> m_rows;
     RunSummary m_summary;
-    ReportDocument m_details;
+    // The tables of the details as HTML; empty without details.
+    QString m_details;
 };
 
 } // namespace workbench
