@@ -1,78 +1,13 @@
 #include "PostgresServer.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
-
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
 namespace {
 
-constexpr int kCommandLimitMs = 60000;
-constexpr char kServerUser[] = "velmo";
-
+// The environment gtest owns; the tests reach it through the static functions.
 PostgresServer* g_server = nullptr;
 
-QString newestBinFolder()
-{
-    const QDir versions(QStringLiteral("/usr/lib/postgresql"));
-    QString found;
-    int newest = -1;
-    for (const QString& version : versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!QFileInfo::exists(versions.filePath(version + QStringLiteral("/bin/pg_ctl")))) continue;
-        if (version.toInt() > newest) {
-            newest = version.toInt();
-            found = versions.filePath(version + QStringLiteral("/bin"));
-        }
-    }
-    return found;
-}
-
-// Runs `program` with `arguments`, as the postgres user when the tests run as root.
-bool runAsServer(const QString& program, const QStringList& arguments, QString& why)
-{
-    QProcess process;
-    if (geteuid() == 0) process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program} + arguments);
-    else process.start(program, arguments);
-    if (!process.waitForFinished(kCommandLimitMs) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        why = QStringLiteral("%1 failed: %2%3").arg(QFileInfo(program).fileName(), QString::fromLocal8Bit(process.readAllStandardError()),
-                                                   QString::fromLocal8Bit(process.readAllStandardOutput()));
-        return false;
-    }
-    return true;
-}
-
-bool giveToServerUser(const QString& path, QString& why)
-{
-    if (geteuid() != 0) return true;
-    const passwd* user = getpwnam("postgres");
-    if (!user) {
-        why = QStringLiteral("there is no \"postgres\" system user to run the server as (the tests run as root)");
-        return false;
-    }
-    if (chown(QFile::encodeName(path).constData(), user->pw_uid, user->pw_gid) != 0) {
-        why = QStringLiteral("cannot give %1 to the postgres user").arg(path);
-        return false;
-    }
-    return true;
-}
-
-bool execute(const QString& connection, const QString& sql, QString& why)
-{
-    QSqlQuery query(QSqlDatabase::database(connection));
-    if (query.exec(sql)) return true;
-    why = query.lastError().text();
-    return false;
-}
-
 } // namespace
+
+PostgresServer::PostgresServer() { g_server = this; }
 
 std::optional<QString> PostgresServer::newDatabase(QString& why)
 {
@@ -83,86 +18,19 @@ std::optional<QString> PostgresServer::newDatabase(QString& why)
     PostgresServer& server = *g_server;
     if (!server.m_tried) {
         server.m_tried = true;
-        server.m_running = server.start(server.m_why);
+        static_cast<void>(server.m_cluster.start({}, server.m_why));
     }
-    if (!server.m_running) {
+    if (!server.m_cluster.running()) {
         why = server.m_why;
         return std::nullopt;
     }
-    const QString name = QStringLiteral("test_%1_%2").arg(getpid()).arg(++server.m_databases);
-    const QString connection = QStringLiteral("admin-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    bool made = false;
-    {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-        admin.setHostName(socketFolder());
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        admin.setUserName(QString::fromLatin1(kServerUser));
-        made = admin.open() && execute(connection, QStringLiteral("CREATE DATABASE %1").arg(name), why);
-        if (!made && why.isEmpty()) why = admin.lastError().text();
-        admin.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    if (!made) return std::nullopt;
-    return QStringLiteral("postgresql://%1@/%2?host=%3").arg(QString::fromLatin1(kServerUser), name, socketFolder());
+    return server.m_cluster.newDatabase(why);
 }
 
-QString PostgresServer::socketFolder() { return g_server ? g_server->m_folder + QStringLiteral("/socket") : QString(); }
-
-QString PostgresServer::adminAddress()
-{
-    return QStringLiteral("postgresql://%1@/postgres?host=%2").arg(QString::fromLatin1(kServerUser), socketFolder());
-}
-
-PostgresServer::PostgresServer() { g_server = this; }
-
-bool PostgresServer::start(QString& why)
-{
-    m_bin = newestBinFolder();
-    if (m_bin.isEmpty()) {
-        why = QStringLiteral("the PostgreSQL server is not installed (Debian's postgresql package; scripts/install-deps installs it)");
-        return false;
-    }
-    QByteArray folder = QDir::tempPath().toLocal8Bit() + "/velmo-pg-XXXXXX";
-    if (!mkdtemp(folder.data())) {
-        why = QStringLiteral("cannot make a folder for the server");
-        return false;
-    }
-    m_folder = QString::fromLocal8Bit(folder);
-    // The server's user must reach its folders below this one.
-    QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                        QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
-    const QString data = m_folder + QStringLiteral("/data");
-    const QString socket = socketFolder();
-    if (!QDir().mkpath(data) || !QDir().mkpath(socket) || !giveToServerUser(data, why) || !giveToServerUser(socket, why) ||
-        !giveToServerUser(m_folder, why))
-        return false;
-    if (!runAsServer(m_bin + QStringLiteral("/initdb"),
-                     {QStringLiteral("-D"), data, QStringLiteral("-U"), QString::fromLatin1(kServerUser), QStringLiteral("-A"),
-                      QStringLiteral("trust"), QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--no-sync")},
-                     why))
-        return false;
-    const QString options = QStringLiteral("-k %1 -c listen_addresses= -c fsync=off -c full_page_writes=off -c max_connections=60").arg(socket);
-    return runAsServer(m_bin + QStringLiteral("/pg_ctl"),
-                       {QStringLiteral("-D"), data, QStringLiteral("-l"), m_folder + QStringLiteral("/server.log"), QStringLiteral("-w"),
-                        QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-o"), options, QStringLiteral("start")},
-                       why);
-}
-
-void PostgresServer::stop()
-{
-    QString why;
-    if (m_running && !runAsServer(m_bin + QStringLiteral("/pg_ctl"),
-                                  {QStringLiteral("-D"), m_folder + QStringLiteral("/data"), QStringLiteral("-m"), QStringLiteral("immediate"),
-                                   QStringLiteral("-w"), QStringLiteral("stop")},
-                                  why))
-        ADD_FAILURE() << "the test's PostgreSQL server did not stop: " << why.toStdString();
-    m_running = false;
-    if (!m_folder.isEmpty()) QDir(m_folder).removeRecursively();
-    m_folder.clear();
-}
+QString PostgresServer::adminAddress() { return g_server ? g_server->m_cluster.adminAddress() : QString(); }
 
 void PostgresServer::TearDown()
 {
-    stop();
-    g_server = nullptr;
+    QString why;
+    if (!m_cluster.stop(why)) ADD_FAILURE() << "the test's PostgreSQL server did not stop: " << why.toStdString();
 }

@@ -1,9 +1,9 @@
-// A PostgreSQL server of the test executable's own: Debian's server binaries
-// (/usr/lib/postgresql/<version>/bin), a cluster made by initdb in a temporary folder, listening
-// only on a Unix socket there, started by pg_ctl at the first test that asks for it and stopped
-// when the executable ends. The server refuses to run as root, so under root it runs as the
-// "postgres" system user (runuser). Each test gets a database of its own on it.
+// The PostgreSQL server of the test executable (PostgresCluster): registered in main, started by
+// the first test that asks for a database on it, stopped when the executable ends. Each test gets
+// a database of its own.
 #pragma once
+
+#include "PostgresCluster.h"
 
 #include <gtest/gtest.h>
 
@@ -13,25 +13,17 @@
 
 class PostgresServer : public ::testing::Environment {
 public:
-    // The server of the running executable (registered in main), started on the first call; nothing
-    // with `why` set when there is no server to be had (the package is not installed).
+    PostgresServer();
+    // A new database on the server, started on the first call; nothing with `why` set when there
+    // is no server to be had.
     static std::optional<QString> newDatabase(QString& why);
-    // The socket folder, for an address of the test's own making.
-    static QString socketFolder();
     // The address of the server's administration database.
     static QString adminAddress();
 
-    PostgresServer();
     void TearDown() override;
 
 private:
-    bool start(QString& why);
-    void stop();
-
+    PostgresCluster m_cluster;
     bool m_tried = false;
-    bool m_running = false;
     QString m_why;
-    QString m_folder;
-    QString m_bin;
-    int m_databases = 0;
 };
