@@ -76,6 +76,13 @@ void direct(QSqlDatabase& connection, const QString& sql, const QVariantList& va
     run(query, values);
 }
 
+// A statement without parameters, as it is (PostgreSQL prepares no BEGIN).
+void plain(QSqlDatabase& connection, const QString& sql)
+{
+    QSqlQuery query(connection);
+    if (!query.exec(sql)) throw std::runtime_error(query.lastError().text().toStdString());
+}
+
 QString deviceId(int i) { return QStringLiteral("D%1").arg(i, 6, 10, QLatin1Char('0')); }
 
 const QString kDeviceInsert = QStringLiteral(
@@ -94,7 +101,7 @@ const QString kReadingInsert = QStringLiteral(
 void generateSqlite(ResultsDatabase& database, const Size& size, const QDateTime& first)
 {
     QSqlDatabase& connection = database.connection();
-    direct(connection, QStringLiteral("BEGIN IMMEDIATE"));
+    plain(connection, QStringLiteral("BEGIN IMMEDIATE"));
     QSqlQuery devices = prepared(connection, kDeviceInsert);
     QSqlQuery runs = prepared(connection, kRunInsert);
     QSqlQuery readings = prepared(connection, kReadingInsert);
@@ -109,8 +116,8 @@ void generateSqlite(ResultsDatabase& database, const Size& size, const QDateTime
         for (int j = 1; j <= kReadingsPerRun; ++j)
             run(readings, {id, QString::number(j), j, j, QString::number(100 + (i * 7 + j) % 200), kLimits, ResultsDatabase::timeText(started)});
     }
-    direct(connection, QStringLiteral("COMMIT"));
-    direct(connection, QStringLiteral("ANALYZE"));
+    plain(connection, QStringLiteral("COMMIT"));
+    plain(connection, QStringLiteral("ANALYZE"));
 }
 
 // The same rows, made by the server itself.
@@ -120,7 +127,7 @@ void generatePostgres(ResultsDatabase& database, const Size& size, const QDateTi
     const QString start = first.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString stepSeconds = QString::number(20.0 * 60 * 200000 / (size.runs + kHistoryRuns));
     const QString time = QStringLiteral("to_char(CAST(? AS timestamp) + i * CAST(? AS interval)%1, 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')");
-    direct(connection, QStringLiteral("BEGIN"));
+    plain(connection, QStringLiteral("BEGIN"));
     direct(connection, QStringLiteral("INSERT INTO devices (id, serial_number, manufacturer, model, type, location, owner, protection_class,"
                                       " applied_part, interval_months, procedure, notes, created, updated)"
                                       " SELECT 'D' || lpad(i::text, 6, '0'), 'S' || i, 'Maker', 'Model', 'monitor', 'Ward ' || (i % 40), '',"
@@ -143,8 +150,8 @@ void generatePostgres(ResultsDatabase& database, const Size& size, const QDateTi
                                       " SELECT runs.id, j::text, j, 610, j, 'Equipment leakage', (100 + abs(hashtext(runs.id)) % 200)::text, 'uA',"
                                       " ?, 1, 'passed', '', '', '[]', runs.started FROM runs CROSS JOIN generate_series(1, ?) AS j"),
            {kLimits, kReadingsPerRun});
-    direct(connection, QStringLiteral("COMMIT"));
-    direct(connection, QStringLiteral("ANALYZE"));
+    plain(connection, QStringLiteral("COMMIT"));
+    plain(connection, QStringLiteral("ANALYZE"));
 }
 
 QJsonObject figure(const std::vector<double>& own, const std::vector<double>& raw, double targetMs, Verdict& verdict)
