@@ -97,6 +97,10 @@ const QString kReadingInsert = QStringLiteral(
     "INSERT INTO readings (run_id, element_path, seq, test_id, lead, name, value, unit, limits, status, outcome, cause, method,"
     " warnings, stored) VALUES (?, ?, ?, 610, ?, 'Equipment leakage', ?, 'uA', ?, 1, 'passed', '', '', '[]', ?)");
 
+// What every write of a complete run keeps: the start of each device's latest complete run.
+const QString kLastTested = QStringLiteral(
+    "UPDATE devices SET last_tested = (SELECT MAX(started) FROM runs WHERE runs.device_id = devices.id AND state = 'complete')");
+
 // Row by row, prepared, one transaction.
 void generateSqlite(ResultsDatabase& database, const Size& size, const QDateTime& first)
 {
@@ -116,6 +120,7 @@ void generateSqlite(ResultsDatabase& database, const Size& size, const QDateTime
         for (int j = 1; j <= kReadingsPerRun; ++j)
             run(readings, {id, QString::number(j), j, j, QString::number(100 + (i * 7 + j) % 200), kLimits, ResultsDatabase::timeText(started)});
     }
+    plain(connection, kLastTested);
     plain(connection, QStringLiteral("COMMIT"));
     plain(connection, QStringLiteral("ANALYZE"));
 }
@@ -150,6 +155,7 @@ void generatePostgres(ResultsDatabase& database, const Size& size, const QDateTi
                                       " SELECT runs.id, j::text, j, 610, j, 'Equipment leakage', (100 + abs(hashtext(runs.id)) % 200)::text, 'uA',"
                                       " ?, 1, 'passed', '', '', '[]', runs.started FROM runs CROSS JOIN generate_series(1, ?) AS j"),
            {kLimits, kReadingsPerRun});
+    plain(connection, kLastTested);
     plain(connection, QStringLiteral("COMMIT"));
     plain(connection, QStringLiteral("ANALYZE"));
 }
@@ -234,15 +240,14 @@ QJsonObject measure(const QString& backend, const QString& address, const Size& 
     std::vector<double> due;
     std::vector<double> rawDue;
     QSqlQuery dueQuery = prepared(database.connection(),
-                                  QStringLiteral("SELECT devices.id, devices.interval_months, tested.last_started FROM devices LEFT JOIN"
-                                                 " (SELECT device_id, MAX(started) AS last_started FROM runs WHERE state = ? GROUP BY device_id)"
-                                                 " tested ON tested.device_id = devices.id"));
+                                  QStringLiteral("SELECT id, serial_number, manufacturer, model, type, location, owner, protection_class,"
+                                                 " applied_part, interval_months, procedure, notes, reference_run, last_tested FROM devices"));
     const QDate today = QDateTime::currentDateTimeUtc().date();
     for (int i = 0; i < std::max(repetitions / 10, 5); ++i) {
         due.push_back(milliseconds([&] { static_cast<void>(database.dueBy(today)); }));
         rawDue.push_back(milliseconds([&] {
-            run(dueQuery, {QStringLiteral("complete")});
-            while (dueQuery.next()) static_cast<void>(dueQuery.value(2).toString());
+            run(dueQuery, {});
+            while (dueQuery.next()) static_cast<void>(dueQuery.value(13).toString());
             dueQuery.finish();
         }));
     }

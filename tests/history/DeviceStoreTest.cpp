@@ -160,6 +160,40 @@ TEST_P(DeviceStore, ADatabaseOfANewerSchemaIsRefused)
     }
 }
 
+TEST_P(DeviceStore, DueByTheLastCompleteRunTheNeverTestedFirst)
+{
+    const auto database = open();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto runOf = [&](const QString& id, int daysAgo, const QString& state) {
+        RunRecord run = run_making::run(id, now.addDays(-daysAgo), QStringLiteral("running"));
+        run.ended = QDateTime();
+        database->beginRun(run);
+        database->endRun(run.id, state, QStringLiteral("passed"), run.started.addSecs(60));
+    };
+    for (const char* id : {"LATE", "NEVER", "RECENT", "OLDEST"}) {
+        DeviceRecord record = device(QString::fromLatin1(id));
+        record.intervalMonths = 12;
+        database->addDevice(record);
+    }
+    runOf(QStringLiteral("LATE"), 400, QStringLiteral("complete"));
+    runOf(QStringLiteral("LATE"), 10, QStringLiteral("aborted"));
+    runOf(QStringLiteral("OLDEST"), 900, QStringLiteral("complete"));
+    runOf(QStringLiteral("OLDEST"), 800, QStringLiteral("complete"));
+    runOf(QStringLiteral("OLDEST"), 850, QStringLiteral("complete"));
+    runOf(QStringLiteral("RECENT"), 10, QStringLiteral("complete"));
+    const auto ids = [](const std::vector<ResultsDatabase::DueDevice>& due) {
+        QStringList found;
+        for (const ResultsDatabase::DueDevice& entry : due) found.append(entry.device.id);
+        return found.join(u' ');
+    };
+    const QDate today = now.date();
+    EXPECT_EQ(ids(database->dueBy(today)), QStringLiteral("NEVER OLDEST LATE"));
+    const std::vector<ResultsDatabase::DueDevice> due = database->dueBy(today);
+    EXPECT_EQ(due[1].due, now.addDays(-800).date().addMonths(12)) << "the latest complete run counts";
+    EXPECT_EQ(due[2].lastTested.date(), now.addDays(-400).date()) << "an aborted run does not count";
+    EXPECT_EQ(ids(database->dueBy(today.addDays(400))), QStringLiteral("NEVER OLDEST LATE RECENT"));
+}
+
 VELMO_BOTH_BACKENDS(DeviceStore);
 
 } // namespace

@@ -182,7 +182,7 @@ int exportDevices(const CommandLine& line, QTextStream& output)
     return 0;
 }
 
-int dispatch(const QStringList& arguments, QTextStream& output)
+int dispatchDevice(const QStringList& arguments, QTextStream& output)
 {
     const QString command = arguments.value(0);
     if (command == u"add" || command == u"edit")
@@ -200,7 +200,7 @@ int dispatch(const QStringList& arguments, QTextStream& output)
 
 int DeviceCommand::run(const QStringList& arguments, QTextStream& output, QTextStream& error)
 {
-    return CommandLine::guarded("device", output, error, [&] { return dispatch(arguments, output); });
+    return CommandLine::guarded("device", output, error, [&] { return dispatchDevice(arguments, output); });
 }
 
 QString DeviceCommand::usageText()

@@ -177,7 +177,7 @@ int syncResults(const QStringList& arguments, QTextStream& output)
     return 0;
 }
 
-int dispatch(const QStringList& arguments, QTextStream& output)
+int dispatchResults(const QStringList& arguments, QTextStream& output)
 {
     const QString command = arguments.value(0);
     if (command == u"export") return exportResults(arguments, output);
@@ -190,7 +190,7 @@ int dispatch(const QStringList& arguments, QTextStream& output)
 
 int ResultsCommand::run(const QStringList& arguments, QTextStream& output, QTextStream& error)
 {
-    return CommandLine::guarded("results", output, error, [&] { return dispatch(arguments, output); });
+    return CommandLine::guarded("results", output, error, [&] { return dispatchResults(arguments, output); });
 }
 
 QString ResultsCommand::usageText()

@@ -430,6 +430,16 @@ void ResultsDatabase::insertRun(const RunRecord& run, bool takeEnd)
             {run.id, orNull(run.deviceId), run.deviceText, run.procedureName, run.procedureDigest, standardsText(run.standards),
              timeText(run.started), orNull(timeText(run.ended)), run.state, run.verdict, run.technician, run.station,
              run.softwareVersion, run.testerType, run.testerSerial, run.firmware, run.leadCalibration, run.resultsFile});
+    if (run.state == u"complete") noteTested(run.deviceId, run.started);
+}
+
+void ResultsDatabase::noteTested(const QString& deviceId, const QDateTime& started)
+{
+    if (deviceId.isEmpty()) return;
+    const QString time = timeText(started);
+    // Only ever later: two stations ending runs of one device at once leave the latest.
+    execute(QStringLiteral("UPDATE devices SET last_tested = ? WHERE id = ? AND (last_tested IS NULL OR last_tested < ?)"),
+            {time, deviceId, time});
 }
 
 void ResultsDatabase::insertReading(const QString& runId, const Reading& reading)
@@ -444,15 +454,32 @@ void ResultsDatabase::insertReading(const QString& runId, const Reading& reading
              warningsText(reading.warnings), timeText(QDateTime::currentDateTimeUtc())});
 }
 
-void ResultsDatabase::beginRun(const RunRecord& run) { insertRun(run, false); }
+void ResultsDatabase::beginRun(const RunRecord& run)
+{
+    Transaction transaction(*this);
+    insertRun(run, false);
+    transaction.commit();
+}
 
 void ResultsDatabase::storeReading(const QString& runId, const Reading& reading) { insertReading(runId, reading); }
 
 void ResultsDatabase::endRun(const QString& runId, const QString& state, const QString& verdict, const QDateTime& ended)
 {
+    Transaction transaction(*this);
     QSqlQuery& query = execute(QStringLiteral("UPDATE runs SET ended = ?, state = ?, verdict = ? WHERE id = ?"),
                                {orNull(timeText(ended)), state, verdict, runId});
     if (query.numRowsAffected() == 0) refuse(QStringLiteral("there is no run %1 to end").arg(runId.left(80)));
+    if (state != u"complete") {
+        transaction.commit();
+        return;
+    }
+    QSqlQuery& ran = execute(QStringLiteral("SELECT device_id, started FROM runs WHERE id = ?"), {runId});
+    const bool found = ran.next();
+    const QString deviceId = found ? textAt(ran, 0) : QString();
+    const QDateTime started = found ? timeOf(textAt(ran, 1)) : QDateTime();
+    ran.finish();
+    noteTested(deviceId, started);
+    transaction.commit();
 }
 
 std::vector<Reading> ResultsDatabase::readingsOf(const QString& runId)
@@ -520,13 +547,7 @@ std::vector<StoredRun> ResultsDatabase::runsOf(const QString& deviceId)
 
 std::vector<ResultsDatabase::DueDevice> ResultsDatabase::dueBy(const QDate& until)
 {
-    QStringList columns = kDeviceColumns.split(QStringLiteral(", "));
-    for (QString& column : columns) column = QStringLiteral("devices.") + column.trimmed();
-    QSqlQuery& query = execute(QStringLiteral("SELECT %1, tested.last_started FROM devices LEFT JOIN"
-                                              " (SELECT device_id, MAX(started) AS last_started FROM runs WHERE state = ?"
-                                              " GROUP BY device_id) tested ON tested.device_id = devices.id")
-                                   .arg(columns.join(QStringLiteral(", "))),
-                               {QStringLiteral("complete")});
+    QSqlQuery& query = execute(QStringLiteral("SELECT %1, last_tested FROM devices").arg(kDeviceColumns), {});
     std::vector<DueDevice> due;
     while (query.next()) {
         DueDevice entry{deviceFrom(query), timeOf(textAt(query, 13)), {}};

@@ -117,6 +117,7 @@ private:
     [[noreturn]] void failed(const QString& what, const QSqlQuery& query) const;
     void writeDevice(const DeviceRecord& device, bool insert);
     void insertRun(const RunRecord& run, bool takeEnd);
+    void noteTested(const QString& deviceId, const QDateTime& started);
     void insertReading(const QString& runId, const Reading& reading);
     std::vector<Reading> readingsOf(const QString& runId);
 

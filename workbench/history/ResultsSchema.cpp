@@ -11,7 +11,7 @@ QStringList ResultsSchema::step(int from)
                        " id TEXT PRIMARY KEY, serial_number TEXT NOT NULL, manufacturer TEXT NOT NULL,"
                        " model TEXT NOT NULL, type TEXT NOT NULL, location TEXT NOT NULL, owner TEXT NOT NULL,"
                        " protection_class TEXT NOT NULL, applied_part TEXT NOT NULL, interval_months INTEGER NOT NULL,"
-                       " procedure TEXT NOT NULL, notes TEXT NOT NULL, reference_run TEXT,"
+                       " procedure TEXT NOT NULL, notes TEXT NOT NULL, reference_run TEXT, last_tested TEXT,"
                        " created TEXT NOT NULL, updated TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE runs ("
                        " id TEXT PRIMARY KEY, device_id TEXT, device_text TEXT NOT NULL,"
