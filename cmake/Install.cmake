@@ -12,6 +12,9 @@ set(velmo_libraries velmo_workbench velmo_app_support velmo_run velmo_controls v
     velmo_services_common velmo_services_files velmo_services_xml velmo_services_errors
     velmo_services_language velmo_services_report velmo_services_comms velmo_services_utility
     velmo_automation velmo_registry velmo_windowing velmoVORN)
+if(TARGET velmo_history)
+  list(APPEND velmo_libraries velmo_history)
+endif()
 
 set_target_properties(velmo PROPERTIES INSTALL_RPATH "$ORIGIN/../${velmo_install_libdir}")
 set_target_properties(${velmo_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")

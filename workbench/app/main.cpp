@@ -22,6 +22,10 @@
 #include "workbench/app_support/RunCommand.h"
 #include "workbench/app_support/SetupCommand.h"
 #include "workbench/app_support/ToolkitMessages.h"
+#include "workbench/history/DeviceCommand.h"
+#include "workbench/history/DueCommand.h"
+#include "workbench/history/HistoryCommand.h"
+#include "workbench/history/ResultsCommand.h"
 #include "workbench/services/files/NativePath.h"
 
 #include <QApplication>
@@ -50,8 +54,11 @@ constexpr CommandGroup command_groups[] = {
      &workbench::CatalogueCommand::usageText, true},
     {"create", "store a new test or sequence from the catalogue", &workbench::CatalogueCommand::runCreate,
      &workbench::CatalogueCommand::createUsageText, true},
+    {"device", "keep the register of the devices tested", &workbench::history::DeviceCommand::run, &workbench::history::DeviceCommand::usageText, false},
     {"doctor", "tell what is set up for a run and what is not", &workbench::DoctorCommand::run,
      &workbench::DoctorCommand::usageText, false},
+    {"due", "list the devices whose retest is due", &workbench::history::DueCommand::run, &workbench::history::DueCommand::usageText, false},
+    {"history", "show a device's runs with previous and reference values", &workbench::history::HistoryCommand::run, &workbench::history::HistoryCommand::usageText, false},
     {"plugin", "register plug-in libraries and list them", &workbench::PluginCommand::run,
      &workbench::PluginCommand::usageText, false},
     {"ports", "list serial ports and assign them to devices", &workbench::PortsCommand::run,
@@ -60,6 +67,7 @@ constexpr CommandGroup command_groups[] = {
      &workbench::RegistryCommand::usageText, false},
     {"report", "render a saved report as HTML, PDF or text", &workbench::ReportCommand::run,
      &workbench::ReportCommand::usageText, true},
+    {"results", "export the results history or send the spooled runs", &workbench::history::ResultsCommand::run, &workbench::history::ResultsCommand::usageText, false},
     {"run", "perform a test procedure, store its results and report them", &workbench::RunCommand::run,
      &workbench::RunCommand::usageText, true},
     {"template", "install the template data of the VORN plug-in", &workbench::PluginCommand::runTemplate,
