@@ -14,12 +14,12 @@ bool offered(const QAbstractButton* button)
 
 } // namespace
 
-QAbstractButton* GuideControls::command(QWidget* window, int id)
+QAbstractButton* GuideControls::command(QWidget* window, ToolbarCommand id)
 {
-    return window ? window->findChild<QAbstractButton*>(QStringLiteral("cmd%1").arg(id)) : nullptr;
+    return window ? window->findChild<QAbstractButton*>(QStringLiteral("cmd%1").arg(contractValue(id))) : nullptr;
 }
 
-bool GuideControls::commandReady(QWidget* window, int id)
+bool GuideControls::commandReady(QWidget* window, ToolbarCommand id)
 {
     return offered(command(window, id));
 }
@@ -36,7 +36,7 @@ bool GuideControls::buttonReady(QWidget* window, const QString& name)
 
 bool GuideControls::running(QWidget* guide)
 {
-    return commandReady(guide, kCommandStop) && !commandReady(guide, kCommandRun);
+    return commandReady(guide, ToolbarCommand::Stop) && !commandReady(guide, ToolbarCommand::Run);
 }
 
 } // namespace workbench

@@ -7,6 +7,8 @@
 // offered when it is visible and enabled.
 #pragma once
 
+#include "velmoVORN/host/ContractValues.h"
+
 #include <QString>
 
 class QAbstractButton;
@@ -16,20 +18,10 @@ namespace workbench {
 
 class GuideControls {
 public:
-    // Toolbar command identifiers.
-    static constexpr int kCommandAbort = 101;
-    static constexpr int kCommandPrevious = 102;
-    static constexpr int kCommandNext = 103;
-    static constexpr int kCommandStop = 201;
-    static constexpr int kCommandRun = 202;
-    static constexpr int kCommandNotApplicable = 301;
-    static constexpr int kCommandSkip = 302;
-    static constexpr int kCommandCalibrate = 900;
-
     // The toolbar button of a command; null when the window has none.
-    static QAbstractButton* command(QWidget* window, int id);
+    static QAbstractButton* command(QWidget* window, ToolbarCommand id);
     // Whether the command is offered now (visible and enabled).
-    static bool commandReady(QWidget* window, int id);
+    static bool commandReady(QWidget* window, ToolbarCommand id);
     // The button of that object name below `window`; null when there is none.
     static QAbstractButton* button(QWidget* window, const QString& name);
     static bool buttonReady(QWidget* window, const QString& name);

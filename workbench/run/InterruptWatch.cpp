@@ -1,4 +1,5 @@
 #include "workbench/run/InterruptWatch.h"
+#include "workbench/services/common/ExitCode.h"
 
 #include <QSocketNotifier>
 
@@ -57,7 +58,7 @@ InterruptWatch::~InterruptWatch()
 
 int InterruptWatch::exitStatusOf(int signal) noexcept
 {
-    return signal == SIGHUP ? kExitHungUp : kExitInterrupted;
+    return signal == SIGHUP ? exit_code::kHungUp : exit_code::kInterrupted;
 }
 
 int InterruptWatch::signalNumber() const noexcept

@@ -20,9 +20,6 @@ namespace workbench {
 class InterruptWatch : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kExitInterrupted = 130;
-    static constexpr int kExitHungUp = 129;
-
     // The exit status for a run ended by `signal`: 129 for SIGHUP, else 130.
     static int exitStatusOf(int signal) noexcept;
 

@@ -199,32 +199,32 @@ void Operator::actAutomatically(QWidget* guide)
 {
     if (GuideControls::running(guide)) return;
     if (m_ranIn != guide) {
-        if (press(GuideControls::command(guide, GuideControls::kCommandRun))) m_ranIn = guide;
+        if (press(GuideControls::command(guide, ToolbarCommand::Run))) m_ranIn = guide;
         return;
     }
-    press(GuideControls::command(guide, GuideControls::kCommandNext));
+    press(GuideControls::command(guide, ToolbarCommand::Next));
 }
 
 bool Operator::actOnScript(QWidget* guide, const OperatorAction& action)
 {
     const bool idle = !GuideControls::running(guide);
-    const auto pressCommand = [&](int id) { return press(GuideControls::command(guide, id)); };
+    const auto pressCommand = [&](ToolbarCommand id) { return press(GuideControls::command(guide, id)); };
     switch (action.kind) {
     case Kind::Run:
-        if (!idle || !pressCommand(GuideControls::kCommandRun)) return false;
+        if (!idle || !pressCommand(ToolbarCommand::Run)) return false;
         m_ranIn = guide;
         return true;
-    case Kind::Stop: return pressCommand(GuideControls::kCommandStop);
-    case Kind::Next: return idle && pressCommand(GuideControls::kCommandNext);
-    case Kind::Previous: return idle && pressCommand(GuideControls::kCommandPrevious);
-    case Kind::Skip: return idle && pressCommand(GuideControls::kCommandSkip);
-    case Kind::NotApplicable: return idle && pressCommand(GuideControls::kCommandNotApplicable);
+    case Kind::Stop: return pressCommand(ToolbarCommand::Stop);
+    case Kind::Next: return idle && pressCommand(ToolbarCommand::Next);
+    case Kind::Previous: return idle && pressCommand(ToolbarCommand::Previous);
+    case Kind::Skip: return idle && pressCommand(ToolbarCommand::Skip);
+    case Kind::NotApplicable: return idle && pressCommand(ToolbarCommand::NotApplicable);
     case Kind::Abort:
-        if (m_phase != 0 || !pressCommand(GuideControls::kCommandAbort)) return false;
+        if (m_phase != 0 || !pressCommand(ToolbarCommand::Abort)) return false;
         m_phase = 1;
         return true;
     case Kind::Calibrate:
-        if (m_phase != 0 || !idle || !pressCommand(GuideControls::kCommandCalibrate)) return false;
+        if (m_phase != 0 || !idle || !pressCommand(ToolbarCommand::Calibrate)) return false;
         m_phase = 1;
         return true;
     case Kind::Expect: {

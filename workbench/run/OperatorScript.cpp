@@ -1,5 +1,6 @@
 #include "workbench/run/OperatorScript.h"
 
+#include "velmoVORN/host/ContractValues.h"
 #include "workbench/services/files/InputFile.h"
 
 #include <QRegularExpression>
@@ -85,17 +86,23 @@ std::optional<OperatorAction> parseLine(const QStringList& words, QString& probl
 
 std::optional<Outcome> OperatorScript::outcomeNamed(const QString& word)
 {
+    // A stored outcome may also be named by its result status number; "skipped" is not stored.
     struct Name {
         const char* text;
-        const char* number;
+        std::optional<ResultStatus> status;
         Outcome outcome;
     };
     static constexpr Name kNames[] = {
-        {"notrun", "0", Outcome::NotRun},      {"passed", "1", Outcome::Passed}, {"failed", "2", Outcome::Failed},
-        {"na", "3", Outcome::NotApplicable}, {"aborted", "4", Outcome::Aborted}, {"skipped", "", Outcome::Skipped},
+        {"notrun", ResultStatus::NotRun, Outcome::NotRun},
+        {"passed", ResultStatus::Passed, Outcome::Passed},
+        {"failed", ResultStatus::Failed, Outcome::Failed},
+        {"na", ResultStatus::NotApplicable, Outcome::NotApplicable},
+        {"aborted", ResultStatus::Aborted, Outcome::Aborted},
+        {"skipped", std::nullopt, Outcome::Skipped},
     };
     for (const Name& name : kNames)
-        if (word == QLatin1String(name.text) || (*name.number && word == QLatin1String(name.number))) return name.outcome;
+        if (word == QLatin1String(name.text) || (name.status && word == QString::number(contractValue(*name.status))))
+            return name.outcome;
     return std::nullopt;
 }
 

@@ -3,13 +3,12 @@
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Errors.h"
 #include "platform/automation/Variant.h"
+#include "velmoVORN/host/ContractValues.h"
 #include "workbench/framework/StandardCollection.h"
 
 namespace workbench {
 
 namespace {
-
-constexpr std::u16string_view kVornLimitKey = u"NO LIMIT KEY";
 
 bool isSequence(ITestElement* element)
 {
@@ -50,7 +49,7 @@ void readLimits(ITestElement* element, IStandardCollection* selected, ResultRow&
         const Standard* standard = ownStandards->find(wanted->alphaName(), wanted->completeName());
         if (!standard) continue;
         for (const ComPtr<Limit>& limit : standard->limits())
-            if (limit->key() == kVornLimitKey && limit->setsBound()) {
+            if (limit->key() == kNoLimitKey && limit->setsBound()) {
                 const QString name = QString::fromStdU16String(standard->alphaName());
                 texts.append(name + QStringLiteral(": ") + limitText(*limit));
                 const auto bound = [](std::optional<float> value) {
@@ -71,21 +70,23 @@ QStringList standardNames(IStandardCollection* selected)
 
 Outcome outcomeOf(LONG status, const ResultRow& row)
 {
-    switch (status) {
-    case 1: return row.limits.isEmpty() ? Outcome::Recorded : Outcome::Passed;
-    case 2: return Outcome::Failed;
-    case 3: return RunCauses::cannotMeasure(row.causes) ? Outcome::CannotMeasure : Outcome::NotApplicable;
-    case 4: return Outcome::Aborted;
-    default: return row.value.isEmpty() ? Outcome::NotRun : Outcome::NotJudged;
+    switch (static_cast<ResultStatus>(status)) {
+    case ResultStatus::Passed: return row.limits.isEmpty() ? Outcome::Recorded : Outcome::Passed;
+    case ResultStatus::Failed: return Outcome::Failed;
+    case ResultStatus::NotApplicable:
+        return RunCauses::cannotMeasure(row.causes) ? Outcome::CannotMeasure : Outcome::NotApplicable;
+    case ResultStatus::Aborted: return Outcome::Aborted;
+    case ResultStatus::NotRun: break;
     }
+    return row.value.isEmpty() ? Outcome::NotRun : Outcome::NotJudged;
 }
 
 void readResult(ITestElement* element, ResultRow& row, bool skipped)
 {
     ComPtr<IResultData> result;
-    LONG status = 0;
+    LONG status = contractValue(ResultStatus::NotRun);
     if (SUCCEEDED(element->get_Result(result.put())) && result) {
-        if (FAILED(result->get_Status(&status))) status = 0;
+        if (FAILED(result->get_Status(&status))) status = contractValue(ResultStatus::NotRun);
         LONG count = 0;
         ComPtr<IMeasurement> measurement;
         if (SUCCEEDED(result->get_MeasurementCount(&count)) && count > 0 &&

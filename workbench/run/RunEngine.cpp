@@ -23,18 +23,18 @@ RunEngine::Ending RunEngine::run()
         const HRESULT performed = element->Perform(m_setup.get());
         m_setup->endElement(element.get());
         m_current = nullptr;
-        const LONG step = m_setup->nextStep();
+        const NextStep step = m_setup->nextStep();
         if (FAILED(performed) && m_listener.failed) m_listener.failed(index, performed);
 
         Disposition disposition = Disposition::Done;
-        if (step == RunSetup::kStepAbort) disposition = Disposition::Aborted;
-        else if (step == RunSetup::kStepSkip) disposition = Disposition::Skipped;
+        if (step == NextStep::Abort) disposition = Disposition::Aborted;
+        else if (step == NextStep::Skip) disposition = Disposition::Skipped;
         m_dispositions[index] = disposition;
         if (m_listener.finished) m_listener.finished(index, disposition);
 
         if (disposition == Disposition::Aborted) return Ending::Aborted;
         if (m_interrupted) return Ending::Interrupted;
-        if (step == RunSetup::kStepPrevious) index = index == 0 ? 0 : index - 1;
+        if (step == NextStep::Previous) index = index == 0 ? 0 : index - 1;
         else ++index;
     }
     return Ending::Complete;

@@ -2,6 +2,7 @@
 
 #include "platform/automation/ComObject.h"
 #include "platform/automation/Errors.h"
+#include "velmoVORN/host/ContractValues.h"
 #include "velmoVORN/host/VORNTest.h"
 #include "workbench/framework/TestSetup.h"
 #include "workbench/run/DeviceText.h"
@@ -20,6 +21,7 @@
 #include "workbench/run/SimulatedTester.h"
 #include "workbench/run/TerminalText.h"
 #include "workbench/run/StandardsLibrary.h"
+#include "workbench/services/common/ExitCode.h"
 #include "workbench/services/common/HostServiceInstances.h"
 #include "workbench/services/comms/TesterPortCheck.h"
 #include "workbench/services/errors/ErrorService.h"
@@ -79,15 +81,16 @@ std::optional<Outcome> statusOf(ITestElement* element)
     if (!element) return std::nullopt;
     ComPtr<IResultData> result;
     if (FAILED(element->get_Result(result.put())) || !result) return Outcome::NotRun;
-    LONG status = 0;
+    LONG status = contractValue(ResultStatus::NotRun);
     if (FAILED(result->get_Status(&status))) return Outcome::NotRun;
-    switch (status) {
-    case 1: return Outcome::Passed;
-    case 2: return Outcome::Failed;
-    case 3: return Outcome::NotApplicable;
-    case 4: return Outcome::Aborted;
-    default: return Outcome::NotRun;
+    switch (static_cast<ResultStatus>(status)) {
+    case ResultStatus::Passed: return Outcome::Passed;
+    case ResultStatus::Failed: return Outcome::Failed;
+    case ResultStatus::NotApplicable: return Outcome::NotApplicable;
+    case ResultStatus::Aborted: return Outcome::Aborted;
+    case ResultStatus::NotRun: break;
     }
+    return Outcome::NotRun;
 }
 
 // Ends what is on the screen once a signal asked the run to end: prompts first, then the guide,
@@ -220,7 +223,7 @@ int Job::run()
     m_setup = make<RunSetup>(m_hostSetup, selected);
     RunRecorder recorder(m_procedure->elements(), m_setup, m_info);
     RunOutputs outputs(m_options, *m_procedure, m_setup, m_output, m_error);
-    if (!outputs.started(recorder.record())) return RunJob::kExitSetup;
+    if (!outputs.started(recorder.record())) return exit_code::kUsage;
 
     InterruptWatch interrupts;
     QObject::connect(&interrupts, &InterruptWatch::interrupted, [this] { onInterrupt(); });
@@ -272,8 +275,8 @@ int Job::run()
     if (summary.overall() == RunSummary::Overall::Interrupted)
         return InterruptWatch::exitStatusOf(interrupts.signalNumber());
     const bool operatorFailed = m_operator && !m_operator->problems().isEmpty();
-    if (!summary.succeeded() || operatorFailed || !written) return RunJob::kExitFailed;
-    return RunJob::kExitPassed;
+    if (!summary.succeeded() || operatorFailed || !written) return exit_code::kFailure;
+    return exit_code::kSuccess;
 }
 
 } // namespace
@@ -286,7 +289,7 @@ int RunJob::run(const RunOptions& options, QTextStream& output, QTextStream& err
     } catch (const SetupError& failure) {
         output.flush();
         for (const QString& line : failure.lines) error << "velmo run: " << TerminalText::shown(line) << Qt::endl;
-        return kExitSetup;
+        return exit_code::kUsage;
     }
 }
 

@@ -27,12 +27,6 @@ namespace workbench {
 
 class RunJob {
 public:
-    static constexpr int kExitPassed = 0;
-    static constexpr int kExitFailed = 1;
-    static constexpr int kExitSetup = 2;
-    static constexpr int kExitInterrupted = 130;
-    static constexpr int kExitHungUp = 129;
-
     static int run(const RunOptions& options, QTextStream& output, QTextStream& error);
 };
 

@@ -1,10 +1,10 @@
 #include "workbench/run/RunRecorder.h"
 
 #include "platform/automation/Bstr.h"
-#include "platform/automation/Variant.h"
+#include "platform/automation/EnumItems.h"
 #include "workbench/run/RunCauses.h"
 #include "workbench/run/RunTexts.h"
-#include "workbench/run/SimulatedTester.h"
+#include "workbench/services/common/TesterModel.h"
 
 namespace workbench {
 
@@ -155,18 +155,10 @@ void RunRecorder::refresh(std::size_t index)
 void RunRecorder::readTester()
 {
     ComPtr<IMtiList> list;
-    ComPtr<IUnknown> enumerator;
-    if (FAILED(m_setup->get_Instruments(list.put())) || !list || FAILED(list->get__NewEnum(enumerator.put())) || !enumerator)
-        return;
-    const ComPtr<IEnumVARIANT> items = enumerator.as<IEnumVARIANT>();
-    if (!items) return;
+    if (FAILED(m_setup->get_Instruments(list.put())) || !list) return;
     RunInfo& info = m_record.info;
-    for (;;) {
-        Variant item;
-        ULONG fetched = 0;
-        if (items->Next(1, item.put(), &fetched) != S_OK || fetched != 1) return;
-        const ComPtr<IMtiRecord> record = item.dispatch() ? ComPtr<IDispatch>(item.dispatch()).as<IMtiRecord>() : nullptr;
-        if (!record || recordText(&IMtiRecord::get_PlugInID, record.get()) != QLatin1String(SimulatedTester::kDevice)) continue;
+    for (const ComPtr<IMtiRecord>& record : collectionItems<IMtiRecord>(list.get())) {
+        if (recordText(&IMtiRecord::get_PlugInID, record.get()) != QLatin1String(tester_model::kTesterId)) continue;
         info.testerType = recordText(&IMtiRecord::get_Type, record.get());
         info.serialNumber = recordText(&IMtiRecord::get_SerialNumber, record.get());
         info.firmware = recordText(&IMtiRecord::get_FirmwareVersion, record.get());

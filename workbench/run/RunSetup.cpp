@@ -28,7 +28,7 @@ RunSetup::RunSetup(ComPtr<ITestSetup> setup, ComPtr<IStandardCollection> selecte
 
 HRESULT STDMETHODCALLTYPE RunSetup::SetNextStep(LONG lStep)
 {
-    m_nextStep = lStep;
+    m_nextStep = static_cast<NextStep>(lStep);
     if (m_setup) ignore_failure(m_setup->SetNextStep(lStep));
     return S_OK;
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/automation/ComObject.h"
+#include "velmoVORN/host/ContractValues.h"
 #include "velmoVORN/host/FrameworkObjects.h"
 #include "workbench/run/RunCauses.h"
 
@@ -22,13 +23,6 @@ namespace workbench {
 
 class RunSetup : public ComObject<RunSetup, ITestSetup> {
 public:
-    // Next steps, as elements tell them.
-    static constexpr LONG kStepNext = 0;
-    static constexpr LONG kStepPrevious = 1;
-    static constexpr LONG kStepAbort = 2;
-    static constexpr LONG kStepSkip = 3;
-    static constexpr LONG kStepNotApplicable = 4;
-
     RunSetup(ComPtr<ITestSetup> setup, ComPtr<IStandardCollection> selected);
 
     HRESULT STDMETHODCALLTYPE SetNextStep(LONG lStep) override;
@@ -37,9 +31,9 @@ public:
     HRESULT STDMETHODCALLTYPE CanRun(ITestElement* iteTest, VARIANT_BOOL* pVal) override;
     HRESULT STDMETHODCALLTYPE ElementDone(ITestElement* iteTest) override;
 
-    // The next step told since the last reset; kStepNext when none was.
-    LONG nextStep() const noexcept { return m_nextStep; }
-    void resetNextStep() noexcept { m_nextStep = kStepNext; }
+    // The next step told since the last reset; NextStep::Next when none was.
+    NextStep nextStep() const noexcept { return m_nextStep; }
+    void resetNextStep() noexcept { m_nextStep = NextStep::Next; }
     // Called with each element that tells it is done.
     void onElementDone(std::function<void(ITestElement*)> handler) { m_elementDone = std::move(handler); }
     IStandardCollection* selected() const noexcept { return m_selected.get(); }
@@ -55,7 +49,7 @@ protected:
 private:
     ComPtr<ITestSetup> m_setup;
     ComPtr<IStandardCollection> m_selected;
-    LONG m_nextStep = kStepNext;
+    NextStep m_nextStep = NextStep::Next;
     std::function<void(ITestElement*)> m_elementDone;
     RunCauses m_causes;
     // The error service's count of reports when the last element's causes were taken.

@@ -3,6 +3,7 @@
 #include "platform/registry/RegistryStore.h"
 #include "workbench/run/EventWait.h"
 #include "workbench/services/common/HostServiceInstances.h"
+#include "workbench/services/common/TesterModel.h"
 #include "workbench/services/comms/CommsService.h"
 #include "workbench/services/comms/PortAssignments.h"
 #include "workbench/services/files/InstallLayout.h"
@@ -115,18 +116,18 @@ bool SimulatedTester::assign(QString& problem)
         // The number the device has in the store (or would get), so that no other device's
         // number is taken over.
         registry::RegistryStore store;
-        const std::int32_t port = PortAssignments(store).numberFor(kDevice);
-        HostServiceInstances::instance<CommsService>()->overridePort({kDevice, port, m_line.toStdString()});
+        const std::int32_t port = PortAssignments(store).numberFor(tester_model::kTesterId);
+        HostServiceInstances::instance<CommsService>()->overridePort({tester_model::kTesterId, port, m_line.toStdString()});
         m_assigned = true;
         // A simulator that ends on its own (a hang-up) takes its pseudo-terminal with it, and the
         // system may give that number to another one: the line is gone for the rest of the run.
         QObject::connect(m_process.get(), &QProcess::finished, [this, port] {
-            if (m_assigned) HostServiceInstances::instance<CommsService>()->overridePort({kDevice, port, {}});
+            if (m_assigned) HostServiceInstances::instance<CommsService>()->overridePort({tester_model::kTesterId, port, {}});
         });
         return true;
     } catch (const std::exception& e) {
         problem = QStringLiteral("the simulated tester cannot be assigned to %1: %2")
-                      .arg(QString::fromLatin1(kDevice), QString::fromUtf8(e.what()));
+                      .arg(QString::fromLatin1(tester_model::kTesterId), QString::fromUtf8(e.what()));
         return false;
     }
 }

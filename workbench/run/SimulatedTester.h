@@ -1,6 +1,7 @@
 // The simulated tester of `velmo run --simulate`: vorn-sim on a new pseudo-terminal, assigned to the
-// device "VORN(IN)" for this run only, as the host's comms service's override: the registry store's
-// assignments are never touched, so neither a killed run nor a second run at once can lose them.
+// tester's device (tester_model::kTesterId) for this run only, as the host's comms service's
+// override: the registry store's assignments are never touched, so neither a killed run nor a
+// second run at once can lose them.
 // The override is dropped and the simulator stopped when the tester ends.
 #pragma once
 
@@ -13,8 +14,6 @@ namespace workbench {
 
 class SimulatedTester {
 public:
-    static constexpr const char* kDevice = "VORN(IN)";
-
     SimulatedTester() = default;
     ~SimulatedTester();
     SimulatedTester(const SimulatedTester&) = delete;
