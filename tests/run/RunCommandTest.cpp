@@ -315,11 +315,12 @@ struct UntrustedReplyCase {
     const char* name;
     // Added to the passing scenario of class1-bf-stepwise.xml.
     const char* scenarioLines;
-    // The tests of the procedure that end not run; the others pass.
-    std::vector<int> notRun;
+    // The tests of the procedure that do not pass, with what they end as; the others pass.
+    std::vector<std::pair<int, const char*>> otherwise;
+    int code;
     const char* summary;
-    // The cause the plug-in reported, as the test's progress line shows it.
-    const char* cause;
+    // What the progress line of the first test of `otherwise` shows.
+    const char* shown;
 };
 
 void PrintTo(const UntrustedReplyCase& c, std::ostream* os)
@@ -329,29 +330,45 @@ void PrintTo(const UntrustedReplyCase& c, std::ostream* os)
 
 class UntrustedReplyTest : public RunCommandTest, public testing::WithParamInterface<UntrustedReplyCase> {};
 
-TEST_P(UntrustedReplyTest, EndsWithoutAPassAndTheRunFails)
+// Every kind of reply that is not this test's valid reading, through velmo run: what the results,
+// the summary and the test's line say, and the exit code.
+TEST_P(UntrustedReplyTest, EndsAsWhatItIsAndTheRunSaysWhy)
 {
     const UntrustedReplyCase& c = GetParam();
     const QString passing = readFile(scenario(QStringLiteral("class1-pass.scn")));
     ASSERT_FALSE(passing.isEmpty());
     const QString tester = writeFile(QStringLiteral("tester.scn"), (passing + QLatin1String(c.scenarioLines)).toUtf8());
     const CommandRun run = velmo(runArguments(procedure(QStringLiteral("class1-bf-stepwise.xml")), QStringLiteral("auto"), tester));
-    EXPECT_NE(run.code, 0) << run.output.toStdString() << run.error.toStdString();
+    EXPECT_EQ(run.code, c.code) << run.output.toStdString() << run.error.toStdString();
 
     Outcomes expected = allOf("passed");
-    for (const int number : c.notRun) expected[number] = QStringLiteral("notrun");
+    for (const auto& [number, outcome] : c.otherwise) expected[number] = QString::fromLatin1(outcome);
     EXPECT_EQ(outcomes(loadResults(path("class1-bf-stepwise.results.xml"))), expected);
     EXPECT_TRUE(run.output.contains(QLatin1String(c.summary))) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains(QStringLiteral("not run: ") + QLatin1String(c.cause))) << run.output.toStdString();
+    const int first = c.otherwise.front().first;
+    const QString line = run.output.section(u'\n', 1 + first, 1 + first);
+    EXPECT_TRUE(line.startsWith(QStringLiteral("[%1/7]").arg(first)) && line.contains(QLatin1String(c.shown)))
+        << line.toStdString() << "\n" << run.output.toStdString();
 }
 
 const UntrustedReplyCase untrustedReplyCases[] = {
-    {"the_same_foreign_reply_to_every_result_request", "raw-reply GRES gres,620,3,5,0,uA\n", {1, 2, 3, 4, 5, 6, 7},
+    {"the_same_foreign_reply_to_every_result_request", "raw-reply GRES gres,620,3,5,0,uA\n",
+     {{1, "notrun"}, {2, "notrun"}, {3, "notrun"}, {4, "notrun"}, {5, "notrun"}, {6, "notrun"}, {7, "notrun"}}, 1,
      "Overall result: nothing measured: no test gave a reading",
-     "the reply \"gres,620,3,5,0,uA\" names test 620 lead 3, not test 410 lead 0"},
-    {"a_reading_that_is_not_a_number", "reading 610 abc 0 uA\n", {4},
+     "not run: the reply \"gres,620,3,5,0,uA\" names test 620 lead 3, not test 410 lead 0"},
+    {"a_reading_that_is_not_a_number", "reading 610 abc 0 uA\n", {{4, "notrun"}}, 1,
      "Overall result: incomplete: 1 of 7 tests without a verdict",
-     "the tester sent \"abc\" as the reading, which is not a number"},
+     "not run: the tester sent \"abc\" as the reading, which is not a number"},
+    {"nan", "reading 610 nan 0 uA\n", {{4, "notrun"}}, 1, "Overall result: incomplete: 1 of 7 tests without a verdict",
+     "not run: the tester sent \"nan\" as the reading, which is not a number"},
+    {"milliampere_against_a_microampere_limit", "reading 610 0.624 0 mA\n", {{4, "failed"}}, 1, "Overall result: failed",
+     "0.624 mA"},
+    {"volt_against_a_microampere_limit", "reading 610 312 0 V\n", {{4, "notjudged"}}, 1,
+     "Overall result: incomplete: 1 of 7 tests without a verdict", "not judged"},
+    {"lower_case_ohm_against_a_milliohm_limit", "reading 410 12.5 0 ohm\n", {{1, "failed"}}, 1, "Overall result: failed",
+     "failed"},
+    {"over_range_against_a_high_limit", "reading 610 OL 1 uA\n", {{4, "failed"}}, 1, "Overall result: failed", "failed"},
+    {"over_range_against_a_low_limit", "reading 1010 OL 1 MOhm\n", {{2, "passed"}}, 0, "Overall result: passed", "OL MOhm"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Replies, UntrustedReplyTest, testing::ValuesIn(untrustedReplyCases),

@@ -10,6 +10,9 @@ namespace workbench {
 
 namespace {
 
+// The flag of a reading over the tester's range.
+constexpr std::u16string_view kOverRangeMark = u"O";
+
 bool isSequence(ITestElement* element)
 {
     return static_cast<bool>(ComPtr<ITestElement>(element).as<ITestContainer>());
@@ -100,6 +103,10 @@ void readResult(ITestElement* element, ResultRow& row, bool skipped)
                 row.reading = number.real64();
                 row.value = ResultRow::valueText(*row.reading);
             }
+            // Over the tester's range with no number shown: the tester's own "OL".
+            Bstr flags;
+            if (!held && SUCCEEDED(measurement->get_Flags(flags.put())) && flags.view() == kOverRangeMark)
+                row.value = QStringLiteral("OL");
             Bstr unit;
             if (SUCCEEDED(measurement->get_Unit(unit.put()))) row.unit = QString::fromStdU16String(unit.str());
         }
