@@ -96,13 +96,16 @@ std::string narrowed(std::u16string_view text)
     return out;
 }
 
-// The shortest decimal digits and the decimal exponent of a finite, non-zero magnitude:
-// value = 0.d1d2d3... * 10^(exponent + 1).
+// The decimal digits (no trailing zeros) and the decimal exponent of a finite, non-zero magnitude:
+// value = d1.d2d3... * 10^exponent; the shortest that read back as the number, or, with
+// significant > 0, at most that many.
 template <class Real>
-void shortestDigits(Real magnitude, std::string& digits, int& exponent)
+void decimalDigits(Real magnitude, int significant, std::string& digits, int& exponent)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    const auto result = significant > 0
+        ? std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, significant - 1)
+        : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
     std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const std::size_t e = text.find('e');
     digits.clear();
@@ -116,7 +119,7 @@ void shortestDigits(Real magnitude, std::string& digits, int& exponent)
 }
 
 template <class Real>
-std::string invariantForm(Real value)
+std::string numberForm(Real value, int mostSignificant, bool zeroBeforePoint)
 {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
@@ -124,7 +127,9 @@ std::string invariantForm(Real value)
     std::string out = value < 0 ? "-" : "";
     std::string digits;
     int exponent = 0;
-    shortestDigits(std::fabs(value), digits, exponent);
+    decimalDigits(std::fabs(value), 0, digits, exponent);
+    if (mostSignificant > 0 && digits.size() > static_cast<std::size_t>(mostSignificant))
+        decimalDigits(std::fabs(value), mostSignificant, digits, exponent);
     if (exponent >= 15 || exponent < -4) {
         out += digits.substr(0, 1);
         if (digits.size() > 1) {
@@ -138,7 +143,7 @@ std::string invariantForm(Real value)
         return out;
     }
     if (exponent < 0) {
-        out += '.';
+        out += zeroBeforePoint ? "0." : ".";
         out.append(static_cast<std::size_t>(-exponent - 1), '0');
         out += digits;
         return out;
@@ -153,6 +158,12 @@ std::string invariantForm(Real value)
         out.append(digits, integerDigits);
     }
     return out;
+}
+
+template <class Real>
+std::string invariantForm(Real value)
+{
+    return numberForm(value, 0, false);
 }
 
 template <class Int>
@@ -194,6 +205,10 @@ double leadingNumber(std::u16string_view text) noexcept
 std::string invariantNumber(double value) { return invariantForm(value); }
 
 std::string invariantNumber(float value) { return invariantForm(value); }
+
+std::string readableNumber(double value, int mostSignificant) { return numberForm(value, mostSignificant, true); }
+
+std::string readableNumber(float value, int mostSignificant) { return numberForm(value, mostSignificant, true); }
 
 std::string invariantNumberSigned(double value)
 {

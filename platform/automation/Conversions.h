@@ -26,6 +26,10 @@ std::string invariantNumber(double value);
 std::string invariantNumberSigned(double value);
 // Single-precision values take the shortest text that reads back as the same float.
 std::string invariantNumber(float value);
+// The same for a person to read: a zero before the point ("0.05"), and at most mostSignificant
+// significant digits where the shortest form has more.
+std::string readableNumber(double value, int mostSignificant);
+std::string readableNumber(float value, int mostSignificant);
 template <std::integral Integer>
 std::string invariantNumber(Integer value)
 {
