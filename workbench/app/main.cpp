@@ -20,12 +20,14 @@
 #include "workbench/app_support/RegistryCommand.h"
 #include "workbench/app_support/ReportCommand.h"
 #include "workbench/app_support/RunCommand.h"
+#include "workbench/app_support/SettingsCommand.h"
 #include "workbench/app_support/SetupCommand.h"
 #include "workbench/app_support/ToolkitMessages.h"
 #include "workbench/history/DeviceCommand.h"
 #include "workbench/history/DueCommand.h"
 #include "workbench/history/HistoryCommand.h"
 #include "workbench/history/ResultsCommand.h"
+#include "workbench/history/TesterCommand.h"
 #include "workbench/services/files/NativePath.h"
 
 #include <QApplication>
@@ -70,6 +72,9 @@ constexpr CommandGroup command_groups[] = {
     {"results", "export the results history or send the spooled runs", &workbench::history::ResultsCommand::run, &workbench::history::ResultsCommand::usageText, false},
     {"run", "perform a test procedure, store its results and report them", &workbench::RunCommand::run,
      &workbench::RunCommand::usageText, true},
+    {"settings", "name the testing body that the test records show", &workbench::SettingsCommand::run,
+     &workbench::SettingsCommand::usageText, true},
+    {"tester", "keep the register of the testers and their calibration dates", &workbench::history::TesterCommand::run, &workbench::history::TesterCommand::usageText, false},
     {"template", "install the template data of the VORN plug-in", &workbench::PluginCommand::runTemplate,
      &workbench::PluginCommand::templateUsageText, false},
     {"setup", "edit a stored test or sequence in the element setup window", &workbench::SetupCommand::run,

@@ -2,6 +2,7 @@
 // braces), unique everywhere: a run stored twice is stored once. Times are UTC.
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 
@@ -13,6 +14,8 @@ struct RunRecord {
     struct Standard {
         QString shortName;
         QString fullName;
+        // The edition the standards file gave it ("2014"); empty when it gave none.
+        QString edition;
     };
 
     QString id;
@@ -39,6 +42,9 @@ struct RunRecord {
     QString firmware;
     // The tester's lead calibration as it reported it (milliohm, as decimal text).
     QString leadCalibration;
+    // The tester's calibration due date as the testers' register held it when the run met the
+    // tester; invalid when the register held none.
+    QDate testerCalibrationDue;
     QString resultsFile;
 };
 

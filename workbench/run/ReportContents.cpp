@@ -3,6 +3,8 @@
 #include "platform/automation/Bstr.h"
 #include "platform/automation/ComObject.h"
 #include "platform/automation/Errors.h"
+#include "workbench/history/HistoryError.h"
+#include "workbench/run/RecordSource.h"
 #include "workbench/services/report/Report.h"
 #include "workbench/services/report/ReportRenderer.h"
 
@@ -26,8 +28,9 @@ void printHeading(IReport* report, const ResultRow& row)
 
 } // namespace
 
-ReportContents::ReportContents(std::vector<ComPtr<ITestElement>> elements, ComPtr<ITestSetup> setup)
-    : m_elements(std::move(elements)), m_setup(std::move(setup)), m_tables(m_elements.size()), m_soFar(RunReport::detailsHeading())
+ReportContents::ReportContents(std::vector<ComPtr<ITestElement>> elements, ComPtr<ITestSetup> setup, const HistoryOutput* history)
+    : m_elements(std::move(elements)), m_setup(std::move(setup)), m_tables(m_elements.size()), m_soFar(RunReport::detailsHeading()),
+      m_history(history)
 {
 }
 
@@ -47,6 +50,19 @@ void ReportContents::ended(const RunRecord& record)
     QString tables;
     for (const std::optional<QString>& own : m_tables) tables += own.value_or(QString());
     m_report.emplace(record.info, record.rows, record.summary, m_elements.empty() ? QString() : tables);
+    const TestingBody body = TestingBody::read();
+    std::optional<TestRecord> made;
+    if (history::ResultsDatabase* database = m_history ? m_history->database() : nullptr) {
+        try {
+            made = RecordSource::stored(*database, record.info.id, body);
+        } catch (const history::HistoryError&) {
+            // The history said so on standard error already; the record is made from the run's own.
+            made.reset();
+        }
+    }
+    if (!made) made = RecordSource::ofRun(record, body);
+    made->details = m_elements.empty() ? QString() : tables;
+    m_record.emplace(std::move(*made));
 }
 
 void ReportContents::print(std::size_t index, const RunRecord& record)

@@ -9,6 +9,8 @@
 #include "platform/automation/ComPtr.h"
 #include "velmoVORN/host/HostContract.h"
 #include "workbench/run/RunOutput.h"
+#include "workbench/run/HistoryOutput.h"
+#include "workbench/run/RecordReport.h"
 #include "workbench/run/RunReport.h"
 
 #include <optional>
@@ -18,7 +20,9 @@ namespace workbench {
 
 class ReportContents final : public RunOutput {
 public:
-    ReportContents(std::vector<ComPtr<ITestElement>> elements, ComPtr<ITestSetup> setup);
+    // With `history`, the record is made from what the history stored of the run (it must hear
+    // the run's end first); without, from the run's own record.
+    ReportContents(std::vector<ComPtr<ITestElement>> elements, ComPtr<ITestSetup> setup, const HistoryOutput* history = nullptr);
 
     bool started(const RunRecord&) override { return true; }
     void elementDone(const RunRecord& record, const RunStep& step) override;
@@ -27,6 +31,8 @@ public:
 
     // The report once the run ended; null before.
     const RunReport* report() const { return m_report ? &*m_report : nullptr; }
+    // The run's test record, which the report outputs print, once the run ended; null before.
+    const RecordReport* record() const { return m_record ? &*m_record : nullptr; }
     // The details' heading and the tables of the first elements that have theirs, up to the first
     // that has none yet (RunReport::Pages::details, as far as it is known).
     const QString& detailsSoFar() const noexcept { return m_soFar; }
@@ -47,6 +53,8 @@ private:
     QString m_soFar;
     int m_revision = 0;
     std::optional<RunReport> m_report;
+    const HistoryOutput* m_history;
+    std::optional<RecordReport> m_record;
 };
 
 } // namespace workbench

@@ -23,6 +23,8 @@ struct RunInfo {
     QString procedureFile;
     DeviceRecord device;
     QStringList standards;
+    // The edition of each of `standards` ("2014"), empty for one without.
+    QStringList editions;
     QString operatorMode;
     QString technician;
     // The host name of the station that ran it.

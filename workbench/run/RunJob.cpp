@@ -266,7 +266,7 @@ std::unique_ptr<HistoryOutput> Job::historyOutput()
     if (!m_history) return {};
     HistoryOutput::Run run;
     run.procedureDigest = digestOf(m_options.procedure);
-    for (const RunStandards::Named& standard : m_standards) run.standards.push_back({standard.alphaName, standard.completeName});
+    for (const RunStandards::Named& standard : m_standards) run.standards.push_back({standard.alphaName, standard.completeName, standard.edition});
     run.resultsFile = QFileInfo(m_options.results).absoluteFilePath();
     return std::make_unique<HistoryOutput>(std::move(m_history), std::move(run), m_error);
 }
@@ -340,7 +340,10 @@ void Job::prepare()
     m_info.procedureFile = m_options.procedure;
     m_info.device.identification = m_options.device;
     m_info.station = QSysInfo::machineHostName();
-    for (const RunStandards::Named& standard : m_standards) m_info.standards.append(standard.alphaName);
+    for (const RunStandards::Named& standard : m_standards) {
+        m_info.standards.append(standard.alphaName);
+        m_info.editions.append(standard.edition);
+    }
     m_info.operatorMode = m_options.operatorMode;
     m_info.started = QDateTime::currentDateTimeUtc();
 }

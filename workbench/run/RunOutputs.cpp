@@ -13,17 +13,17 @@ namespace workbench {
 RunOutputs::RunOutputs(const RunOptions& options, const Procedure& procedure, ComPtr<ITestSetup> setup,
                        QTextStream& output, QTextStream& error, std::unique_ptr<HistoryOutput> history)
 {
+    m_outputs.push_back(std::make_unique<ResultsFileOutput>(procedure, options.results, error));
+    const HistoryOutput* warnings = history.get();
+    if (history) m_outputs.push_back(std::move(history));
     const ReportContents* contents = nullptr;
     if (!options.pdfReport.isEmpty() || !options.htmlReport.isEmpty()) {
-        auto made = std::make_unique<ReportContents>(procedure.elements(), std::move(setup));
+        auto made = std::make_unique<ReportContents>(procedure.elements(), std::move(setup), warnings);
         contents = made.get();
         m_outputs.push_back(std::move(made));
     }
     if (contents && !options.pdfReport.isEmpty())
         m_outputs.push_back(std::make_unique<PdfReportOutput>(*contents, options.pdfReport, error));
-    m_outputs.push_back(std::make_unique<ResultsFileOutput>(procedure, options.results, error));
-    const HistoryOutput* warnings = history.get();
-    if (history) m_outputs.push_back(std::move(history));
     m_outputs.push_back(std::make_unique<ProgressOutput>(output, ProgressPrinter::colourWanted(), warnings));
     if (contents && !options.htmlReport.isEmpty())
         m_outputs.push_back(std::make_unique<HtmlReportOutput>(*contents, options.htmlReport, error));

@@ -1,9 +1,10 @@
 // The outputs of one run, chosen from its options, each told every event in turn (RunOutput):
-//     the report's contents   when a report (--report) is asked for, shared by the three after it
-//     PDF report              --report FILE.pdf; first of the files, so that it is drawn on its
-//                             thread while the others are written
 //     results file            always (--results, else a file of its own in the runs folder)
 //     results history         always, unless the run has none (RunJob makes it)
+//     the report's contents   when a report (--report) is asked for, shared by the three after it;
+//                             after the history, whose stored run its record is made from
+//     PDF report              --report FILE.pdf; first of the report files, so that it is drawn on
+//                             its thread while the others are written
 //     progress lines          always, on standard output, with the history's warnings
 //     HTML report             --report FILE.html
 //     JUnit file              --junit FILE

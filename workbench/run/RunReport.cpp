@@ -237,9 +237,16 @@ double RunReport::footerHeight(const QPaintDevice& device)
 void RunReport::paintParts(const std::vector<QTextDocument*>& parts, const Pages& pages, QPaintDevice& device,
                            const QSize& area, const std::function<QPoint(int)>& beginPage)
 {
+    QPainter painter(&device);
+    paintParts(painter, parts, pages, device, area, beginPage, 0);
+}
+
+int RunReport::paintParts(QPainter& painter, const std::vector<QTextDocument*>& parts, const Pages& pages,
+                          QPaintDevice& device, const QSize& area, const std::function<QPoint(int)>& beginPage,
+                          int firstIndex)
+{
     int count = 0;
     for (QTextDocument* part : parts) count += std::max(1, part->pageCount());
-    QPainter painter(&device);
     QFont footerFont(QStringLiteral("Arial"));
     footerFont.setPointSizeF(8);
     int index = 0;
@@ -247,7 +254,7 @@ void RunReport::paintParts(const std::vector<QTextDocument*>& parts, const Pages
         const double body = part->pageSize().height();
         const int own = std::max(1, part->pageCount());
         for (int page = 0; page < own; ++page, ++index) {
-            const QPoint origin = beginPage(index);
+            const QPoint origin = beginPage(firstIndex + index);
             painter.save();
             painter.translate(origin.x(), origin.y() - page * body);
             part->drawContents(&painter, QRectF(0, page * body, area.width(), body));
@@ -259,20 +266,27 @@ void RunReport::paintParts(const std::vector<QTextDocument*>& parts, const Pages
                              pages.pageNumber.arg(QString::number(index + 1), QString::number(count)));
         }
     }
+    return count;
+}
+
+std::vector<QTextDocument*> RunReport::layOutParts(const Pages& pages, QTextDocument& head, QTextDocument& details,
+                                                   QPaintDevice& device, const QSize& area)
+{
+    layOut(head, pages.html, device, area);
+    std::vector<QTextDocument*> parts{&head};
+    if (!pages.details.isEmpty()) {
+        layOut(details, pages.details + pages.closing, device, area);
+        parts.push_back(&details);
+    }
+    return parts;
 }
 
 void RunReport::paintPages(const Pages& pages, QPaintDevice& device, const QSize& area,
                            const std::function<QPoint(int)>& beginPage)
 {
     QTextDocument head;
-    layOut(head, pages.html, device, area);
     QTextDocument details;
-    std::vector<QTextDocument*> parts{&head};
-    if (!pages.details.isEmpty()) {
-        layOut(details, pages.details + pages.closing, device, area);
-        parts.push_back(&details);
-    }
-    paintParts(parts, pages, device, area, beginPage);
+    paintParts(layOutParts(pages, head, details, device, area), pages, device, area, beginPage);
 }
 
 QSize RunReport::pdfArea(QPdfWriter& writer)
@@ -301,7 +315,7 @@ QByteArray RunReport::toPdf(const Pages& pages)
     return bytes;
 }
 
-std::vector<QImage> RunReport::pageImages(int dpi) const
+std::vector<QImage> RunReport::pageImages(const Pages& source, int dpi)
 {
     const auto pixels = [dpi](double millimetres) { return static_cast<int>(std::lround(millimetres / 25.4 * dpi)); };
     const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
@@ -320,7 +334,6 @@ std::vector<QImage> RunReport::pageImages(int dpi) const
     };
     // The layout depends on the resolution only: count the pages on one page, then draw them all
     // on one sheet and cut it.
-    const Pages source = pages();
     QImage probe = sheetOf(1);
     QTextDocument document;
     layOut(document, source.html, probe, area);

@@ -23,6 +23,7 @@
 #include <functional>
 #include <vector>
 
+class QPainter;
 class QPaintDevice;
 class QPdfWriter;
 class QTextDocument;
@@ -57,7 +58,8 @@ public:
     QByteArray toPdf() const { return toPdf(pages()); }
     static QByteArray toPdf(const Pages& pages);
     // The A4 pages as the PDF shows them, as pictures of `dpi` dots an inch.
-    std::vector<QImage> pageImages(int dpi) const;
+    std::vector<QImage> pageImages(int dpi) const { return pageImages(pages(), dpi); }
+    static std::vector<QImage> pageImages(const Pages& pages, int dpi);
 
     // The background colour of a status cell, #RRGGBB.
     static QString statusColour(Outcome outcome);
@@ -74,6 +76,14 @@ public:
     // page, with the foot of `pages` on every page.
     static void paintParts(const std::vector<QTextDocument*>& parts, const Pages& pages, QPaintDevice& device,
                            const QSize& area, const std::function<QPoint(int)>& beginPage);
+    // The same with a painter that draws on `device` already, the page indexes from `firstIndex`
+    // (several reports in one file); answers the number of pages drawn.
+    static int paintParts(QPainter& painter, const std::vector<QTextDocument*>& parts, const Pages& pages,
+                          QPaintDevice& device, const QSize& area, const std::function<QPoint(int)>& beginPage,
+                          int firstIndex);
+    // `pages` laid out for `device` into `head` and `details`: the parts to draw, in order.
+    static std::vector<QTextDocument*> layOutParts(const Pages& pages, QTextDocument& head, QTextDocument& details,
+                                                   QPaintDevice& device, const QSize& area);
 
 private:
     // The report laid out on pages of `area` (device pixels) for `device`, the foot left free.

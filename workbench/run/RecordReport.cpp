@@ -1,0 +1,306 @@
+#include "workbench/run/RecordReport.h"
+
+#include "workbench/run/RunTexts.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+
+namespace workbench {
+
+namespace {
+
+// The logo's height on the page, in the layout's pixels.
+constexpr int kLogoHeight = 64;
+
+// Beside the report's styles: the measurements in a smaller type, the warnings in amber, and each
+// record of a batch from a page of its own where a browser prints it.
+const QString kRecordStyles = QStringLiteral(
+    "table.results td, table.results th { font-size: 8.5pt; }\n"
+    "h3 { margin-bottom: 2pt; }\n"
+    ".warning { color: #8a4b00; }\n"
+    "div.next { page-break-before: always; }\n"
+    "p.foot { font-size: 8pt; color: #555555; }\n");
+
+QString esc(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+// A text with its line breaks kept.
+QString lines(const QString& text)
+{
+    return esc(text).replace(u'\n', QStringLiteral("<br>"));
+}
+
+QString orDashed(const QString& text)
+{
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+QString caption(const char* key)
+{
+    return esc(RunTexts::text(key));
+}
+
+QString fieldRow(const char* key, const QString& value)
+{
+    return QStringLiteral("<tr><td class=\"caption\" width=\"30%\"><b>%1</b></td><td>%2</td></tr>\n").arg(caption(key), lines(orDashed(value)));
+}
+
+QString sectionStart(const char* key)
+{
+    return QStringLiteral("<h3>%1</h3>\n<table class=\"fields\" width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">\n").arg(caption(key));
+}
+
+QString timeText(const QDateTime& time)
+{
+    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+// The logo as a picture inside the file: a PNG of the logo's height, so that the HTML file stands
+// alone and the PDF draws the same picture. Nothing for a file that is not a picture.
+QString logoHtml(const QString& path)
+{
+    if (path.isEmpty()) return QString();
+    QImageReader reader(path);
+    QImage image = reader.read();
+    if (image.isNull()) return QString();
+    image = image.scaledToHeight(kLogoHeight * 2, Qt::SmoothTransformation);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("<img src=\"data:image/png;base64,%1\" height=\"%2\" width=\"%3\">")
+        .arg(QString::fromLatin1(png.toBase64()))
+        .arg(kLogoHeight)
+        .arg(image.width() * kLogoHeight / std::max(1, image.height()));
+}
+
+// One limit a line.
+QString limitsHtml(const QStringList& limits)
+{
+    QStringList shown;
+    for (const QString& limit : limits) shown.append(esc(limit));
+    return shown.join(QStringLiteral("<br>"));
+}
+
+} // namespace
+
+RecordReport::RecordReport(TestRecord record) : m_record(std::move(record)) {}
+
+QString RecordReport::bodyHeaderHtml() const
+{
+    const TestingBody& body = m_record.body;
+    QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>");
+    const QString logo = logoHtml(body.logo);
+    if (!logo.isEmpty()) html += QStringLiteral("<td width=\"1%\" style=\"padding-right: 12px\">%1</td>").arg(logo);
+    html += QStringLiteral("<td><b class=\"body\">%1</b><br>%2</td>").arg(lines(body.organisation), lines(body.address));
+    html += QStringLiteral("</tr></table>\n");
+    html += QStringLiteral("<h1>%1</h1>\n").arg(caption("30400::Test record"));
+    return html;
+}
+
+QString RecordReport::deviceHtml() const
+{
+    QString html = sectionStart("30401::Device");
+    if (!m_record.device) {
+        html += fieldRow("30012::Device under test", m_record.deviceText);
+        return html + QStringLiteral("</table>\n");
+    }
+    const history::DeviceRecord& device = *m_record.device;
+    html += fieldRow("30410::Device ID", device.id);
+    if (!m_record.deviceText.isEmpty() && m_record.deviceText != device.id) html += fieldRow("30012::Device under test", m_record.deviceText);
+    html += fieldRow("30411::Serial number", device.serialNumber);
+    html += fieldRow("30412::Manufacturer", device.manufacturer);
+    html += fieldRow("30413::Model", device.model);
+    html += fieldRow("30414::Type", device.type);
+    html += fieldRow("30415::Location", device.location);
+    html += fieldRow("30416::Owner", device.owner);
+    html += fieldRow("30417::Protection class", device.protectionClass);
+    html += fieldRow("30418::Applied part", device.appliedPart);
+    html += fieldRow("30419::Retest interval", RunTexts::text("30422::%%1 months", {QString::number(device.intervalMonths)}));
+    html += fieldRow("30420::Default procedure", device.procedure);
+    html += fieldRow("30421::Notes", device.notes);
+    return html + QStringLiteral("</table>\n");
+}
+
+QString RecordReport::testHtml() const
+{
+    QStringList standards;
+    for (const TestRecord::Standard& standard : m_record.standards) standards.append(standard.shown());
+    QString html = sectionStart("30430::Test");
+    html += fieldRow("30013::Date and time", timeText(m_record.started));
+    html += fieldRow("30011::Procedure", m_record.procedure);
+    html += fieldRow("30015::Standards", standards.join(QStringLiteral(", ")));
+    html += fieldRow("30433::Technician", m_record.technician);
+    html += fieldRow("30434::Station", m_record.station);
+    html += fieldRow("30435::Run", m_record.runId);
+    return html + QStringLiteral("</table>\n");
+}
+
+QString RecordReport::testerHtml() const
+{
+    const TestRecord::Tester& tester = m_record.tester;
+    QString due = tester.calibrationDue.isValid() ? tester.calibrationDue.toString(Qt::ISODate) : RunTexts::text("30443::not recorded");
+    if (m_record.calibrationOverdue()) due = RunTexts::text("30444::%%1, overdue on the day of the test", {due});
+    QString html = sectionStart("30440::Tester");
+    html += fieldRow("30413::Model", tester.model);
+    html += fieldRow("30017::Serial number", tester.serial);
+    html += fieldRow("30018::Firmware", tester.firmware);
+    html += fieldRow("30019::Lead calibration", tester.leadCalibration.isEmpty() ? QString() : tester.leadCalibration + QStringLiteral(" mOhm"));
+    html += fieldRow("30442::Calibration due", due);
+    QStringList warnings;
+    if (m_record.calibrationOverdue())
+        warnings.append(RunTexts::text("30445::the tester's calibration was overdue on the day of the test"));
+    else if (m_record.calibrationUnknown())
+        warnings.append(RunTexts::text("30446::the tester's calibration due date is not recorded"));
+    warnings.append(m_record.testerWarnings);
+    for (const QString& warning : warnings)
+        html += QStringLiteral("<tr><td class=\"caption\"><b>%1</b></td><td class=\"warning\">%2</td></tr>\n")
+                    .arg(caption("30447::Warning"), esc(warning));
+    return html + QStringLiteral("</table>\n");
+}
+
+QString RecordReport::measurementsHtml() const
+{
+    QString html = QStringLiteral("<h3>%1</h3>\n").arg(caption("30450::Measurements"));
+    html += QStringLiteral("<table class=\"results\" width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" border=\"1\">\n"
+                           "<thead><tr bgcolor=\"#eeeeee\">");
+    // Widths in per cent of the table: the test's name and the limits take the room.
+    constexpr std::pair<const char*, int> kColumns[] = {
+        {"30021::No.", 3},      {"30022::Test", 24},     {"30023::Value", 7},      {"30024::Unit", 7},     {"30025::Limits", 21},
+        {"30451::Verdict", 9},  {"30452::Previous", 10}, {"30453::Reference", 11}, {"30454::Change", 8},
+    };
+    for (const auto& [key, width] : kColumns)
+        html += QStringLiteral("<th align=\"left\" width=\"%2%\">%1</th>").arg(caption(key)).arg(width);
+    html += QStringLiteral("</tr></thead>\n<tbody>\n");
+    for (const TestRecord::Measurement& row : m_record.measurements) {
+        const QString indent = QString(4 * row.depth, QChar(0xA0));
+        QString name = row.sequence ? QStringLiteral("<b>%1</b>").arg(esc(row.name)) : esc(row.name);
+        if (!row.cause.isEmpty()) name += QStringLiteral("<br>%1<i>%2</i>").arg(indent, esc(row.cause));
+        for (const QString& warning : row.warnings)
+            name += QStringLiteral("<br>%1<span class=\"warning\">%2</span>").arg(indent, esc(RunTexts::text("30455::warning: %%1", {warning})));
+        html += QStringLiteral("<tr><td>%1</td><td>%2%3</td><td align=\"right\">%4</td><td>%5</td><td>%6</td>"
+                               "<td bgcolor=\"%7\" class=\"status\">%8</td><td align=\"right\">%9</td>")
+                    .arg(row.sequence ? QString() : QString::number(row.number), indent, name, esc(row.value), esc(row.unit),
+                         limitsHtml(row.limits), RunReport::statusColour(row.outcome),
+                         esc(outcomeWord(row.outcome)), esc(row.previous));
+        html += QStringLiteral("<td align=\"right\">%1</td><td align=\"right\">%2</td></tr>\n").arg(esc(row.reference), esc(row.change));
+    }
+    html += QStringLiteral("</tbody>\n</table>\n");
+    return html;
+}
+
+QString RecordReport::evaluationHtml() const
+{
+    const RunSummary& summary = m_record.summary;
+    QString html = sectionStart("30460::Evaluation");
+    html += QStringLiteral("<tr><td class=\"caption\" width=\"30%\"><b>%1</b></td><td bgcolor=\"%2\"><b>%3</b></td></tr>\n")
+                .arg(caption("30037::Overall result"), RunReport::statusColour(summary.overallOutcome()), esc(summary.overallText()));
+    html += fieldRow("30064::Tests", summary.countsText());
+    if (m_record.state == u"aborted") html += fieldRow("30436::How it ended", RunTexts::text("30034::The procedure was aborted."));
+    else if (m_record.state == u"interrupted") html += fieldRow("30436::How it ended", RunTexts::text("30035::The run was interrupted."));
+    else if (m_record.state != u"complete") html += fieldRow("30436::How it ended", RunTexts::text("30437::The run did not end."));
+    const bool safe = m_record.evaluation() == TestRecord::Evaluation::SafeForUse;
+    html += QStringLiteral("<tr><td class=\"caption\"><b>%1</b></td><td bgcolor=\"%2\" class=\"evaluation\"><b>%3</b></td></tr>\n")
+                .arg(caption("30461::Result of the evaluation"), RunReport::statusColour(safe ? Outcome::Passed : Outcome::Failed),
+                     esc(safe ? RunTexts::text("30462::safe for use") : RunTexts::text("30463::not safe for use: mark the device")));
+    if (!safe)
+        html += QStringLiteral("<tr><td class=\"caption\"><b>%1</b></td><td>%2<br>%2</td></tr>\n")
+                    .arg(caption("30464::Risk found"), QString(60, u'_'));
+    return html + QStringLiteral("</table>\n");
+}
+
+QString RecordReport::signaturesHtml() const
+{
+    const QString line = QString(28, u'_');
+    const QString date = m_record.started.isValid() ? m_record.started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd")) : line;
+    const auto column = [&](const char* heading, const QString& name, const QString& when) {
+        return QStringLiteral("<td width=\"50%\"><b>%1</b><br>%2: %3<br>%4: %5<br><br>%6: %7</td>")
+            .arg(caption(heading), caption("30472::Name"), name.isEmpty() ? line : esc(name), caption("30039::Date"), when,
+                 caption("30038::Signature"), line);
+    };
+    return QStringLiteral("<p>&nbsp;</p>\n<table class=\"signatures\" width=\"100%\" cellspacing=\"0\" cellpadding=\"4\"><tr>") +
+           column("30470::Tested by", m_record.technician, date) + column("30471::Evaluated by", m_record.body.evaluator, line) +
+           QStringLiteral("</tr></table>\n");
+}
+
+QString RecordReport::bodyHtml() const
+{
+    return bodyHeaderHtml() + deviceHtml() + testHtml() + testerHtml() + measurementsHtml() + evaluationHtml() + signaturesHtml();
+}
+
+QString RecordReport::footerText() const
+{
+    return RunTexts::text("30480::%%1, run %%2", {m_record.deviceName(), m_record.runId});
+}
+
+QString RecordReport::documentStart(const QString& title) const
+{
+    return QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n<style>\n").arg(esc(title)) +
+           RunReport::styleSheet() + kRecordStyles + QStringLiteral("</style>\n</head>\n<body>\n");
+}
+
+RunReport::Pages RecordReport::pages() const
+{
+    const QString title = RunTexts::text("30400::Test record") + QStringLiteral(": ") + m_record.deviceName();
+    RunReport::Pages pages{title, documentStart(title) + bodyHtml() + QStringLiteral("</body>\n</html>\n"), {}, {},
+                           footerText(), RunTexts::text("30030::Page %%1 of %%2", {QStringLiteral("%1"), QStringLiteral("%2")})};
+    if (!m_record.details.isEmpty()) pages.details = RunReport::detailsHeading() + m_record.details;
+    return pages;
+}
+
+QString RecordReport::toHtml() const
+{
+    return toHtml({*this});
+}
+
+QString RecordReport::toHtml(const std::vector<RecordReport>& reports)
+{
+    if (reports.empty()) return QString();
+    const QString title = reports.size() == 1 ? reports.front().pages().title : RunTexts::text("30400::Test record");
+    QString html = reports.front().documentStart(title);
+    for (std::size_t index = 0; index < reports.size(); ++index) {
+        const RecordReport& report = reports[index];
+        html += index == 0 ? QStringLiteral("<div class=\"record\">\n") : QStringLiteral("<div class=\"record next\">\n");
+        html += report.bodyHtml();
+        if (!report.m_record.details.isEmpty()) html += RunReport::detailsHeading() + report.m_record.details;
+        html += QStringLiteral("<p class=\"foot\">%1</p>\n</div>\n").arg(esc(report.footerText()));
+    }
+    return html + QStringLiteral("</body>\n</html>\n");
+}
+
+QByteArray RecordReport::toPdf(const std::vector<RecordReport>& reports)
+{
+    if (reports.size() == 1) return reports.front().toPdf();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setTitle(RunTexts::text("30400::Test record"));
+        writer.setCreator(QStringLiteral("velmo"));
+        const QSize area = RunReport::pdfArea(writer);
+        QPainter painter(&writer);
+        int drawn = 0;
+        for (const RecordReport& report : reports) {
+            const RunReport::Pages pages = report.pages();
+            QTextDocument head;
+            QTextDocument details;
+            const std::vector<QTextDocument*> parts = RunReport::layOutParts(pages, head, details, writer, area);
+            drawn += RunReport::paintParts(painter, parts, pages, writer, area, [&](int index) {
+                if (index > 0) writer.newPage();
+                return QPoint(0, 0);
+            }, drawn);
+        }
+    }
+    return bytes;
+}
+
+} // namespace workbench
