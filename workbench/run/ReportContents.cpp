@@ -67,12 +67,17 @@ void ReportContents::ended(const RunRecord& record)
 
 void ReportContents::print(std::size_t index, const RunRecord& record)
 {
+    const bool named = index < record.elements.size() && record.elements[index].rowCount > 0;
+    m_tables[index] = tablesOf(m_elements[index].get(), named ? &record.rows[record.elements[index].firstRow] : nullptr, m_setup.get());
+}
+
+QString ReportContents::tablesOf(ITestElement* element, const ResultRow* row, ITestSetup* setup)
+{
     const ComPtr<Report> report = make<Report>();
-    if (index < record.elements.size() && record.elements[index].rowCount > 0)
-        printHeading(report.get(), record.rows[record.elements[index].firstRow]);
-    ignore_failure(m_elements[index]->PrintReport(report.get(), m_setup.get()));
+    if (row) printHeading(report.get(), *row);
+    ignore_failure(element->PrintReport(report.get(), setup));
     const ReportDocument document = report->document();
-    m_tables[index] = document.tables().empty() ? QString() : ReportRenderer::tablesHtml(document);
+    return document.tables().empty() ? QString() : ReportRenderer::tablesHtml(document);
 }
 
 void ReportContents::extend(bool anew)

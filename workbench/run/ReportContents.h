@@ -40,6 +40,10 @@ public:
     // again).
     int revision() const noexcept { return m_revision; }
 
+    // The tables `element` prints into the host's report builder, after a heading that names its
+    // `row` (none when null), as HTML.
+    static QString tablesOf(ITestElement* element, const ResultRow* row, ITestSetup* setup);
+
 private:
     void print(std::size_t index, const RunRecord& record);
     void extend(bool anew);
