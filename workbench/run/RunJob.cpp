@@ -9,6 +9,7 @@
 #include "workbench/history/HistoryError.h"
 #include "workbench/history/RunHistory.h"
 #include "workbench/history/TrendSettings.h"
+#include "workbench/run/CalibrationCheck.h"
 #include "workbench/run/DeviceText.h"
 #include "workbench/run/HistoryOutput.h"
 #include "workbench/run/InterruptWatch.h"
@@ -162,6 +163,8 @@ public:
 private:
     void prepare();
     void openHistory(const QString& standardsFile);
+    // Warns of a tester overdue for calibration, or refuses it with --require-calibrated.
+    void checkCalibration();
     void findDevice();
     void sendSpool();
     void chooseResultsFile();
@@ -208,6 +211,22 @@ void Job::openHistory(const QString& standardsFile)
         m_error << "velmo run: the results history " << TerminalText::shown(address.shown())
                 << " cannot be opened (the results file keeps the run): " << TerminalText::shown(failure.message()) << Qt::endl;
     }
+}
+
+void Job::checkCalibration()
+{
+    std::optional<QString> problem;
+    try {
+        if (history::ResultsDatabase* database = m_history ? m_history->database() : nullptr)
+            problem = CalibrationCheck::problem(*database, QDate::currentDate());
+        else
+            problem = QStringLiteral("without the results history the tester's calibration due date is not known");
+    } catch (const history::HistoryError& failure) {
+        problem = QStringLiteral("the tester's calibration due date cannot be read: ") + failure.message();
+    }
+    if (!problem) return;
+    if (m_options.requireCalibrated) refuse(*problem + QStringLiteral(" (--require-calibrated)"));
+    m_error << "velmo run: warning: " << TerminalText::shown(*problem) << Qt::endl;
 }
 
 void Job::findDevice()
@@ -280,6 +299,7 @@ void Job::prepare()
     m_info.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString standardsFile = m_options.standardsFile.isEmpty() ? RunStandards::defaultFile() : m_options.standardsFile;
     openHistory(standardsFile);
+    checkCalibration();
     findDevice();
     if (m_options.operatorMode.isEmpty() && !hasDisplay())
         refuse(QStringLiteral("no display to show the test guide window on: use --operator auto for an unattended run"));

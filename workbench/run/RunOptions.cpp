@@ -87,6 +87,10 @@ std::optional<RunOptions> RunOptions::parse(const QStringList& arguments, QStrin
         }
         const qsizetype equals = argument.indexOf(u'=');
         const QString name = equals < 0 ? argument : argument.left(equals);
+        if (argument == u"--require-calibrated") {
+            options.requireCalibrated = true;
+            continue;
+        }
         if (name == u"--simulate") {
             if (options.simulate) {
                 problem = QStringLiteral("--simulate given twice");
@@ -163,6 +167,9 @@ QString RunOptions::usageText()
         "  --simulate [FILE.scn] run against vorn-sim on a pseudo-terminal, assigned to \"VORN(IN)\"\n"
         "                       for this run only (default scenario: a passing class I device)\n"
         "  --sim-log FILE       with --simulate: the simulator's log of every frame\n"
+        "  --require-calibrated refuse to start (exit 2) when the station's tester is overdue for\n"
+        "                       calibration or its due date is not known (velmo tester set); without\n"
+        "                       it the run warns of that on standard error and on its record\n"
         "  --results FILE       the results (default: a new file in $XDG_DATA_HOME/velmo/runs/ named\n"
         "                       after the date, the device and the run's id)\n"
         "  --report FILE.pdf|FILE.html  the report, A4 PDF or one self-contained HTML file (both allowed)\n"

@@ -35,6 +35,8 @@ struct RunOptions {
     // "auto", a script file, or empty: a person operates the windows.
     QString operatorMode;
     bool simulate = false;
+    // Refuse a tester overdue for calibration, or one whose due date is not known.
+    bool requireCalibrated = false;
     // Empty: the default scenario.
     QString scenario;
     QString simulatorLog;
