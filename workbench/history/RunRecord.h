@@ -15,7 +15,7 @@ struct RunRecord {
         QString shortName;
         QString fullName;
         // The edition the standards file gave it ("2014"); empty when it gave none.
-        QString edition;
+        QString edition = {};
     };
 
     QString id;

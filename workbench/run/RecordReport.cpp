@@ -25,7 +25,8 @@ const QString kRecordStyles = QStringLiteral(
     "h3 { margin-bottom: 2pt; }\n"
     ".warning { color: #8a4b00; }\n"
     "div.next { page-break-before: always; }\n"
-    "p.foot { font-size: 8pt; color: #555555; }\n");
+    "p.foot { font-size: 8pt; color: #555555; }\n"
+    "@page { size: A4; margin: 15mm 18mm; }\n");
 
 QString esc(const QString& text)
 {

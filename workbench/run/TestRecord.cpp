@@ -190,7 +190,13 @@ history::StoredRun TestRecord::storedFormOf(const RunRecord& record)
 
 TestRecord::Evaluation TestRecord::evaluation() const
 {
-    return state == u"complete" && summary.overall() == RunSummary::Overall::Passed ? Evaluation::SafeForUse : Evaluation::NotSafe;
+    if (state != u"complete" || summary.overall() != RunSummary::Overall::Passed) return Evaluation::NotSafe;
+    // Every test passed, or was found not to apply by the operator: a reading without a limit, a
+    // test skipped or one the tester cannot measure leaves the device's safety open.
+    const bool everyPassed = std::all_of(measurements.begin(), measurements.end(), [](const Measurement& measurement) {
+        return measurement.outcome == Outcome::Passed || measurement.outcome == Outcome::NotApplicable;
+    });
+    return everyPassed ? Evaluation::SafeForUse : Evaluation::NotSafe;
 }
 
 QString TestRecord::deviceName() const

@@ -97,7 +97,8 @@ struct TestRecord {
     // A run as the history would store it: its record and a reading for every row.
     static history::StoredRun storedFormOf(const RunRecord& record);
 
-    // Safe for use only when the run is complete and every test passed.
+    // Safe for use only when the run is complete and every test passed (or, by the operator's
+    // choice, did not apply).
     Evaluation evaluation() const;
     // The name of the device on every page: its register id, else the identification.
     QString deviceName() const;

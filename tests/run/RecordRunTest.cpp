@@ -1,0 +1,230 @@
+// The test record of real runs against vorn-sim: printed again later from the results history (and
+// from the results file) it says what the run's own report said; the tester's calibration warned
+// of or refused at the start; and the record as a reader sees it, the HTML in headless Chromium and
+// the PDF in poppler, every page drawn and nothing outside it.
+#include "VelmoRun.h"
+
+#include "workbench/history/DatabaseAddress.h"
+#include "workbench/history/ResultsDatabase.h"
+#include "workbench/run/StoredResults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSqlQuery>
+#include <QUrl>
+
+namespace {
+
+constexpr const char* kDevice = "ESU-0042";
+
+class RecordRunTest : public VelmoRunTest {
+protected:
+    QString database() const { return path(QStringLiteral("history.sqlite3")); }
+
+    void registerDevice() const
+    {
+        ASSERT_EQ(velmo({"device", "add", kDevice, "--serial", "77-1234", "--manufacturer", "Meditron", "--model", "ESU 300",
+                         "--class", "I", "--applied-part", "BF", "--procedure", procedure("class1-bf.xml"), "--database", database()})
+                      .code,
+                  0);
+    }
+
+    // A run of the registered device; its results, HTML and PDF report are NAME.results.xml,
+    // NAME.html and NAME.pdf.
+    CommandRun runDevice(const QString& name, const char* scenarioName, const QStringList& more = {}) const
+    {
+        return velmo(QStringList{"run", "--results", path(name + ".results.xml"), "--device", kDevice, "--technician",
+                                 "Anna Berger", "--database", database(), "--operator", "auto", "--simulate",
+                                 scenario(QString::fromLatin1(scenarioName)), "--report", path(name + ".html"), "--report",
+                                 path(name + ".pdf")} +
+                     more);
+    }
+
+    QString runIdOf(const QString& name) const { return workbench::StoredResults::runIdOf(path(name + ".results.xml")); }
+
+    // The PDF's text as pdftotext reads it.
+    static QString pdfText(const QString& file)
+    {
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        if (!process.waitForFinished(30000) || process.exitCode() != 0) return QString();
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+};
+
+TEST_F(RecordRunTest, ARecordPrintedAgainADayLaterSaysWhatTheRunsOwnSaid)
+{
+    ASSERT_EQ(velmo({"settings", "organisation", "Klinikum Nord, Medizintechnik"}).code, 0);
+    ASSERT_EQ(velmo({"settings", "evaluator", "Dr. Jonas Weber"}).code, 0);
+    registerDevice();
+    ASSERT_EQ(velmo({"tester", "set", "SIM00042", "--calibration-due", "2099-12-31", "--database", database()}).code, 0);
+    ASSERT_EQ(runDevice(QStringLiteral("first"), "class1-pass.scn").code, 0);
+    const CommandRun failing = runDevice(QStringLiteral("second"), "class1-fail.scn");
+    ASSERT_EQ(failing.code, 1) << failing.error.toStdString();
+    const QString id = runIdOf(QStringLiteral("second"));
+    ASSERT_FALSE(id.isEmpty());
+    const QString own = readFile(QStringLiteral("second.html"));
+    for (const char* shown : {"Klinikum Nord, Medizintechnik", "EN 62353:2014", "Anna Berger", "SIM00042", "2099-12-31", "Meditron",
+                              "not safe for use: mark the device", "Dr. Jonas Weber", "+312"})
+        EXPECT_TRUE(own.contains(QString::fromUtf8(shown))) << shown;
+
+    // From the history, and from the results file with the history there: the same record.
+    ASSERT_EQ(velmo({"report", "--run", id, "--html", path("again.html"), "--database", database()}).code, 0);
+    EXPECT_EQ(readFile(QStringLiteral("again.html")), own);
+    ASSERT_EQ(velmo({"report", "--run", id, "--pdf", path("again.pdf"), "--database", database()}).code, 0);
+    const QString ownText = pdfText(path(QStringLiteral("second.pdf")));
+    ASSERT_FALSE(ownText.isEmpty());
+    EXPECT_EQ(pdfText(path(QStringLiteral("again.pdf"))), ownText);
+    QProcessEnvironment withHistory = processEnvironment();
+    withHistory.insert(QStringLiteral("VELMO_RESULTS_DB"), database());
+    const CommandRun rendered = VelmoCommand::run({"report", "render", path("second.results.xml"), "--html", path("rendered.html")},
+                                                  withHistory, path(QString()));
+    ASSERT_EQ(rendered.code, 0) << rendered.error.toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("rendered.html")), own);
+
+    // A day later, as the history has it: every stored time a day earlier. The record differs in
+    // its dates alone.
+    {
+        workbench::history::ResultsDatabase history(workbench::history::DatabaseAddress::embedded(database()));
+        const std::optional<workbench::history::StoredRun> stored = history.run(id);
+        ASSERT_TRUE(stored);
+        for (const QString& run : history.runIds()) {
+            const std::optional<workbench::history::StoredRun> each = history.run(run);
+            ASSERT_TRUE(each);
+            QSqlQuery move(history.connection());
+            ASSERT_TRUE(move.prepare(QStringLiteral("UPDATE runs SET started = ?, ended = ? WHERE id = ?")));
+            move.addBindValue(workbench::history::ResultsDatabase::timeText(each->run.started.addDays(-1)));
+            move.addBindValue(workbench::history::ResultsDatabase::timeText(each->run.ended.addDays(-1)));
+            move.addBindValue(run);
+            ASSERT_TRUE(move.exec());
+        }
+        const QString before = stored->run.started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString after = stored->run.started.addDays(-1).toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
+        ASSERT_EQ(velmo({"report", "--run", id, "--html", path("later.html"), "--database", database()}).code, 0);
+        const QString later = readFile(QStringLiteral("later.html"));
+        EXPECT_TRUE(later.contains(after));
+        EXPECT_EQ(later, QString(own).replace(before, after));
+    }
+
+    // Both runs into one file, each record from a page of its own.
+    ASSERT_EQ(velmo({"report", "--device", kDevice, "--since", "2000-01-01", "--pdf", path("batch.pdf"), "--database", database()}).code, 0);
+    const QString batch = pdfText(path(QStringLiteral("batch.pdf")));
+    EXPECT_TRUE(batch.contains(QStringLiteral("%1, run %2").arg(QString::fromLatin1(kDevice), runIdOf(QStringLiteral("first")))));
+    EXPECT_TRUE(batch.contains(QStringLiteral("%1, run %2").arg(QString::fromLatin1(kDevice), id)));
+}
+
+struct CalibrationCase {
+    const char* name;
+    // The due date set before the run; empty: none set.
+    const char* due;
+    bool require;
+    int code;
+    // A part of the line on standard error; empty: no line about the calibration.
+    const char* told;
+    // What the record's tester section shows; empty: no record (the run was refused).
+    const char* recorded;
+};
+
+// In this order: the station meets its tester in the first run.
+constexpr CalibrationCase kCalibrationCases[] = {
+    {"tester_never_seen", "", false, 0, "no tester has been identified at this station yet", "not recorded"},
+    {"no_due_date", "", false, 0, "the tester SIM00042 has no calibration due date in the results history: velmo tester set SIM00042 --calibration-due YYYY-MM-DD records it", "not recorded"},
+    {"no_due_date_required", "", true, 2, "velmo tester set SIM00042 --calibration-due YYYY-MM-DD", ""},
+    {"overdue", "2020-01-31", false, 0, "the tester SIM00042 was due for calibration on 2020-01-31", "2020-01-31, overdue on the day of the test"},
+    {"overdue_required", "2020-01-31", true, 2, "the tester SIM00042 was due for calibration on 2020-01-31", ""},
+    {"calibrated_required", "2099-12-31", true, 0, "", "2099-12-31"},
+};
+
+TEST_F(RecordRunTest, AnOverdueTesterIsWarnedOfAtTheStartAndRefusedWhenACalibratedOneIsRequired)
+{
+    registerDevice();
+    int index = 0;
+    for (const CalibrationCase& test : kCalibrationCases) {
+        SCOPED_TRACE(test.name);
+        if (*test.due) {
+            ASSERT_EQ(velmo({"tester", "set", "SIM00042", "--calibration-due", test.due, "--database", database()}).code, 0);
+        }
+        const QString name = QStringLiteral("run%1").arg(++index);
+        const CommandRun run = runDevice(name, "class1-pass.scn", test.require ? QStringList{"--require-calibrated"} : QStringList{});
+        EXPECT_EQ(run.code, test.code) << run.error.toStdString();
+        if (*test.told) {
+            EXPECT_TRUE(run.error.contains(QString::fromUtf8(test.told))) << run.error.toStdString();
+        } else {
+            EXPECT_FALSE(run.error.contains(QStringLiteral("calibration"))) << run.error.toStdString();
+        }
+        if (test.code == 2) {
+            EXPECT_FALSE(QFile::exists(path(name + ".results.xml")));
+            EXPECT_TRUE(run.output.isEmpty() || !run.output.contains(QStringLiteral("[1/7]")));
+            continue;
+        }
+        EXPECT_TRUE(readFile(name + ".html").contains(QString::fromUtf8(test.recorded)));
+    }
+}
+
+// A page drawn: something on it, and its outer band (half the smallest margin) clear, so that
+// nothing runs off the page.
+void expectPageDrawn(const QImage& page, const QString& what)
+{
+    ASSERT_FALSE(page.isNull()) << what.toStdString();
+    const int band = page.width() * 6 / 210;
+    qsizetype inked = 0;
+    qsizetype outside = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) > 200) continue;
+            ++inked;
+            if (x < band || x >= page.width() - band || y < band || y >= page.height() - band) ++outside;
+        }
+    EXPECT_GT(inked, qsizetype(page.width()) * page.height() / 400) << what.toStdString() << ": blank";
+    EXPECT_EQ(outside, 0) << what.toStdString() << ": drawn outside the page's margins";
+}
+
+// The pages of a PDF as pdftoppm draws them.
+std::vector<QImage> pagesOf(const QString& pdf, const QString& prefix)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), pdf, prefix});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) return {};
+    std::vector<QImage> pages;
+    const QFileInfo base(prefix);
+    for (const QString& file : QDir(base.path()).entryList({base.fileName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name))
+        pages.emplace_back(QDir(base.path()).filePath(file));
+    return pages;
+}
+
+QString chromium()
+{
+    for (const char* name : {"chromium-headless-shell", "chromium", "chromium-browser"})
+        if (const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name)); !found.isEmpty()) return found;
+    const QString shell = QStringLiteral("/usr/lib/chromium/headless_shell");
+    return QFileInfo(shell).isExecutable() ? shell : QString();
+}
+
+TEST_F(RecordRunTest, TheRecordDrawsWholeInAPdfViewerAndInABrowser)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) GTEST_SKIP() << "pdftoppm is not installed (scripts/install-deps)";
+    registerDevice();
+    ASSERT_EQ(runDevice(QStringLiteral("first"), "class1-pass.scn").code, 0);
+    ASSERT_EQ(runDevice(QStringLiteral("second"), "class1-fail.scn").code, 1);
+    const std::vector<QImage> pdfPages = pagesOf(path(QStringLiteral("second.pdf")), path(QStringLiteral("pdf")));
+    ASSERT_GE(pdfPages.size(), 2u);
+    for (std::size_t page = 0; page < pdfPages.size(); ++page) expectPageDrawn(pdfPages[page], QStringLiteral("PDF page %1").arg(page + 1));
+
+    const QString browser = chromium();
+    if (browser.isEmpty()) GTEST_SKIP() << "headless Chromium is not installed (scripts/install-deps installs chromium-headless-shell)";
+    QProcess print;
+    print.start(browser, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                          QStringLiteral("--no-pdf-header-footer"), QStringLiteral("--print-to-pdf=") + path(QStringLiteral("browser.pdf")),
+                          QUrl::fromLocalFile(path(QStringLiteral("second.html"))).toString()});
+    ASSERT_TRUE(print.waitForFinished(60000));
+    ASSERT_EQ(print.exitCode(), 0) << print.readAllStandardError().toStdString();
+    const std::vector<QImage> browserPages = pagesOf(path(QStringLiteral("browser.pdf")), path(QStringLiteral("browser")));
+    ASSERT_GE(browserPages.size(), 2u);
+    for (std::size_t page = 0; page < browserPages.size(); ++page)
+        expectPageDrawn(browserPages[page], QStringLiteral("browser page %1").arg(page + 1));
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+// The test record's content as the one builder (RecordReport) makes it from the one model
+// (TestRecord): what each source gives and where it appears, in the HTML and on the PDF's pages
+// alike (read back with pdftotext), the page footers, and the evaluation for every way a run ends.
+#include "workbench/run/RecordReport.h"
+#include "workbench/run/TestRecord.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using workbench::RecordReport;
+using workbench::TestRecord;
+namespace history = workbench::history;
+
+history::Reading readingOf(const char* path, int testId, const char* name, const char* value, const char* outcome, int status)
+{
+    history::Reading reading;
+    reading.elementPath = QString::fromLatin1(path);
+    reading.testId = testId;
+    reading.name = QString::fromLatin1(name);
+    reading.value = QString::fromLatin1(value);
+    reading.unit = QStringLiteral("uA");
+    reading.limits = {{QStringLiteral("EN 62353"), std::nullopt, 500.0, QStringLiteral("uA")}};
+    reading.outcome = QString::fromLatin1(outcome);
+    reading.status = status;
+    return reading;
+}
+
+history::StoredRun storedRun(const char* state, const char* secondOutcome, int secondStatus)
+{
+    history::StoredRun stored;
+    history::RunRecord& run = stored.run;
+    run.id = QStringLiteral("6f1c2a9e-0d4b-4c4e-9a51-3be0f0c1d2e3");
+    run.deviceId = QStringLiteral("ESU-0042");
+    run.deviceText = QStringLiteral("ESU-0042");
+    run.procedureName = QStringLiteral("Class I, type BF: recurrent test");
+    run.standards = {{QStringLiteral("EN 62353"), QStringLiteral("Medical electrical equipment"), QStringLiteral("2014")}};
+    run.started = QDateTime(QDate(2027, 1, 2), QTime(9, 30), QTimeZone::utc());
+    run.ended = run.started.addSecs(95);
+    run.state = QString::fromLatin1(state);
+    run.technician = QStringLiteral("Anna Berger");
+    run.station = QStringLiteral("bench-3");
+    run.testerType = QStringLiteral("VORN 3000");
+    run.testerSerial = QStringLiteral("SIM00042");
+    run.firmware = QStringLiteral("2.10");
+    run.leadCalibration = QStringLiteral("120");
+    run.testerCalibrationDue = QDate(2026, 6, 30);
+    // The history keeps a sequence after the tests inside it.
+    stored.readings = {readingOf("1/1", 610, "Earth leakage", "312", "passed", 1),
+                       readingOf("1/2", 620, "Enclosure leakage", "41", secondOutcome, secondStatus),
+                       readingOf("1", 2000, "Recurrent test", "", secondStatus == 1 ? "passed" : secondOutcome, secondStatus)};
+    stored.readings[0].warnings = {QStringLiteral("the leakage current changed by +150 uA from the reference 162 uA")};
+    return stored;
+}
+
+history::DeviceRecord device()
+{
+    history::DeviceRecord record;
+    record.id = QStringLiteral("ESU-0042");
+    record.serialNumber = QStringLiteral("77-1234");
+    record.manufacturer = QStringLiteral("Meditron");
+    record.model = QStringLiteral("ESU 300");
+    record.type = QStringLiteral("electrosurgical unit");
+    record.location = QStringLiteral("OR 2");
+    record.owner = QStringLiteral("Surgery");
+    record.protectionClass = QStringLiteral("I");
+    record.appliedPart = QStringLiteral("BF");
+    record.intervalMonths = 12;
+    record.notes = QStringLiteral("foot switch replaced");
+    return record;
+}
+
+workbench::TestingBody body()
+{
+    return {QStringLiteral("Klinikum Nord, Medizintechnik"), QStringLiteral("Hafenstrasse 12\n20457 Hamburg"), QString(),
+            QStringLiteral("Dr. Jonas Weber")};
+}
+
+// The earlier runs of the device, as the trend gives them for the run.
+history::TrendRun trendOf(const history::StoredRun& stored)
+{
+    history::TrendRun trend{stored.run, false, {QStringLiteral("tested with VORN 3000 SIM00042, the reference with VORN 3000 SIM00007")}, {}};
+    for (const history::Reading& reading : stored.readings) {
+        history::TrendReading row{reading, reading.number(), std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}};
+        if (reading.testId == 610) {
+            row.previous = 290;
+            row.reference = 162;
+            row.changeFromReference = 150;
+        }
+        trend.readings.push_back(row);
+    }
+    return trend;
+}
+
+// The text of an HTML section: from its heading to the next one.
+QString sectionOf(const QString& html, const QString& heading)
+{
+    const qsizetype start = html.indexOf(QStringLiteral("<h3>%1</h3>").arg(heading));
+    if (start < 0) return QString();
+    const qsizetype end = html.indexOf(QStringLiteral("<h3>"), start + 4);
+    return html.mid(start, end < 0 ? -1 : end - start);
+}
+
+// The PDF's text, page by page (pdftotext puts a form feed between pages).
+QStringList pdfPages(const QByteArray& pdf)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("record.pdf")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) return {};
+    file.close();
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file.fileName(), QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
+QString flattened(const QString& text)
+{
+    return QString(text).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+}
+
+struct FieldCase {
+    const char* source;
+    const char* section;
+    const char* shown;
+};
+
+// What each source gives and the section of the record it appears in.
+constexpr FieldCase kFieldCases[] = {
+    {"organisation (velmo settings)", "", "Klinikum Nord, Medizintechnik"},
+    {"address (velmo settings)", "", "20457 Hamburg"},
+    {"device: id", "Device", "ESU-0042"},
+    {"device: serial number", "Device", "77-1234"},
+    {"device: manufacturer", "Device", "Meditron"},
+    {"device: model", "Device", "ESU 300"},
+    {"device: type", "Device", "electrosurgical unit"},
+    {"device: location", "Device", "OR 2"},
+    {"device: owner", "Device", "Surgery"},
+    {"device: applied part", "Device", "BF"},
+    {"device: retest interval", "Device", "12 months"},
+    {"device: notes", "Device", "foot switch replaced"},
+    {"standard with its edition", "Test", "EN 62353:2014"},
+    {"technician", "Test", "Anna Berger"},
+    {"station", "Test", "bench-3"},
+    {"run id", "Test", "6f1c2a9e-0d4b-4c4e-9a51-3be0f0c1d2e3"},
+    {"tester record: model", "Tester", "VORN 3000"},
+    {"tester record: serial number", "Tester", "SIM00042"},
+    {"tester record: firmware", "Tester", "2.10"},
+    {"tester record: lead calibration", "Tester", "120 mOhm"},
+    {"tester record: calibration due, overdue on the test day", "Tester", "2026-06-30, overdue on the day of the test"},
+    {"trend: the tester differs from the reference", "Tester", "the reference with VORN 3000 SIM00007"},
+    {"reading with its limit", "Measurements", "EN 62353: <= 500 uA"},
+    {"trend: previous value", "Measurements", "290"},
+    {"trend: reference value", "Measurements", "162"},
+    {"trend: change from the reference", "Measurements", "+150"},
+    {"stored warning", "Measurements", "warning: the leakage current changed by +150 uA"},
+    {"evaluator (velmo settings)", "", "Dr. Jonas Weber"},
+};
+
+TEST(TestRecordTest, EverySourceAppearsInItsSectionOfTheHtmlAndOnThePdfsFirstPages)
+{
+    const history::StoredRun stored = storedRun("complete", "passed", 1);
+    const history::TrendRun trend = trendOf(stored);
+    const RecordReport report(TestRecord::of(stored, device(), &trend, body()));
+    const QString html = report.toHtml();
+    const QStringList pages = pdfPages(report.toPdf());
+    ASSERT_FALSE(pages.isEmpty()) << "pdftotext read no page";
+    const QString pdfText = flattened(pages.join(u' '));
+    for (const FieldCase& field : kFieldCases) {
+        SCOPED_TRACE(field.source);
+        const QString shown = QString::fromUtf8(field.shown);
+        const QString where = *field.section ? sectionOf(html, QString::fromLatin1(field.section)) : html;
+        EXPECT_TRUE(where.contains(shown.toHtmlEscaped())) << "not in the HTML's section " << field.section;
+        EXPECT_TRUE(pdfText.contains(shown)) << "not in the PDF";
+    }
+    // The sections in the record's order.
+    qsizetype last = html.indexOf(QStringLiteral("Klinikum Nord"));
+    for (const char* heading : {"Device", "Test", "Tester", "Measurements", "Evaluation"}) {
+        const qsizetype at = html.indexOf(QStringLiteral("<h3>%1</h3>").arg(QString::fromLatin1(heading)));
+        EXPECT_GT(at, last) << heading;
+        last = at;
+    }
+    EXPECT_GT(html.indexOf(QStringLiteral("Tested by")), last);
+    EXPECT_GT(html.indexOf(QStringLiteral("Evaluated by")), html.indexOf(QStringLiteral("Tested by")));
+    // The sequence stored last is shown first, above its tests, which are numbered 1 and 2.
+    EXPECT_LT(html.indexOf(QStringLiteral("<b>Recurrent test</b>")), html.indexOf(QStringLiteral("Earth leakage")));
+    // Every page's foot names the device and the run beside its number.
+    for (qsizetype page = 0; page < pages.size(); ++page) {
+        SCOPED_TRACE(page + 1);
+        EXPECT_TRUE(flattened(pages[page]).contains(QStringLiteral("ESU-0042, run 6f1c2a9e-0d4b-4c4e-9a51-3be0f0c1d2e3")));
+        EXPECT_TRUE(flattened(pages[page]).contains(QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages.size())));
+    }
+}
+
+TEST(TestRecordTest, ARunWithoutARegisteredDeviceNamesItsIdentificationAndSaysTheDueDateIsNotRecorded)
+{
+    history::StoredRun stored = storedRun("complete", "passed", 1);
+    stored.run.deviceId.clear();
+    stored.run.deviceText = QStringLiteral("Infusion pump <ward 4>");
+    stored.run.testerCalibrationDue = QDate();
+    const QString html = RecordReport(TestRecord::of(stored, std::nullopt, nullptr, body())).toHtml();
+    EXPECT_TRUE(sectionOf(html, QStringLiteral("Device")).contains(QStringLiteral("Infusion pump &lt;ward 4&gt;")));
+    EXPECT_FALSE(html.contains(QStringLiteral("Manufacturer")));
+    EXPECT_TRUE(sectionOf(html, QStringLiteral("Tester")).contains(QStringLiteral("the tester's calibration due date is not recorded")));
+}
+
+struct EvaluationCase {
+    const char* name;
+    const char* state;
+    const char* secondOutcome;
+    int secondStatus;
+    bool safe;
+    // A line the evaluation must hold beside its result; empty for none.
+    const char* told;
+};
+
+void PrintTo(const EvaluationCase& evaluation, std::ostream* out)
+{
+    *out << evaluation.name;
+}
+
+class EvaluationTest : public testing::TestWithParam<EvaluationCase> {};
+
+TEST_P(EvaluationTest, IsSafeForUseOnlyWhenTheRunIsCompleteAndEveryTestPassed)
+{
+    const EvaluationCase& evaluation = GetParam();
+    const history::StoredRun stored = storedRun(evaluation.state, evaluation.secondOutcome, evaluation.secondStatus);
+    const TestRecord record = TestRecord::of(stored, device(), nullptr, body());
+    EXPECT_EQ(record.evaluation() == TestRecord::Evaluation::SafeForUse, evaluation.safe);
+    const QString section = sectionOf(RecordReport(record).toHtml(), QStringLiteral("Evaluation"));
+    EXPECT_EQ(section.contains(QStringLiteral(">safe for use<")), evaluation.safe) << section.toStdString();
+    EXPECT_EQ(section.contains(QStringLiteral("not safe for use: mark the device")), !evaluation.safe);
+    EXPECT_EQ(section.contains(QStringLiteral("Risk found")), !evaluation.safe);
+    if (*evaluation.told) {
+        EXPECT_TRUE(section.contains(QString::fromUtf8(evaluation.told))) << section.toStdString();
+    }
+}
+
+constexpr EvaluationCase kEvaluationCases[] = {
+    {"passed", "complete", "passed", 1, true, ""},
+    {"failed", "complete", "failed", 2, false, "failed"},
+    {"recorded_without_limit", "complete", "recorded", 1, false, "recorded 1"},
+    {"not_run", "complete", "not run", 0, false, "incomplete"},
+    {"cannot_measure", "complete", "cannot measure", 3, false, "not measurable by the tester"},
+    {"not_applicable_by_the_operator", "complete", "not applicable", 3, true, ""},
+    {"aborted", "aborted", "aborted", 4, false, "The procedure was aborted."},
+    {"interrupted_after_passes", "interrupted", "passed", 1, false, "The run was interrupted."},
+    {"never_ended", "running", "passed", 1, false, "The run did not end."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Endings, EvaluationTest, testing::ValuesIn(kEvaluationCases),
+                         [](const testing::TestParamInfo<EvaluationCase>& info) { return std::string(info.param.name); });
+
+} // namespace
