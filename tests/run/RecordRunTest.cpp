@@ -130,7 +130,8 @@ struct CalibrationCase {
 
 // In this order: the station meets its tester in the first run.
 constexpr CalibrationCase kCalibrationCases[] = {
-    {"tester_never_seen", "", false, 0, "no tester has been identified at this station yet", "not recorded"},
+    {"tester_never_seen_required", "", true, 2, "no tester has been identified at this station yet", ""},
+    {"tester_never_seen", "", false, 0, "", "not recorded"},
     {"no_due_date", "", false, 0, "the tester SIM00042 has no calibration due date in the results history: velmo tester set SIM00042 --calibration-due YYYY-MM-DD records it", "not recorded"},
     {"no_due_date_required", "", true, 2, "velmo tester set SIM00042 --calibration-due YYYY-MM-DD", ""},
     {"overdue", "2020-01-31", false, 0, "the tester SIM00042 was due for calibration on 2020-01-31", "2020-01-31, overdue on the day of the test"},

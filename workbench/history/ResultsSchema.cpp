@@ -9,6 +9,7 @@ QStringList ResultsSchema::step(int from)
             QStringLiteral("CREATE TABLE testers (serial TEXT PRIMARY KEY, model TEXT NOT NULL, calibration_due TEXT,"
                            " updated TEXT NOT NULL)"),
             QStringLiteral("ALTER TABLE runs ADD COLUMN tester_calibration_due TEXT"),
+            QStringLiteral("ALTER TABLE runs ADD COLUMN operator_mode TEXT"),
         };
     if (from != 0) return {};
     return {

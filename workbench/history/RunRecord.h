@@ -35,6 +35,8 @@ struct RunRecord {
     // "passed", "failed", "not judged", ...; empty while the run goes on.
     QString verdict;
     QString technician;
+    // Who operated the windows: "auto", the operator script's path, or empty for a person.
+    QString operatorMode;
     QString station;
     QString softwareVersion;
     QString testerType;

@@ -5,7 +5,8 @@
 //     the tester SIM00042 was due for calibration on 2026-06-30: ...
 //     the tester SIM00042 has no calibration due date in the results history: ...
 //     no tester has been identified at this station yet, so its calibration due date is not known: ...
-// A run warns with it; velmo run --require-calibrated refuses to start with it.
+// A run warns with it once the station has met a tester; velmo run --require-calibrated refuses to
+// start with any of them.
 #pragma once
 
 #include "workbench/history/ResultsDatabase.h"

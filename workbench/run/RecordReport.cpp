@@ -56,7 +56,7 @@ QString fieldRow(const char* key, const QString& value)
 
 QString sectionStart(const char* key)
 {
-    return QStringLiteral("<h3>%1</h3>\n<table class=\"fields\" width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">\n").arg(caption(key));
+    return QStringLiteral("<p></p>\n<h3>%1</h3>\n<table class=\"fields\" width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">\n").arg(caption(key));
 }
 
 QString timeText(const QDateTime& time)
@@ -140,6 +140,7 @@ QString RecordReport::testHtml() const
     html += fieldRow("30011::Procedure", m_record.procedure);
     html += fieldRow("30015::Standards", standards.join(QStringLiteral(", ")));
     html += fieldRow("30433::Technician", m_record.technician);
+    html += fieldRow("30014::Operator", RunReport::operatorText(m_record.operatorMode));
     html += fieldRow("30434::Station", m_record.station);
     html += fieldRow("30435::Run", m_record.runId);
     return html + QStringLiteral("</table>\n");
@@ -170,13 +171,13 @@ QString RecordReport::testerHtml() const
 
 QString RecordReport::measurementsHtml() const
 {
-    QString html = QStringLiteral("<h3>%1</h3>\n").arg(caption("30450::Measurements"));
+    QString html = QStringLiteral("<p></p>\n<h3>%1</h3>\n").arg(caption("30450::Measurements"));
     html += QStringLiteral("<table class=\"results\" width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" border=\"1\">\n"
                            "<thead><tr bgcolor=\"#eeeeee\">");
     // Widths in per cent of the table: the test's name and the limits take the room.
     constexpr std::pair<const char*, int> kColumns[] = {
-        {"30021::No.", 3},      {"30022::Test", 24},     {"30023::Value", 7},      {"30024::Unit", 7},     {"30025::Limits", 21},
-        {"30451::Verdict", 9},  {"30452::Previous", 10}, {"30453::Reference", 11}, {"30454::Change", 8},
+        {"30021::No.", 4},      {"30022::Test", 24},     {"30023::Value", 7},      {"30024::Unit", 7},     {"30025::Limits", 21},
+        {"30451::Verdict", 9},  {"30452::Previous", 10}, {"30453::Reference", 10}, {"30454::Change", 8},
     };
     for (const auto& [key, width] : kColumns)
         html += QStringLiteral("<th align=\"left\" width=\"%2%\">%1</th>").arg(caption(key)).arg(width);
@@ -202,9 +203,13 @@ QString RecordReport::evaluationHtml() const
 {
     const RunSummary& summary = m_record.summary;
     QString html = sectionStart("30460::Evaluation");
-    html += QStringLiteral("<tr><td class=\"caption\" width=\"30%\"><b>%1</b></td><td bgcolor=\"%2\"><b>%3</b></td></tr>\n")
+    // The overall result's cell in the form of the run's other reports.
+    html += QStringLiteral("<tr><td class=\"caption\" width=\"30%\"><b>%1</b></td><td bgcolor=\"%2\" colspan=\"2\"><b>%3</b></td></tr>\n")
                 .arg(caption("30037::Overall result"), RunReport::statusColour(summary.overallOutcome()), esc(summary.overallText()));
     html += fieldRow("30064::Tests", summary.countsText());
+    if (summary.count(Outcome::NotRun) > 0)
+        html += fieldRow("30438::Not run", RunTexts::text("30036::%%1 test(s) were not run; the results say why.",
+                                                          {QString::number(summary.count(Outcome::NotRun))}));
     if (m_record.state == u"aborted") html += fieldRow("30436::How it ended", RunTexts::text("30034::The procedure was aborted."));
     else if (m_record.state == u"interrupted") html += fieldRow("30436::How it ended", RunTexts::text("30035::The run was interrupted."));
     else if (m_record.state != u"complete") html += fieldRow("30436::How it ended", RunTexts::text("30437::The run did not end."));

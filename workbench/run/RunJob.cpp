@@ -226,6 +226,9 @@ void Job::checkCalibration()
     }
     if (!problem) return;
     if (m_options.requireCalibrated) refuse(*problem + QStringLiteral(" (--require-calibrated)"));
+    // A station that has not met its tester yet is not warned of it: the record says the date is
+    // not recorded.
+    if (CalibrationCheck::stationTester().isEmpty()) return;
     m_error << "velmo run: warning: " << TerminalText::shown(*problem) << Qt::endl;
 }
 
@@ -299,7 +302,6 @@ void Job::prepare()
     m_info.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString standardsFile = m_options.standardsFile.isEmpty() ? RunStandards::defaultFile() : m_options.standardsFile;
     openHistory(standardsFile);
-    checkCalibration();
     findDevice();
     if (m_options.operatorMode.isEmpty() && !hasDisplay())
         refuse(QStringLiteral("no display to show the test guide window on: use --operator auto for an unattended run"));
@@ -365,6 +367,8 @@ void Job::prepare()
         m_info.editions.append(standard.edition);
     }
     m_info.operatorMode = m_options.operatorMode;
+    // Last: a run that is refused for another reason is not warned of its tester too.
+    checkCalibration();
     m_info.started = QDateTime::currentDateTimeUtc();
 }
 

@@ -29,13 +29,6 @@ QString shownValue(const QString& text)
     return text.isEmpty() ? QStringLiteral("-") : text;
 }
 
-QString operatorText(const QString& mode)
-{
-    if (mode.isEmpty()) return RunTexts::text("30033::a person at the window");
-    if (mode == u"auto") return RunTexts::text("30031::unattended (auto)");
-    return RunTexts::text("30032::script %%1", {mode});
-}
-
 QString headerRow(const char* key, const QString& value)
 {
     return QStringLiteral("<tr><td class=\"caption\" width=\"28%\"><b>%1</b></td><td>%2</td></tr>\n")
@@ -43,6 +36,13 @@ QString headerRow(const char* key, const QString& value)
 }
 
 } // namespace
+
+QString RunReport::operatorText(const QString& mode)
+{
+    if (mode.isEmpty()) return RunTexts::text("30033::a person at the window");
+    if (mode == u"auto") return RunTexts::text("30031::unattended (auto)");
+    return RunTexts::text("30032::script %%1", {mode});
+}
 
 RunReport::RunReport(RunInfo info, std::vector<ResultRow> rows, RunSummary summary, ReportDocument details)
     : RunReport(std::move(info), std::move(rows), std::move(summary),

@@ -61,6 +61,8 @@ public:
     std::vector<QImage> pageImages(int dpi) const { return pageImages(pages(), dpi); }
     static std::vector<QImage> pageImages(const Pages& pages, int dpi);
 
+    // Who operated the run: "unattended (auto)", "script FILE", "a person at the window".
+    static QString operatorText(const QString& mode);
     // The background colour of a status cell, #RRGGBB.
     static QString statusColour(Outcome outcome);
     // The details' heading, before the first element's tables.

@@ -127,6 +127,7 @@ TestRecord TestRecord::of(const history::StoredRun& stored, const std::optional<
     for (const history::RunRecord::Standard& standard : run.standards)
         record.standards.push_back({standard.shortName, standard.fullName, standard.edition});
     record.technician = run.technician;
+    record.operatorMode = run.operatorMode;
     record.station = run.station;
     record.tester = {run.testerType, run.testerSerial, run.firmware, run.leadCalibration, run.testerCalibrationDue};
     if (trend) record.testerWarnings = trend->warnings;
@@ -177,6 +178,7 @@ history::StoredRun TestRecord::storedFormOf(const RunRecord& record)
     run.state = info.state;
     run.verdict = HistoryOutput::verdictOf(record.summary);
     run.technician = info.technician;
+    run.operatorMode = info.operatorMode;
     run.station = info.station;
     run.testerType = info.testerType;
     run.testerSerial = info.serialNumber;

@@ -81,6 +81,8 @@ struct TestRecord {
     QString state;
     std::vector<Standard> standards;
     QString technician;
+    // "auto", an operator script, or empty for a person at the window.
+    QString operatorMode;
     QString station;
     Tester tester;
     // What the record warns of about the tester and the comparison with the reference run.
