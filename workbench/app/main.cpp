@@ -15,6 +15,7 @@
 #include "workbench/app/HostRegistration.h"
 #include "workbench/app_support/CatalogueCommand.h"
 #include "workbench/app_support/DoctorCommand.h"
+#include "workbench/app_support/HistoryReportCommand.h"
 #include "workbench/app_support/PluginCommand.h"
 #include "workbench/app_support/PortsCommand.h"
 #include "workbench/app_support/RegistryCommand.h"
@@ -60,7 +61,7 @@ constexpr CommandGroup command_groups[] = {
     {"doctor", "tell what is set up for a run and what is not", &workbench::DoctorCommand::run,
      &workbench::DoctorCommand::usageText, false},
     {"due", "list the devices whose retest is due", &workbench::history::DueCommand::run, &workbench::history::DueCommand::usageText, false},
-    {"history", "show a device's runs with previous and reference values", &workbench::history::HistoryCommand::run, &workbench::history::HistoryCommand::usageText, false},
+    {"history", "show a device's runs with previous and reference values", &workbench::HistoryReportCommand::run, &workbench::HistoryReportCommand::usageText, true},
     {"plugin", "register plug-in libraries and list them", &workbench::PluginCommand::run,
      &workbench::PluginCommand::usageText, false},
     {"ports", "list serial ports and assign them to devices", &workbench::PortsCommand::run,

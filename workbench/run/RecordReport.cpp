@@ -1,5 +1,6 @@
 #include "workbench/run/RecordReport.h"
 
+#include "workbench/charts/TrendChart.h"
 #include "workbench/run/RunTexts.h"
 
 #include <QBuffer>
@@ -15,6 +16,10 @@ namespace workbench {
 
 namespace {
 
+// The trend charts' size: the layout the chart's fonts are sized for.
+constexpr int kChartWidth = 720;
+constexpr int kChartHeight = 300;
+
 // The logo's height on the page, in the layout's pixels.
 constexpr int kLogoHeight = 64;
 
@@ -25,6 +30,7 @@ const QString kRecordStyles = QStringLiteral(
     "h3 { margin-bottom: 2pt; }\n"
     ".warning { color: #8a4b00; }\n"
     "div.next { page-break-before: always; }\n"
+    "div.chart { page-break-inside: avoid; margin-bottom: 12pt; }\n"
     "p.foot { font-size: 8pt; color: #555555; }\n"
     "@page { size: A4; margin: 15mm 18mm; }\n");
 
@@ -97,26 +103,35 @@ RecordReport::RecordReport(TestRecord record) : m_record(std::move(record)) {}
 
 QString RecordReport::bodyHeaderHtml() const
 {
-    const TestingBody& body = m_record.body;
+    return bodyHeaderHtml(m_record.body, RunTexts::text("30400::Test record"));
+}
+
+QString RecordReport::bodyHeaderHtml(const TestingBody& body, const QString& title)
+{
     QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>");
     const QString logo = logoHtml(body.logo);
     if (!logo.isEmpty()) html += QStringLiteral("<td width=\"1%\" style=\"padding-right: 12px\">%1</td>").arg(logo);
     html += QStringLiteral("<td><b class=\"body\">%1</b><br>%2</td>").arg(lines(body.organisation), lines(body.address));
     html += QStringLiteral("</tr></table>\n");
-    html += QStringLiteral("<h1>%1</h1>\n").arg(caption("30400::Test record"));
+    html += QStringLiteral("<h1>%1</h1>\n").arg(esc(title));
     return html;
 }
 
 QString RecordReport::deviceHtml() const
 {
+    return deviceHtml(m_record.device, m_record.deviceText);
+}
+
+QString RecordReport::deviceHtml(const std::optional<history::DeviceRecord>& registered, const QString& deviceText)
+{
     QString html = sectionStart("30401::Device");
-    if (!m_record.device) {
-        html += fieldRow("30012::Device under test", m_record.deviceText);
+    if (!registered) {
+        html += fieldRow("30012::Device under test", deviceText);
         return html + QStringLiteral("</table>\n");
     }
-    const history::DeviceRecord& device = *m_record.device;
+    const history::DeviceRecord& device = *registered;
     html += fieldRow("30410::Device ID", device.id);
-    if (!m_record.deviceText.isEmpty() && m_record.deviceText != device.id) html += fieldRow("30012::Device under test", m_record.deviceText);
+    if (!deviceText.isEmpty() && deviceText != device.id) html += fieldRow("30012::Device under test", deviceText);
     html += fieldRow("30411::Serial number", device.serialNumber);
     html += fieldRow("30412::Manufacturer", device.manufacturer);
     html += fieldRow("30413::Model", device.model);
@@ -247,10 +262,42 @@ QString RecordReport::footerText() const
     return RunTexts::text("30480::%%1, run %%2", {m_record.deviceName(), m_record.runId});
 }
 
-QString RecordReport::documentStart(const QString& title) const
+QString RecordReport::documentStart(const QString& title)
 {
     return QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n<style>\n").arg(esc(title)) +
            RunReport::styleSheet() + kRecordStyles + QStringLiteral("</style>\n</head>\n<body>\n");
+}
+
+QString RecordReport::trendTitle(const charts::TrendSeries& series)
+{
+    QString title = series.unit.isEmpty() ? series.title : QStringLiteral("%1 [%2]").arg(series.title, series.unit);
+    if (series.notShown > 0)
+        title += QStringLiteral(" (%1)").arg(RunTexts::text("30491::%%1 run(s) without a comparable reading not shown",
+                                                            {QString::number(series.notShown)}));
+    return title;
+}
+
+QByteArray RecordReport::trendSvg(const charts::TrendSeries& series)
+{
+    return charts::TrendChart(series).svg(QSize(kChartWidth, kChartHeight));
+}
+
+QString RecordReport::trendHtml() const
+{
+    return trendHtml(m_record.trend);
+}
+
+QString RecordReport::trendHtml(const std::vector<charts::TrendSeries>& trend)
+{
+    if (trend.empty()) return QString();
+    QString html = QStringLiteral("<p></p>\n<h3>%1</h3>\n").arg(caption("30490::Trend"));
+    for (const charts::TrendSeries& series : trend) {
+        QString svg = QString::fromUtf8(trendSvg(series));
+        // Inline, the document's own prolog goes.
+        if (const qsizetype start = svg.indexOf(QStringLiteral("<svg")); start > 0) svg = svg.mid(start);
+        html += QStringLiteral("<div class=\"chart\"><p><b>%1</b></p>\n%2</div>\n").arg(esc(trendTitle(series)), svg);
+    }
+    return html;
 }
 
 RunReport::Pages RecordReport::pages() const
@@ -259,7 +306,14 @@ RunReport::Pages RecordReport::pages() const
     RunReport::Pages pages{title, documentStart(title) + bodyHtml() + QStringLiteral("</body>\n</html>\n"), {}, {},
                            footerText(), RunTexts::text("30030::Page %%1 of %%2", {QStringLiteral("%1"), QStringLiteral("%2")})};
     if (!m_record.details.isEmpty()) pages.details = RunReport::detailsHeading() + m_record.details;
+    addFigures(pages, m_record.trend);
     return pages;
+}
+
+void RecordReport::addFigures(RunReport::Pages& pages, const std::vector<charts::TrendSeries>& trend)
+{
+    for (const charts::TrendSeries& series : trend) pages.figures.push_back({trendTitle(series), trendSvg(series)});
+    if (!pages.figures.empty()) pages.figuresHeading = RunTexts::text("30490::Trend");
 }
 
 QString RecordReport::toHtml() const
@@ -277,6 +331,7 @@ QString RecordReport::toHtml(const std::vector<RecordReport>& reports)
         html += index == 0 ? QStringLiteral("<div class=\"record\">\n") : QStringLiteral("<div class=\"record next\">\n");
         html += report.bodyHtml();
         if (!report.m_record.details.isEmpty()) html += RunReport::detailsHeading() + report.m_record.details;
+        html += report.trendHtml();
         html += QStringLiteral("<p class=\"foot\">%1</p>\n</div>\n").arg(esc(report.footerText()));
     }
     return html + QStringLiteral("</body>\n</html>\n");

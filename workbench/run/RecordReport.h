@@ -10,7 +10,9 @@
 // verdict, previous value, reference value, change, warnings), the evaluation ("safe for use" only
 // when the run is complete and every test passed, else "not safe for use: mark the device" with a
 // field for the risk found), then "Tested by" and "Evaluated by" with printed names, date and
-// signature lines. The elements' own report tables follow from a page of their own.
+// signature lines. The elements' own report tables follow from a page of their own, and last the
+// trend: a chart of each measured test over the device's runs up to this one, with its limits and
+// the reference marked (inline SVG in the HTML, vector paths on the PDF's pages).
 //
 // Several records print into one file (a batch): each from a page of its own, pages counted per
 // record.
@@ -46,6 +48,15 @@ public:
     // The record's body: every section up to the signatures, as HTML for the document's body.
     QString bodyHtml() const;
 
+    // The pieces that a device's history report shares with the record: the testing body above
+    // `title`, the device's section, the trend's charts as inline SVG (empty without a trend) and
+    // as figures of the pages, and the start of a document.
+    static QString bodyHeaderHtml(const TestingBody& body, const QString& title);
+    static QString deviceHtml(const std::optional<history::DeviceRecord>& device, const QString& deviceText);
+    static QString trendHtml(const std::vector<charts::TrendSeries>& trend);
+    static void addFigures(RunReport::Pages& pages, const std::vector<charts::TrendSeries>& trend);
+    static QString documentStart(const QString& title);
+
 private:
     QString bodyHeaderHtml() const;
     QString deviceHtml() const;
@@ -54,8 +65,10 @@ private:
     QString measurementsHtml() const;
     QString evaluationHtml() const;
     QString signaturesHtml() const;
+    QString trendHtml() const;
+    static QString trendTitle(const charts::TrendSeries& series);
+    static QByteArray trendSvg(const charts::TrendSeries& series);
     QString footerText() const;
-    QString documentStart(const QString& title) const;
 
     TestRecord m_record;
 };

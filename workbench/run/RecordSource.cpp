@@ -13,9 +13,20 @@ TestRecord RecordSource::ofStored(history::ResultsDatabase& database, const hist
     if (!device) return TestRecord::of(run, device, nullptr, body);
     // The thresholds only make the trend's own warnings, which the record does not show: it shows
     // those the run stored with each reading.
-    const std::vector<history::TrendRun> trend = history::Trend::of(deviceRuns, database.referenceRunOf(device->id), {});
+    const QString reference = database.referenceRunOf(device->id);
+    const std::vector<history::TrendRun> trend = history::Trend::of(deviceRuns, reference, {});
     const auto own = std::find_if(trend.begin(), trend.end(), [&](const history::TrendRun& other) { return other.run.id == run.run.id; });
-    return TestRecord::of(run, device, own == trend.end() ? nullptr : &*own, body);
+    TestRecord record = TestRecord::of(run, device, own == trend.end() ? nullptr : &*own, body);
+    // The charts end with this run: a record printed later shows no run made after it.
+    std::vector<history::StoredRun> upToThis;
+    for (const history::StoredRun& other : deviceRuns)
+        if (other.run.started <= run.run.started) upToThis.push_back(other);
+    const std::vector<history::TrendRun> earlier = history::Trend::of(upToThis, reference, {});
+    for (const charts::TrendSeries::Test& test : charts::TrendSeries::testsOf(earlier)) {
+        charts::TrendSeries series = charts::TrendSeries::of(earlier, test.key);
+        if (!series.points.empty()) record.trend.push_back(std::move(series));
+    }
+    return record;
 }
 
 std::optional<TestRecord> RecordSource::stored(history::ResultsDatabase& database, const QString& runId, const TestingBody& body)

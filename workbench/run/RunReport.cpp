@@ -9,6 +9,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSvgRenderer>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -245,7 +246,7 @@ int RunReport::paintParts(QPainter& painter, const std::vector<QTextDocument*>& 
                           QPaintDevice& device, const QSize& area, const std::function<QPoint(int)>& beginPage,
                           int firstIndex)
 {
-    int count = 0;
+    int count = figurePages(pages);
     for (QTextDocument* part : parts) count += std::max(1, part->pageCount());
     QFont footerFont(QStringLiteral("Arial"));
     footerFont.setPointSizeF(8);
@@ -266,7 +267,56 @@ int RunReport::paintParts(QPainter& painter, const std::vector<QTextDocument*>& 
                              pages.pageNumber.arg(QString::number(index + 1), QString::number(count)));
         }
     }
+    paintFigures(painter, pages, device, area, beginPage, firstIndex + index, index, count);
     return count;
+}
+
+int RunReport::figurePages(const Pages& pages)
+{
+    return static_cast<int>((pages.figures.size() + 1) / 2);
+}
+
+void RunReport::paintFigures(QPainter& painter, const Pages& pages, QPaintDevice& device, const QSize& area,
+                             const std::function<QPoint(int)>& beginPage, int firstIndex, int numberedFrom, int count)
+{
+    const int own = figurePages(pages);
+    const double footHeight = footerHeight(device);
+    const double line = device.logicalDpiY() * 0.3; // inch: a title's line
+    QFont heading(QStringLiteral("Arial"));
+    heading.setPointSizeF(11);
+    heading.setBold(true);
+    QFont title(QStringLiteral("Arial"));
+    title.setPointSizeF(9.5);
+    title.setBold(true);
+    QFont footerFont(QStringLiteral("Arial"));
+    footerFont.setPointSizeF(8);
+    for (int page = 0; page < own; ++page) {
+        const QPoint origin = beginPage(firstIndex + page);
+        double top = origin.y();
+        if (page == 0 && !pages.figuresHeading.isEmpty()) {
+            painter.setFont(heading);
+            painter.drawText(QRectF(origin.x(), top, area.width(), line * 1.3), Qt::AlignLeft | Qt::AlignVCenter, pages.figuresHeading);
+            top += line * 1.5;
+        }
+        const double slot = (origin.y() + area.height() - footHeight - top) / 2;
+        for (int place = 0; place < 2; ++place) {
+            const std::size_t figure = static_cast<std::size_t>(page * 2 + place);
+            if (figure >= pages.figures.size()) break;
+            const double y = top + place * slot;
+            painter.setFont(title);
+            painter.drawText(QRectF(origin.x(), y, area.width(), line), Qt::AlignLeft | Qt::AlignVCenter, pages.figures[figure].title);
+            QSvgRenderer svg(pages.figures[figure].svg);
+            if (!svg.isValid()) continue;
+            // The drawing keeps its own proportions inside what is left of its half of the page.
+            QSizeF size = QSizeF(svg.defaultSize()).scaled(QSizeF(area.width(), slot - line * 1.5), Qt::KeepAspectRatio);
+            svg.render(&painter, QRectF(QPointF(origin.x(), y + line), size));
+        }
+        painter.setFont(footerFont);
+        const QRectF foot(origin.x(), origin.y() + area.height() - footerHeight(device), area.width(), footerHeight(device));
+        painter.drawText(foot, Qt::AlignLeft | Qt::AlignBottom, pages.procedure);
+        painter.drawText(foot, Qt::AlignRight | Qt::AlignBottom,
+                         pages.pageNumber.arg(QString::number(numberedFrom + page + 1), QString::number(count)));
+    }
 }
 
 std::vector<QTextDocument*> RunReport::layOutParts(const Pages& pages, QTextDocument& head, QTextDocument& details,
@@ -343,6 +393,7 @@ std::vector<QImage> RunReport::pageImages(const Pages& source, int dpi)
         layOut(details, source.details + source.closing, probe, area);
         count += std::max(1, details.pageCount());
     }
+    count += figurePages(source);
     QImage sheet = sheetOf(count);
     paintPages(source, sheet, area, [&](int index) { return corner + QPoint(0, index * page.height()); });
     std::vector<QImage> images;

@@ -47,6 +47,15 @@ public:
         QString procedure;
         // The right of each page's foot, with %1 for the page's number and %2 for the count.
         QString pageNumber;
+        // Drawings after the text (the trend's charts), each an SVG document under its title, two
+        // a page from a page of their own, drawn as vector paths; the first page under
+        // `figuresHeading`.
+        struct Figure {
+            QString title;
+            QByteArray svg;
+        };
+        std::vector<Figure> figures = {};
+        QString figuresHeading = {};
     };
 
     RunReport(RunInfo info, std::vector<ResultRow> rows, RunSummary summary, ReportDocument details);
@@ -83,6 +92,8 @@ public:
     static int paintParts(QPainter& painter, const std::vector<QTextDocument*>& parts, const Pages& pages,
                           QPaintDevice& device, const QSize& area, const std::function<QPoint(int)>& beginPage,
                           int firstIndex);
+    // The pages the figures of `pages` take.
+    static int figurePages(const Pages& pages);
     // `pages` laid out for `device` into `head` and `details`: the parts to draw, in order.
     static std::vector<QTextDocument*> layOutParts(const Pages& pages, QTextDocument& head, QTextDocument& details,
                                                    QPaintDevice& device, const QSize& area);
@@ -91,6 +102,10 @@ private:
     // The report laid out on pages of `area` (device pixels) for `device`, the foot left free.
     static void layOut(QTextDocument& document, const QString& html, QPaintDevice& device, const QSize& area);
     static double footerHeight(const QPaintDevice& device);
+    // Draws the figures of `pages` from the page `firstIndex` on (of the file), numbered from
+    // `numberedFrom` + 1 of `count` (of the report).
+    static void paintFigures(QPainter& painter, const Pages& pages, QPaintDevice& device, const QSize& area,
+                             const std::function<QPoint(int)>& beginPage, int firstIndex, int numberedFrom, int count);
     // Draws every page; beginPage(index) starts page `index` and answers the corner of its area.
     static void paintPages(const Pages& pages, QPaintDevice& device, const QSize& area,
                            const std::function<QPoint(int)>& beginPage);

@@ -8,6 +8,7 @@
 // record is made the same way; it has no earlier runs to compare with.
 #pragma once
 
+#include "workbench/charts/TrendSeries.h"
 #include "workbench/history/DeviceRecord.h"
 #include "workbench/history/StoredRun.h"
 #include "workbench/history/Trend.h"
@@ -91,6 +92,8 @@ struct TestRecord {
     RunSummary summary;
     // The elements' own report tables as HTML, shown after the record; empty without them.
     QString details;
+    // The trend of each measured test over the device's runs up to this one, shown last.
+    std::vector<charts::TrendSeries> trend;
 
     // The record of `stored`, with the device's record (none for a run of a free identification)
     // and the run's place in the device's trend (none without earlier runs).
