@@ -7,11 +7,13 @@
 #include "workbench/history/DatabaseAddress.h"
 #include "workbench/history/ResultsDatabase.h"
 #include "workbench/run/StoredResults.h"
+#include "workbench/services/common/TesterModel.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSqlQuery>
 #include <QUrl>
@@ -101,13 +103,31 @@ TEST_F(RecordRunTest, ARecordPrintedAgainADayLaterSaysWhatTheRunsOwnSaid)
             move.addBindValue(run);
             ASSERT_TRUE(move.exec());
         }
-        const QString before = stored->run.started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
-        const QString after = stored->run.started.addDays(-1).toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
         ASSERT_EQ(velmo({"report", "--run", id, "--html", path("later.html"), "--database", database()}).code, 0);
-        const QString later = readFile(QStringLiteral("later.html"));
-        EXPECT_TRUE(later.contains(after));
-        EXPECT_EQ(later, QString(own).replace(before, after));
+        // Every date of the run's record a day earlier, but the tester's calibration due date,
+        // which did not move.
+        QString expected;
+        qsizetype done = 0;
+        const QRegularExpression date(QStringLiteral("\\d{4}-\\d{2}-\\d{2}"));
+        for (const QRegularExpressionMatch& found : date.globalMatch(own)) {
+            const QDate day = QDate::fromString(found.captured(), Qt::ISODate);
+            expected += own.mid(done, found.capturedStart() - done);
+            expected += found.captured() == u"2099-12-31" || !day.isValid() ? found.captured() : day.addDays(-1).toString(Qt::ISODate);
+            done = found.capturedEnd();
+        }
+        expected += own.mid(done);
+        EXPECT_EQ(readFile(QStringLiteral("later.html")), expected);
     }
+
+    // The device's history with the trend of each test over both runs.
+    ASSERT_EQ(velmo({"history", kDevice, "--report", path("history.pdf"), "--database", database()}).code, 0);
+    const QString history = pdfText(path(QStringLiteral("history.pdf")));
+    for (const QString& run : {runIdOf(QStringLiteral("first")), id}) EXPECT_TRUE(history.contains(run));
+    EXPECT_TRUE(history.contains(QStringLiteral("Trend")));
+    EXPECT_TRUE(history.contains(QStringLiteral("Earth leakage - normal condition (test 610) [uA]")));
+    ASSERT_EQ(velmo({"history", kDevice, "--report", path("history.html"), "--database", database()}).code, 0);
+    // A chart for each of the seven tests, measured in one run or both.
+    EXPECT_EQ(readFile(QStringLiteral("history.html")).count(QStringLiteral("<svg")), 7);
 
     // Both runs into one file, each record from a page of its own.
     ASSERT_EQ(velmo({"report", "--device", kDevice, "--since", "2000-01-01", "--pdf", path("batch.pdf"), "--database", database()}).code, 0);
@@ -142,6 +162,9 @@ constexpr CalibrationCase kCalibrationCases[] = {
 TEST_F(RecordRunTest, AnOverdueTesterIsWarnedOfAtTheStartAndRefusedWhenACalibratedOneIsRequired)
 {
     registerDevice();
+    // A station that has met no tester yet, whatever ran before in this registry store.
+    velmo({"registry", "delete", QString::fromUtf8(workbench::tester_model::kLastTesterKey.data(), workbench::tester_model::kLastTesterKey.size()),
+           QString::fromUtf8(workbench::tester_model::kLastTesterValue.data(), workbench::tester_model::kLastTesterValue.size())});
     int index = 0;
     for (const CalibrationCase& test : kCalibrationCases) {
         SCOPED_TRACE(test.name);

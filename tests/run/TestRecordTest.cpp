@@ -1,14 +1,19 @@
 // The test record's content as the one builder (RecordReport) makes it from the one model
 // (TestRecord): what each source gives and where it appears, in the HTML and on the PDF's pages
 // alike (read back with pdftotext), the page footers, and the evaluation for every way a run ends.
+#include "workbench/history/DatabaseAddress.h"
+#include "workbench/history/ResultsDatabase.h"
 #include "workbench/run/RecordReport.h"
+#include "workbench/run/RecordSource.h"
 #include "workbench/run/TestRecord.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -258,5 +263,76 @@ constexpr EvaluationCase kEvaluationCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Endings, EvaluationTest, testing::ValuesIn(kEvaluationCases),
                          [](const testing::TestParamInfo<EvaluationCase>& info) { return std::string(info.param.name); });
+
+
+struct TrendCase {
+    const char* name;
+    int runs;
+};
+
+void PrintTo(const TrendCase& trend, std::ostream* out)
+{
+    *out << trend.name;
+}
+
+class RecordTrendTest : public testing::TestWithParam<TrendCase> {};
+
+// A device with runs of two tests, one a day; the record of the one in the middle (or the only
+// one) charts the runs up to it, never a later one.
+TEST_P(RecordTrendTest, ChartsEveryMeasuredTestOverTheRunsUpToTheRecordsOwn)
+{
+    const int runs = GetParam().runs;
+    QTemporaryDir folder;
+    history::ResultsDatabase database(history::DatabaseAddress::embedded(folder.filePath(QStringLiteral("history.sqlite3"))));
+    database.addDevice(device());
+    QStringList ids;
+    for (int index = 0; index < runs; ++index) {
+        history::StoredRun stored = storedRun("complete", "passed", 1);
+        stored.run.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        stored.run.started = QDateTime(QDate(2026, 1, 1).addDays(index), QTime(9, 0), QTimeZone::utc());
+        stored.run.ended = stored.run.started.addSecs(60);
+        stored.readings[0].value = QString::number(300 + index);
+        database.beginRun(stored.run);
+        for (const history::Reading& reading : stored.readings) database.storeReading(stored.run.id, reading);
+        database.endRun(stored.run.id, QStringLiteral("complete"), QStringLiteral("passed"), stored.run.ended);
+        ids.append(stored.run.id);
+    }
+    const int shown = (runs + 1) / 2;
+    const std::optional<TestRecord> record = workbench::RecordSource::stored(database, ids[shown - 1], body());
+    ASSERT_TRUE(record);
+    QStringList titles;
+    for (const workbench::charts::TrendSeries& series : record->trend) titles.append(series.title);
+    ASSERT_EQ(record->trend.size(), 2u) << "the two tests, not the sequence: " << titles.join(u'|').toStdString();
+    for (const workbench::charts::TrendSeries& series : record->trend) {
+        SCOPED_TRACE(series.title.toStdString());
+        EXPECT_EQ(series.points.size(), static_cast<std::size_t>(shown));
+        ASSERT_TRUE(series.reference) << "the first complete run";
+        EXPECT_EQ(series.reference->runId, ids[0]);
+        EXPECT_FALSE(series.limits.empty());
+    }
+    const RecordReport report(*record);
+    const QString html = report.toHtml();
+    EXPECT_EQ(html.count(QStringLiteral("<svg")), 2);
+    EXPECT_GT(html.indexOf(QStringLiteral("<h3>Trend</h3>")), html.indexOf(QStringLiteral("Evaluated by")));
+    const workbench::RunReport::Pages pages = report.pages();
+    ASSERT_EQ(pages.figures.size(), 2u);
+    EXPECT_FALSE(pages.html.contains(QStringLiteral("<svg"))) << "the PDF draws the charts, its text holds none";
+    const QStringList text = pdfPages(report.toPdf());
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_TRUE(text.last().contains(QStringLiteral("Trend"))) << "the last page";
+    EXPECT_TRUE(flattened(text.last()).contains(QStringLiteral("Page %1 of %1").arg(text.size())));
+    const std::vector<QImage> images = report.pageImages(40);
+    ASSERT_FALSE(images.empty());
+    const QImage& charts = images.back();
+    int inked = 0;
+    for (int y = charts.height() / 5; y < charts.height() * 4 / 5; ++y)
+        for (int x = 0; x < charts.width(); ++x) inked += qGray(charts.pixel(x, y)) < 160;
+    EXPECT_GT(inked, charts.width() * charts.height() / 1000) << "the charts drew";
+}
+
+constexpr TrendCase kTrendCases[] = {{"one_run", 1}, {"two_runs", 2}, {"thirty_runs", 30}};
+
+INSTANTIATE_TEST_SUITE_P(Runs, RecordTrendTest, testing::ValuesIn(kTrendCases),
+                         [](const testing::TestParamInfo<TrendCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -18,7 +18,7 @@ namespace {
 
 // The trend charts' size: the layout the chart's fonts are sized for.
 constexpr int kChartWidth = 720;
-constexpr int kChartHeight = 300;
+constexpr int kChartHeight = 380;
 
 // The logo's height on the page, in the layout's pixels.
 constexpr int kLogoHeight = 64;
