@@ -51,11 +51,12 @@ history::StoredRun storedRun(const char* state, const char* secondOutcome, int s
     run.state = QString::fromLatin1(state);
     run.technician = QStringLiteral("Anna Berger");
     run.station = QStringLiteral("bench-3");
-    run.testerType = QStringLiteral("VORN 3000");
+    run.testerType = QStringLiteral("VORN(IN)");
     run.testerSerial = QStringLiteral("SIM00042");
     run.firmware = QStringLiteral("2.10");
     run.leadCalibration = QStringLiteral("120");
     run.testerCalibrationDue = QDate(2026, 6, 30);
+    run.testerModel = QStringLiteral("VORN 3000");
     // The history keeps a sequence after the tests inside it.
     stored.readings = {readingOf("1/1", 610, "Earth leakage", "312", "passed", 1),
                        readingOf("1/2", 620, "Enclosure leakage", "41", secondOutcome, secondStatus),
@@ -106,9 +107,9 @@ history::TrendRun trendOf(const history::StoredRun& stored)
 // The text of an HTML section: from its heading to the next one.
 QString sectionOf(const QString& html, const QString& heading)
 {
-    const qsizetype start = html.indexOf(QStringLiteral("<h3>%1</h3>").arg(heading));
+    const qsizetype start = html.indexOf(QStringLiteral(">%1</h3>").arg(heading));
     if (start < 0) return QString();
-    const qsizetype end = html.indexOf(QStringLiteral("<h3>"), start + 4);
+    const qsizetype end = html.indexOf(QStringLiteral("<h3"), start + 4);
     return html.mid(start, end < 0 ? -1 : end - start);
 }
 
@@ -156,7 +157,7 @@ constexpr FieldCase kFieldCases[] = {
     {"technician", "Test", "Anna Berger"},
     {"station", "Test", "bench-3"},
     {"run id", "Test", "6f1c2a9e-0d4b-4c4e-9a51-3be0f0c1d2e3"},
-    {"tester record: model", "Tester", "VORN 3000"},
+    {"tester record: model (the register's, not the type reported)", "Tester", "VORN 3000"},
     {"tester record: serial number", "Tester", "SIM00042"},
     {"tester record: firmware", "Tester", "2.10"},
     {"tester record: lead calibration", "Tester", "120 mOhm"},
@@ -186,10 +187,11 @@ TEST(TestRecordTest, EverySourceAppearsInItsSectionOfTheHtmlAndOnThePdfsFirstPag
         EXPECT_TRUE(where.contains(shown.toHtmlEscaped())) << "not in the HTML's section " << field.section;
         EXPECT_TRUE(pdfText.contains(shown)) << "not in the PDF";
     }
+    EXPECT_FALSE(sectionOf(html, QStringLiteral("Tester")).contains(QStringLiteral("VORN(IN)"))) << "the register names the model";
     // The sections in the record's order.
     qsizetype last = html.indexOf(QStringLiteral("Klinikum Nord"));
     for (const char* heading : {"Device", "Test", "Tester", "Measurements", "Evaluation"}) {
-        const qsizetype at = html.indexOf(QStringLiteral("<h3>%1</h3>").arg(QString::fromLatin1(heading)));
+        const qsizetype at = html.indexOf(QStringLiteral(">%1</h3>").arg(QString::fromLatin1(heading)));
         EXPECT_GT(at, last) << heading;
         last = at;
     }
@@ -313,7 +315,7 @@ TEST_P(RecordTrendTest, ChartsEveryMeasuredTestOverTheRunsUpToTheRecordsOwn)
     const RecordReport report(*record);
     const QString html = report.toHtml();
     EXPECT_EQ(html.count(QStringLiteral("<svg")), 2);
-    EXPECT_GT(html.indexOf(QStringLiteral("<h3>Trend</h3>")), html.indexOf(QStringLiteral("Evaluated by")));
+    EXPECT_GT(html.indexOf(QStringLiteral(">Trend</h3>")), html.indexOf(QStringLiteral("Evaluated by")));
     const workbench::RunReport::Pages pages = report.pages();
     ASSERT_EQ(pages.figures.size(), 2u);
     EXPECT_FALSE(pages.html.contains(QStringLiteral("<svg"))) << "the PDF draws the charts, its text holds none";

@@ -31,8 +31,8 @@ const QString kRunColumns = QStringLiteral(
     "runs.id, runs.device_id, runs.device_text, runs.procedure_name, runs.procedure_digest, runs.standards,"
     " runs.started, runs.ended, runs.state, runs.verdict, runs.technician, runs.station, runs.software_version,"
     " runs.tester_type, runs.tester_serial, runs.firmware, runs.lead_calibration, runs.results_file,"
-    " runs.tester_calibration_due, runs.operator_mode");
-constexpr int kRunColumnCount = 20;
+    " runs.tester_calibration_due, runs.operator_mode, runs.tester_model");
+constexpr int kRunColumnCount = 21;
 const QString kReadingColumns = QStringLiteral(
     "readings.run_id, readings.element_path, readings.test_id, readings.lead, readings.name, readings.value,"
     " readings.unit, readings.limits, readings.status, readings.outcome, readings.cause, readings.method,"
@@ -148,6 +148,7 @@ RunRecord runFrom(const QSqlQuery& query)
     run.resultsFile = textAt(query, 17);
     run.testerCalibrationDue = QDate::fromString(textAt(query, 18), Qt::ISODate);
     run.operatorMode = textAt(query, 19);
+    run.testerModel = textAt(query, 20);
     return run;
 }
 
@@ -432,13 +433,13 @@ void ResultsDatabase::insertRun(const RunRecord& run, bool takeEnd)
                                      : QStringLiteral(" ON CONFLICT (id) DO NOTHING");
     execute(QStringLiteral("INSERT INTO runs (id, device_id, device_text, procedure_name, procedure_digest, standards, started, ended,"
                            " state, verdict, technician, station, software_version, tester_type, tester_serial, firmware,"
-                           " lead_calibration, results_file, tester_calibration_due, operator_mode)"
-                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") +
+                           " lead_calibration, results_file, tester_calibration_due, operator_mode, tester_model)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") +
                 conflict,
             {run.id, orNull(run.deviceId), run.deviceText, run.procedureName, run.procedureDigest, standardsText(run.standards),
              timeText(run.started), orNull(timeText(run.ended)), run.state, run.verdict, run.technician, run.station,
              run.softwareVersion, run.testerType, run.testerSerial, run.firmware, run.leadCalibration, run.resultsFile,
-             orNull(run.testerCalibrationDue.toString(Qt::ISODate)), run.operatorMode});
+             orNull(run.testerCalibrationDue.toString(Qt::ISODate)), run.operatorMode, orNull(run.testerModel)});
     if (run.state == u"complete") noteTested(run.deviceId, run.started);
 }
 
@@ -482,12 +483,13 @@ void ResultsDatabase::replaceReading(const QString& runId, const Reading& readin
 
 void ResultsDatabase::updateTester(const RunRecord& run)
 {
-    // The calibration due date the register holds for the tester now is the run's.
+    // The model and calibration due date the register holds for the tester now are the run's.
     QSqlQuery& query = execute(QStringLiteral("UPDATE runs SET tester_type = ?, tester_serial = ?, firmware = ?, lead_calibration = ?,"
                                               " results_file = ?, tester_calibration_due = (SELECT calibration_due FROM testers"
-                                              " WHERE serial = ?) WHERE id = ?"),
+                                              " WHERE serial = ?), tester_model = (SELECT model FROM testers WHERE serial = ?)"
+                                              " WHERE id = ?"),
                                {run.testerType, run.testerSerial, run.firmware, run.leadCalibration, run.resultsFile,
-                                run.testerSerial, run.id});
+                                run.testerSerial, run.testerSerial, run.id});
     if (query.numRowsAffected() == 0) refuse(QStringLiteral("there is no run %1").arg(run.id.left(80)));
 }
 

@@ -10,6 +10,7 @@ QStringList ResultsSchema::step(int from)
                            " updated TEXT NOT NULL)"),
             QStringLiteral("ALTER TABLE runs ADD COLUMN tester_calibration_due TEXT"),
             QStringLiteral("ALTER TABLE runs ADD COLUMN operator_mode TEXT"),
+            QStringLiteral("ALTER TABLE runs ADD COLUMN tester_model TEXT"),
         };
     if (from != 0) return {};
     return {

@@ -47,6 +47,8 @@ struct RunRecord {
     // The tester's calibration due date as the testers' register held it when the run met the
     // tester; invalid when the register held none.
     QDate testerCalibrationDue;
+    // The tester's model as the testers' register held it then; empty when it held none.
+    QString testerModel;
     QString resultsFile;
 };
 

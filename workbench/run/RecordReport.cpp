@@ -27,7 +27,8 @@ constexpr int kLogoHeight = 64;
 // record of a batch from a page of its own where a browser prints it.
 const QString kRecordStyles = QStringLiteral(
     "table.results td, table.results th { font-size: 8.5pt; }\n"
-    "h3 { margin-bottom: 2pt; }\n"
+    "h3 { margin-top: 0; margin-bottom: 2pt; }\n"
+    "p.gap { font-size: 4pt; margin: 0; }\n"
     ".warning { color: #8a4b00; }\n"
     "div.next { page-break-before: always; }\n"
     "div.chart { page-break-inside: avoid; margin-bottom: 12pt; }\n"
@@ -62,7 +63,7 @@ QString fieldRow(const char* key, const QString& value)
 
 QString sectionStart(const char* key)
 {
-    return QStringLiteral("<p></p>\n<h3>%1</h3>\n<table class=\"fields\" width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">\n").arg(caption(key));
+    return QStringLiteral("<p class=\"gap\">&nbsp;</p>\n<h3>%1</h3>\n<table class=\"fields\" width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">\n").arg(caption(key));
 }
 
 QString timeText(const QDateTime& time)
@@ -186,7 +187,7 @@ QString RecordReport::testerHtml() const
 
 QString RecordReport::measurementsHtml() const
 {
-    QString html = QStringLiteral("<p></p>\n<h3>%1</h3>\n").arg(caption("30450::Measurements"));
+    QString html = QStringLiteral("<p class=\"gap\">&nbsp;</p>\n<h3>%1</h3>\n").arg(caption("30450::Measurements"));
     html += QStringLiteral("<table class=\"results\" width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" border=\"1\">\n"
                            "<thead><tr bgcolor=\"#eeeeee\">");
     // Widths in per cent of the table: the test's name and the limits take the room.
@@ -268,15 +269,6 @@ QString RecordReport::documentStart(const QString& title)
            RunReport::styleSheet() + kRecordStyles + QStringLiteral("</style>\n</head>\n<body>\n");
 }
 
-QString RecordReport::trendTitle(const charts::TrendSeries& series)
-{
-    QString title = series.unit.isEmpty() ? series.title : QStringLiteral("%1 [%2]").arg(series.title, series.unit);
-    if (series.notShown > 0)
-        title += QStringLiteral(" (%1)").arg(RunTexts::text("30491::%%1 run(s) without a comparable reading not shown",
-                                                            {QString::number(series.notShown)}));
-    return title;
-}
-
 QByteArray RecordReport::trendSvg(const charts::TrendSeries& series)
 {
     return charts::TrendChart(series).svg(QSize(kChartWidth, kChartHeight));
@@ -290,12 +282,13 @@ QString RecordReport::trendHtml() const
 QString RecordReport::trendHtml(const std::vector<charts::TrendSeries>& trend)
 {
     if (trend.empty()) return QString();
-    QString html = QStringLiteral("<p></p>\n<h3>%1</h3>\n").arg(caption("30490::Trend"));
+    QString html = QStringLiteral("<p class=\"gap\">&nbsp;</p>\n<h3>%1</h3>\n").arg(caption("30490::Trend"));
     for (const charts::TrendSeries& series : trend) {
         QString svg = QString::fromUtf8(trendSvg(series));
         // Inline, the document's own prolog goes.
         if (const qsizetype start = svg.indexOf(QStringLiteral("<svg")); start > 0) svg = svg.mid(start);
-        html += QStringLiteral("<div class=\"chart\"><p><b>%1</b></p>\n%2</div>\n").arg(esc(trendTitle(series)), svg);
+        // The chart names its test (and the runs it leaves out) itself.
+        html += QStringLiteral("<div class=\"chart\">%1</div>\n").arg(svg);
     }
     return html;
 }
@@ -312,7 +305,7 @@ RunReport::Pages RecordReport::pages() const
 
 void RecordReport::addFigures(RunReport::Pages& pages, const std::vector<charts::TrendSeries>& trend)
 {
-    for (const charts::TrendSeries& series : trend) pages.figures.push_back({trendTitle(series), trendSvg(series)});
+    for (const charts::TrendSeries& series : trend) pages.figures.push_back({QString(), trendSvg(series)});
     if (!pages.figures.empty()) pages.figuresHeading = RunTexts::text("30490::Trend");
 }
 

@@ -66,7 +66,6 @@ private:
     QString evaluationHtml() const;
     QString signaturesHtml() const;
     QString trendHtml() const;
-    static QString trendTitle(const charts::TrendSeries& series);
     static QByteArray trendSvg(const charts::TrendSeries& series);
     QString footerText() const;
 

@@ -302,14 +302,19 @@ void RunReport::paintFigures(QPainter& painter, const Pages& pages, QPaintDevice
         for (int place = 0; place < 2; ++place) {
             const std::size_t figure = static_cast<std::size_t>(page * 2 + place);
             if (figure >= pages.figures.size()) break;
-            const double y = top + place * slot;
-            painter.setFont(title);
-            painter.drawText(QRectF(origin.x(), y, area.width(), line), Qt::AlignLeft | Qt::AlignVCenter, pages.figures[figure].title);
+            double y = top + place * slot;
+            double room = slot - line * 0.5;
+            if (!pages.figures[figure].title.isEmpty()) {
+                painter.setFont(title);
+                painter.drawText(QRectF(origin.x(), y, area.width(), line), Qt::AlignLeft | Qt::AlignVCenter, pages.figures[figure].title);
+                y += line;
+                room -= line;
+            }
             QSvgRenderer svg(pages.figures[figure].svg);
             if (!svg.isValid()) continue;
             // The drawing keeps its own proportions inside what is left of its half of the page.
-            QSizeF size = QSizeF(svg.defaultSize()).scaled(QSizeF(area.width(), slot - line * 1.5), Qt::KeepAspectRatio);
-            svg.render(&painter, QRectF(QPointF(origin.x(), y + line), size));
+            const QSizeF size = QSizeF(svg.defaultSize()).scaled(QSizeF(area.width(), room), Qt::KeepAspectRatio);
+            svg.render(&painter, QRectF(QPointF(origin.x(), y), size));
         }
         painter.setFont(footerFont);
         const QRectF foot(origin.x(), origin.y() + area.height() - footerHeight(device), area.width(), footerHeight(device));

@@ -47,9 +47,9 @@ public:
         QString procedure;
         // The right of each page's foot, with %1 for the page's number and %2 for the count.
         QString pageNumber;
-        // Drawings after the text (the trend's charts), each an SVG document under its title, two
-        // a page from a page of their own, drawn as vector paths; the first page under
-        // `figuresHeading`.
+        // Drawings after the text (the trend's charts), each an SVG document under its title (none
+        // when empty), two a page from a page of their own, drawn as vector paths; the first page
+        // under `figuresHeading`.
         struct Figure {
             QString title;
             QByteArray svg;

@@ -129,7 +129,9 @@ TestRecord TestRecord::of(const history::StoredRun& stored, const std::optional<
     record.technician = run.technician;
     record.operatorMode = run.operatorMode;
     record.station = run.station;
-    record.tester = {run.testerType, run.testerSerial, run.firmware, run.leadCalibration, run.testerCalibrationDue};
+    // The register's model where it names one; else the type the tester reported.
+    record.tester = {run.testerModel.isEmpty() ? run.testerType : run.testerModel, run.testerSerial, run.firmware,
+                     run.leadCalibration, run.testerCalibrationDue};
     if (trend) record.testerWarnings = trend->warnings;
     QStringList standardNames;
     for (const Standard& standard : record.standards) standardNames.append(standard.name);

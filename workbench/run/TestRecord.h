@@ -37,7 +37,7 @@ struct TestRecord {
     };
 
     struct Tester {
-        // The model as the tester reported it.
+        // The model as the testers' register named it, else as the tester reported it.
         QString model;
         QString serial;
         QString firmware;
