@@ -15,6 +15,10 @@ set(velmo_libraries velmo_workbench velmo_app_support velmo_run velmo_controls v
 if(TARGET velmo_history)
   list(APPEND velmo_libraries velmo_history)
 endif()
+# The trend charts of the test records.
+if(TARGET velmo_charts)
+  list(APPEND velmo_libraries velmo_charts)
+endif()
 
 set_target_properties(velmo PROPERTIES INSTALL_RPATH "$ORIGIN/../${velmo_install_libdir}")
 set_target_properties(${velmo_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")

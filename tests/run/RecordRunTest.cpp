@@ -124,7 +124,8 @@ TEST_F(RecordRunTest, ARecordPrintedAgainADayLaterSaysWhatTheRunsOwnSaid)
     const QString history = pdfText(path(QStringLiteral("history.pdf")));
     for (const QString& run : {runIdOf(QStringLiteral("first")), id}) EXPECT_TRUE(history.contains(run));
     EXPECT_TRUE(history.contains(QStringLiteral("Trend")));
-    EXPECT_TRUE(history.contains(QStringLiteral("Earth leakage - normal condition (test 610)")));
+    // The seven tests' charts, two a page, after the first page.
+    EXPECT_TRUE(history.contains(QStringLiteral("Page 5 of 5"))) << history.toStdString();
     ASSERT_EQ(velmo({"history", kDevice, "--report", path("history.html"), "--database", database()}).code, 0);
     // A chart for each of the seven tests, measured in one run or both.
     EXPECT_EQ(readFile(QStringLiteral("history.html")).count(QStringLiteral("<svg")), 7);

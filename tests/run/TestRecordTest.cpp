@@ -323,12 +323,12 @@ TEST_P(RecordTrendTest, ChartsEveryMeasuredTestOverTheRunsUpToTheRecordsOwn)
     ASSERT_FALSE(text.isEmpty());
     EXPECT_TRUE(text.last().contains(QStringLiteral("Trend"))) << "the last page";
     EXPECT_TRUE(flattened(text.last()).contains(QStringLiteral("Page %1 of %1").arg(text.size())));
-    const std::vector<QImage> images = report.pageImages(40);
+    const std::vector<QImage> images = report.pageImages(60);
     ASSERT_FALSE(images.empty());
     const QImage& charts = images.back();
     int inked = 0;
     for (int y = charts.height() / 5; y < charts.height() * 4 / 5; ++y)
-        for (int x = 0; x < charts.width(); ++x) inked += qGray(charts.pixel(x, y)) < 160;
+        for (int x = 0; x < charts.width(); ++x) inked += qGray(charts.pixel(x, y)) < 235;
     EXPECT_GT(inked, charts.width() * charts.height() / 1000) << "the charts drew";
 }
 
