@@ -137,6 +137,53 @@ TEST_F(RecordRunTest, ARecordPrintedAgainADayLaterSaysWhatTheRunsOwnSaid)
     EXPECT_TRUE(batch.contains(QStringLiteral("%1, run %2").arg(QString::fromLatin1(kDevice), id)));
 }
 
+struct CommandCase {
+    const char* name;
+    std::vector<const char*> arguments;
+    int code;
+    // A part of what it printed (standard output, then standard error).
+    const char* printed;
+};
+
+// In this order: each sees what those before it set.
+const std::vector<CommandCase> kCommandCases = {
+    {"settings_listed_unset", {"settings"}, 0, "organisation\t-\naddress\t-\nlogo\t-\nevaluator\t-"},
+    {"organisation_set", {"settings", "organisation", "Klinikum Nord"}, 0, ""},
+    {"address_of_two_lines", {"settings", "address", "Hafenstrasse 12\n20457 Hamburg"}, 0, ""},
+    {"one_read", {"settings", "address"}, 0, "Hafenstrasse 12\\n20457 Hamburg"},
+    {"listed_set", {"settings"}, 0, "organisation\tKlinikum Nord\n"},
+    {"unset", {"settings", "--unset", "organisation"}, 0, ""},
+    {"unset_read", {"settings", "organisation"}, 0, "-"},
+    {"unknown_setting", {"settings", "colour", "red"}, 2, "no setting \"colour\""},
+    {"logo_not_a_picture", {"settings", "logo", "standards.xml"}, 1, "cannot be read as a picture"},
+    {"tester_without_date", {"tester", "set", "SIM00042"}, 2, "--calibration-due"},
+    {"tester_bad_date", {"tester", "set", "SIM00042", "--calibration-due", "2027-02-30"}, 2, "is no date"},
+    {"tester_set", {"tester", "set", "SIM00042", "--calibration-due", "2020-05-01", "--model", "VORN 3000"}, 0, "calibration due 2020-05-01"},
+    {"tester_listed_overdue", {"tester", "list"}, 0, "SIM00042\tVORN 3000\t2020-05-01 (overdue)"},
+    {"report_of_no_run", {"report", "--run", "6f1c2a9e-0d4b-4c4e-9a51-3be0f0c1d2e3", "--pdf", "x.pdf"}, 1, "holds no run"},
+    {"report_run_and_device", {"report", "--run", "R", "--device", "D", "--pdf", "x.pdf"}, 2, "usage: velmo report"},
+    {"report_since_without_device", {"report", "--run", "R", "--since", "2027-01-01", "--pdf", "x.pdf"}, 2, "usage: velmo report"},
+    {"report_of_no_device", {"report", "--device", "ESU-9999", "--html", "x.html"}, 1, "holds no device ESU-9999"},
+    {"history_report_of_no_device", {"history", "ESU-9999", "--report", "x.pdf"}, 2, "there is no device"},
+    {"history_report_of_another_kind", {"history", "ESU-9999", "--report", "x.txt"}, 2, "usage: velmo history"},
+};
+
+TEST_F(RecordRunTest, TheSettingsTheTestersAndTheReprintsAreSetReadAndRefusedAsTheirUsageSays)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMO_EXAMPLES_DIR "/standards.xml"), path("standards.xml")));
+    for (const CommandCase& test : kCommandCases) {
+        SCOPED_TRACE(test.name);
+        QStringList arguments;
+        for (const char* argument : test.arguments) arguments.append(QString::fromUtf8(argument));
+        if (arguments[0] != u"settings") arguments << "--database" << database();
+        for (QString& argument : arguments)
+            if (argument == u"standards.xml" || argument.startsWith(u"x.")) argument = path(argument);
+        const CommandRun run = velmo(arguments);
+        EXPECT_EQ(run.code, test.code) << run.output.toStdString() << run.error.toStdString();
+        EXPECT_TRUE((run.output + run.error).contains(QString::fromUtf8(test.printed))) << run.output.toStdString() << run.error.toStdString();
+    }
+}
+
 struct CalibrationCase {
     const char* name;
     // The due date set before the run; empty: none set.

@@ -7,6 +7,7 @@
 #include "workbench/run/RecordSource.h"
 #include "workbench/run/TestRecord.h"
 
+#include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -205,6 +206,26 @@ TEST(TestRecordTest, EverySourceAppearsInItsSectionOfTheHtmlAndOnThePdfsFirstPag
         EXPECT_TRUE(flattened(pages[page]).contains(QStringLiteral("ESU-0042, run 6f1c2a9e-0d4b-4c4e-9a51-3be0f0c1d2e3")));
         EXPECT_TRUE(flattened(pages[page]).contains(QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages.size())));
     }
+}
+
+TEST(TestRecordTest, TheLogoIsAPictureInsideTheFileAndDrawsOnTheFirstPage)
+{
+    QTemporaryDir folder;
+    QImage logo(120, 60, QImage::Format_RGB32);
+    logo.fill(QColor(0x1f, 0x5f, 0xa8));
+    const QString file = folder.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(logo.save(file));
+    workbench::TestingBody withLogo = body();
+    withLogo.logo = file;
+    const RecordReport report(TestRecord::of(storedRun("complete", "passed", 1), device(), nullptr, withLogo));
+    const QString html = report.toHtml();
+    EXPECT_TRUE(html.contains(QStringLiteral("<img src=\"data:image/png;base64,"))) << "no file beside the HTML";
+    EXPECT_FALSE(html.contains(file)) << "the path stays out of the record";
+    const QImage first = report.pageImages(60).front();
+    int blue = 0;
+    for (int y = 0; y < first.height() / 5; ++y)
+        for (int x = 0; x < first.width(); ++x) blue += first.pixelColor(x, y).blue() > 150 && first.pixelColor(x, y).red() < 80;
+    EXPECT_GT(blue, 200) << "the logo drew at the top of the first page";
 }
 
 TEST(TestRecordTest, ARunWithoutARegisteredDeviceNamesItsIdentificationAndSaysTheDueDateIsNotRecorded)
