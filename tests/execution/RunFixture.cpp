@@ -66,9 +66,9 @@ void RunFixture::SetUp()
                                                   chosen),
               S_OK);
     setup->selectStandards(chosen);
-    person.onShown(QStringLiteral("FPretestPrompt"), [this](QWidget* window) {
-        m_prompts.append(ModalWatcher::textOf(window, QStringLiteral("lblPrompt")));
-        ModalWatcher::click(window, QStringLiteral("cmdOK"));
+    person.whenever(QStringLiteral("FPretestPrompt"), [this](QWidget* window) {
+        m_prompts.append(ModalScript::textOf(window, QStringLiteral("lblPrompt")));
+        ModalScript::click(window, QStringLiteral("cmdOK"));
     });
 }
 

@@ -4,7 +4,7 @@
 // who reads every pretest prompt and clicks OK.
 #pragma once
 
-#include "ModalWatcher.h"
+#include "ModalScript.h"
 #include "SimulatorProcess.h"
 
 #include "platform/automation/ComPtr.h"
@@ -103,7 +103,7 @@ protected:
     ComPtr<workbench::TestSetup> setup;
     RecordingGuide guide;
     ComPtr<CVORNGuideLink> link;
-    ModalWatcher person;
+    ModalScript person;
 
 private:
     QStringList m_prompts;
