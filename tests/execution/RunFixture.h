@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ModalScript.h"
+#include "QtPrinters.h"
 #include "SimulatorProcess.h"
 
 #include "platform/automation/ComPtr.h"
@@ -22,8 +23,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-
-void PrintTo(const QString& text, std::ostream* out);
 
 // The guide side of a run: "ShowResult <test ID>" and "RefreshMtiData", in order; a hook may act
 // on each call (as a person clicking Stop would).
