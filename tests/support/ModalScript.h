@@ -2,12 +2,11 @@
 // active. Two kinds of act: steps, taken in order and each once, that wait until the active modal
 // window has the given name (and the step's condition holds); and standing acts, taken on every
 // window of a name that is shown modally (a prompt that may come any number of times). A single
-// act is a script of one step. The steps run from a timer, also inside the waits of a run, so that a step can click stop
-// while the test waits for the tester; the timer runs only while steps are left, and the shows are
-// seen through the application's events, so waiting for a window costs nothing.
+// act is a script of one step. The steps run from a timer, also inside the waits of a run, so that
+// a step can click stop while the test waits for the tester; the timer runs only while steps are
+// left, and the shows are seen through the application's events, so waiting costs nothing.
 #pragma once
 
-#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
