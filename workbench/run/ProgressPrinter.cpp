@@ -63,9 +63,15 @@ QString ProgressPrinter::line(const ResultRow& row) const
     return text;
 }
 
-void ProgressPrinter::printRows(const std::vector<ResultRow>& rows)
+void ProgressPrinter::printRows(const std::vector<ResultRow>& rows, const std::vector<QStringList>& warnings)
 {
-    for (const ResultRow& row : rows) m_output << line(row) << '\n';
+    const QString indent(7, u' ');
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        m_output << line(rows[index]) << '\n';
+        if (index >= warnings.size()) continue;
+        for (const QString& warning : warnings[index])
+            m_output << indent << RunTexts::text("30150::warning") << ": " << TerminalText::shown(warning) << '\n';
+    }
     m_output.flush();
 }
 

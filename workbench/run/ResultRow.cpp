@@ -184,6 +184,7 @@ std::vector<ResultRow> ResultRow::rowsOf(ITestElement* element, IStandardCollect
     row.sequence = isSequence(element);
     row.name = nameOf(element);
     if (!row.sequence) row.number = nextNumber++;
+    if (LONG id = 0; SUCCEEDED(element->get_TestID(&id))) row.testId = id;
     readLimits(element, selected, row);
     row.standards = standardNames(selected);
     if (causes) row.causes = causes->of(element);

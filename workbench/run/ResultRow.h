@@ -26,6 +26,9 @@ struct ResultRow {
     int number = 0;
     int depth = 0;
     bool sequence = false;
+    // The element's test identifier (the tester's test number for a test, the catalogue's for a
+    // group); 0 when it tells none.
+    long testId = 0;
     QString name;
     // Empty without a measurement.
     QString value;
