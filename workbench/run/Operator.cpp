@@ -201,6 +201,11 @@ void Operator::inspect(QWidget* window)
         advance();
         return;
     }
+    // Abort asks nothing in this window: "abort yes" ends the inspection, and the run with it.
+    if (action && action->kind == Kind::Abort && action->yes) {
+        if (press(GuideControls::button(window, QStringLiteral("cmdAbort")))) advance();
+        return;
+    }
     // The script has said what it had to say about the inspection: the rest is answered as auto.
     for (int number = 1;; ++number) {
         auto* passed = window->findChild<QRadioButton*>(InspectionWindow::choiceName(CheckAnswer::Passed, number));

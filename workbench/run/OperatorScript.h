@@ -6,7 +6,8 @@
 //     stop             press Stop in the test guide window (also while a test runs)
 //     next | prev      press Next | Previous, once the guide is idle
 //     skip | na        press Skip | Not applicable, once the guide is idle
-//     abort yes|no     press Abort (also while a test runs) and answer the question yes or no
+//     abort yes|no     press Abort (also while a test runs) and answer the question yes or no;
+//                      in the inspection window "abort yes" presses its Abort
 //     calibrate SERIAL press Calibrate in the idle guide; in the calibration window press Calibrate,
 //                      wait for the reading, enter SERIAL where the tester leaves the serial
 //                      number open, then Save & Close (Cancel when saving is not possible)
