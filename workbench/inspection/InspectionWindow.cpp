@@ -2,6 +2,8 @@
 
 #include "workbench/services/language/LanguageCatalog.h"
 
+#include "platform/windowing/Twips.h"
+
 #include <QButtonGroup>
 #include <QFont>
 #include <QGridLayout>
@@ -20,6 +22,9 @@ namespace workbench {
 namespace {
 
 constexpr const char* kWindowSection = "Velmo";
+// The design's narrowest remark field and the width the prompt wraps at, in twips.
+constexpr int kRemarkWidth = 3600;
+constexpr int kPromptWidth = 9000;
 
 struct Choice {
     CheckAnswer answer;
@@ -61,13 +66,13 @@ InspectionWindow::InspectionWindow(const QString& title, const std::vector<Check
         this);
     prompt->setObjectName(QStringLiteral("lblPrompt"));
     prompt->setWordWrap(true);
+    prompt->setMinimumWidth(windowing::twipsToPixels(kPromptWidth, this));
     layout->addWidget(prompt);
 
     auto* rows = new QWidget(this);
     rows->setObjectName(QStringLiteral("fraItems"));
     auto* grid = new QGridLayout(rows);
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(4, 2);
+    grid->setColumnStretch(4, 1);
     const QString headers[] = {QStringLiteral("30411::Item"), QString(), QString(), QString(), QStringLiteral("30412::Remark")};
     for (int column = 0; column < 5; ++column) {
         if (headers[column].isEmpty()) continue;
@@ -117,7 +122,6 @@ void InspectionWindow::addRow(int number, const CheckItem& item)
     auto* grid = static_cast<QGridLayout*>(rows->layout());
     auto* text = new QLabel(QStringLiteral("%1. %2").arg(number).arg(item.text), rows);
     text->setObjectName(numberedName("lblItem", number));
-    text->setWordWrap(true);
     text->setTextFormat(Qt::PlainText);
     grid->addWidget(text, number, 0);
     auto* group = new QButtonGroup(this);
@@ -134,6 +138,7 @@ void InspectionWindow::addRow(int number, const CheckItem& item)
     auto* remark = new QLineEdit(item.remark, rows);
     remark->setObjectName(remarkName(number));
     remark->setPlaceholderText(QStringLiteral("30408::what you found"));
+    remark->setMinimumWidth(windowing::twipsToPixels(kRemarkWidth, this));
     grid->addWidget(remark, number, column);
     m_choices.push_back(group);
     m_remarks.push_back(remark);
