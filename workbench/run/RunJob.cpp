@@ -185,6 +185,8 @@ private:
     std::unique_ptr<history::RunHistory> m_history;
     // The results file is one the run named itself.
     bool m_namedResults = false;
+    // The run is not stored in the history, as with any output that could not be written.
+    bool m_historyLost = false;
     // Held until the run's outputs are written.
     std::vector<OutputLock> m_locks;
 };
@@ -207,6 +209,7 @@ void Job::openHistory(const QString& standardsFile)
             refuse(QStringLiteral("the results history %1 cannot be opened: %2").arg(address.shown(), failure.message()));
         m_error << "velmo run: the results history " << TerminalText::shown(address.shown())
                 << " cannot be opened (the results file keeps the run): " << TerminalText::shown(failure.message()) << Qt::endl;
+        m_historyLost = true;
     }
 }
 
@@ -420,7 +423,7 @@ int Job::run()
     if (summary.overall() == RunSummary::Overall::Interrupted)
         return InterruptWatch::exitStatusOf(interrupts.signalNumber());
     const bool operatorFailed = m_operator && !m_operator->problems().isEmpty();
-    if (!summary.succeeded() || operatorFailed || !written) return exit_code::kFailure;
+    if (!summary.succeeded() || operatorFailed || !written || m_historyLost) return exit_code::kFailure;
     return exit_code::kSuccess;
 }
 

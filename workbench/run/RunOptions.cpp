@@ -178,7 +178,8 @@ QString RunOptions::usageText()
         "hold (with the velmo device add line to add it). The results of the procedure\n"
         "file are not kept: a results file performed again starts with every test not run.\n"
         "exit status: 0 everything passed (or was not applicable or skipped), 1 a test failed, was\n"
-        "aborted or could not be run, 2 wrong usage or a setup error, 129 the terminal hung up\n"
+        "aborted or could not be run, or an output (a report, the results history) could not be\n"
+        "written, 2 wrong usage or a setup error, 129 the terminal hung up\n"
         "(SIGHUP), 130 interrupted (SIGINT, SIGTERM); an interrupted run stops the running test,\n"
         "stores its results (\"interrupted\") and writes its reports");
 }
