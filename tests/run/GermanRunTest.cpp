@@ -1,6 +1,7 @@
 // The example procedures in German (examples/procedures/de): each is its English form with the
 // names of its tests, of the procedure and of the inspection's items translated and nothing else
-// changed, and a German run of one shows those names in the progress lines and the report.
+// changed, and a German run of one shows those names in the progress lines and the report, with
+// German numbers and dates.
 #include "VelmoRun.h"
 
 #include "ScopedEnvironment.h"
@@ -75,6 +76,13 @@ TEST_F(VelmoRunTest, AGermanRunShowsTheGermanNames)
         EXPECT_TRUE(html.contains(QString::fromUtf8(text).toHtmlEscaped())) << "in the report";
     }
     EXPECT_TRUE(html.contains(QString::fromUtf8("Gehäuse: keine Risse, Beulen oder losen Teile"))) << "the items in the report";
+    // Numbers with a decimal comma where they are shown, a German date; the results file keeps the
+    // invariant form.
+    EXPECT_TRUE(run.output.contains(QStringLiteral("231,4 V"))) << run.output.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral(">231,4<"))) << "the reading in the report";
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("\\b\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\\b"))))
+        << "the date of the run";
+    EXPECT_TRUE(readFile(path("class2-b.results.xml")).contains(QStringLiteral("<Value>231.4</Value>")));
     EXPECT_TRUE(run.output.contains(QString::fromUtf8("Gesamtergebnis: nicht bestanden"))) << run.output.toStdString();
 }
 
