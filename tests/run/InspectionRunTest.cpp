@@ -182,4 +182,26 @@ TEST_F(VelmoRunTest, AnAbortedInspectionEndsTheRunBeforeTheTesterIsAsked)
     EXPECT_EQ(logCount(path("sim.log"), QStringLiteral("RX STST")), 0) << "no test was started on the tester";
 }
 
+TEST_F(VelmoRunTest, VelmoCreateMakesAnInspectionOfTheItemsGiven)
+{
+    const QString file = path(QStringLiteral("inspection.xml"));
+    const CommandRun created = velmo({"create", "inspection", "--name", "Sichtprüfung", "--item", "Gehäuse", "--item",
+                                      "Netzleitung & Stecker", "--out", file});
+    ASSERT_EQ(created.code, 0) << created.error.toStdString();
+    EXPECT_EQ(velmo({"create", "inspection", "--item", "", "--out", file}).code, 2) << "an empty item";
+    EXPECT_EQ(velmo({"create", "inspection", "--name", "a", "--name", "b", "--out", file}).code, 2) << "two names";
+
+    const QString script = writeFile(QStringLiteral("operator.txt"), "check 2 failed Stecker lose\n");
+    const CommandRun run = velmo({"run", file, "--operator", script, "--simulate", scenario(QStringLiteral("class1-pass.scn"))});
+    EXPECT_EQ(run.code, 1) << run.output.toStdString() << run.error.toStdString();
+    EXPECT_TRUE(run.output.contains(QString::fromUtf8("failed: item 2 \"Netzleitung & Stecker\" failed: Stecker lose")))
+        << run.output.toStdString();
+    const std::vector<workbench::ResultRow> rows = loadResults(path("inspection.results.xml"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().name, QString::fromUtf8("Sichtprüfung"));
+    ASSERT_EQ(rows.front().checks.size(), 2u);
+    EXPECT_EQ(rows.front().checks[0].answer, workbench::CheckAnswer::Passed);
+    EXPECT_EQ(rows.front().checks[1].text, QStringLiteral("Netzleitung & Stecker"));
+}
+
 } // namespace

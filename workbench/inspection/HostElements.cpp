@@ -12,6 +12,14 @@ namespace {
 constexpr std::u16string_view kPlugInName = u"Velmo workbench elements";
 constexpr std::u16string_view kInspectionName = u"Visual inspection and functional check";
 constexpr std::u16string_view kInspectionType = u"Inspection";
+// What a recurrent test of an electrical device looks at before it measures.
+constexpr const char* kDefaultItems[] = {
+    "Enclosure: no cracks, dents or loose parts",
+    "Mains cord and plug: undamaged, strain relief holds",
+    "Labels and markings: present and legible",
+    "Accessories: complete and undamaged",
+    "Function: the device works as its instructions for use say",
+};
 
 template <class T>
 HRESULT nothing(T** pVal)
@@ -63,6 +71,9 @@ HRESULT STDMETHODCALLTYPE HostElements::CreateTest(LONG iTestID, ITestElement** 
         THROW_IF_FAILED(element->get_Info(info.put()));
         THROW_IF_FAILED(info->put_Name(Bstr(kInspectionName).get()));
         THROW_IF_FAILED(info->SetTypeAndParameter(Bstr(kInspectionType).get(), Bstr(u"").get()));
+        QStringList items;
+        for (const char* item : kDefaultItems) items.append(QString::fromUtf8(item));
+        element->setItems(items);
         *pVal = ComPtr<ITestElement>(element->interface<ITestElement>()).detach();
     });
 }

@@ -1,8 +1,9 @@
 // The host's own element plug-in: the elements that the workbench itself offers beside the
 // tester plug-ins' tests, made by the same path as theirs (PlugInDirectory, IPlugIn CreateTest,
 // then Load). Its identifier is "Velmo"; TestID 1 is the visual inspection and functional check
-// (InspectionElement), named "Visual inspection and functional check" with no items until it
-// loads or is given some.
+// (InspectionElement), named "Visual inspection and functional check", made with the items a
+// recurrent test looks at (enclosure, mains cord and plug, labels and markings, accessories,
+// function), which a stored element's own items replace when it loads.
 //
 // It has no catalogue, setup, control panel, menu, icons or device data: those operations say
 // E_NOTIMPL.
