@@ -152,6 +152,7 @@ TEST_P(InspectionRunTest, TheOperatorsAnswersAreItsVerdictAndAreStored)
     const QJsonArray readings = inspectionReadings();
     ASSERT_EQ(readings.size(), 1 + static_cast<qsizetype>(c.answers.size()));
     EXPECT_EQ(readings[0].toObject().value(u"status").toInt(), c.status);
+    EXPECT_EQ(readings[0].toObject().value(u"test_id").toInt(), 0) << "no tester's test";
     for (std::size_t index = 0; index < c.answers.size(); ++index) {
         SCOPED_TRACE(index + 1);
         const QJsonObject item = readings[static_cast<qsizetype>(index + 1)].toObject();

@@ -64,7 +64,8 @@ history::Reading HistoryOutput::readingOf(const ResultRow& row, const QString& p
 {
     history::Reading reading;
     reading.elementPath = path;
-    reading.testId = static_cast<int>(row.testId);
+    // The tester's test number: the workbench's inspection is none.
+    reading.testId = row.inspection ? 0 : static_cast<int>(row.testId);
     reading.name = row.name;
     reading.value = row.value;
     reading.unit = row.unit;
