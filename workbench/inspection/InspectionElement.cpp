@@ -16,7 +16,7 @@ constexpr const char* kReportSection = "Velmo";
 // The indent, answer and remark columns of the report's table; the item takes the rest.
 constexpr LONG kIndentWidth = 560;
 constexpr LONG kAnswerWidth = 1800;
-constexpr LONG kRemarkWidth = 3200;
+constexpr LONG kReportRemarkWidth = 3200;
 
 QString reportText(const char* key)
 {
@@ -170,9 +170,9 @@ HRESULT STDMETHODCALLTYPE InspectionElement::PrintReport(IReport* iarReport, ITe
     return guarded([&] {
         LONG width = ReportDocument::standardPageWidth;
         if (FAILED(iarReport->get_Width(ReportDocument::pageWidthQuery, &width))) width = ReportDocument::standardPageWidth;
-        const LONG itemWidth = std::max<LONG>(kAnswerWidth, width - 2 * kIndentWidth - kAnswerWidth - kRemarkWidth);
+        const LONG itemWidth = std::max<LONG>(kAnswerWidth, width - 2 * kIndentWidth - kAnswerWidth - kReportRemarkWidth);
         const std::u16string columns = u"<+" + decimal(kIndentWidth) + u"|<" + decimal(itemWidth) + u"|<" +
-                                       decimal(kAnswerWidth) + u"|<+!" + decimal(kRemarkWidth) + u"|<+" +
+                                       decimal(kAnswerWidth) + u"|<+!" + decimal(kReportRemarkWidth) + u"|<+" +
                                        decimal(kIndentWidth) + u";";
         const QString header = QStringLiteral("|{\\i\\b %1}|{\\i\\b %2}|{\\i\\b %3};")
                                    .arg(reportText("30411::Item"), reportText("30413::Answer"), reportText("30412::Remark"));

@@ -23,7 +23,7 @@ namespace {
 
 constexpr const char* kWindowSection = "Velmo";
 // The design's narrowest remark field and the width the prompt wraps at, in twips.
-constexpr int kRemarkWidth = 3600;
+constexpr int kWindowRemarkWidth = 3600;
 constexpr int kPromptWidth = 9000;
 
 struct Choice {
@@ -138,7 +138,7 @@ void InspectionWindow::addRow(int number, const CheckItem& item)
     auto* remark = new QLineEdit(item.remark, rows);
     remark->setObjectName(remarkName(number));
     remark->setPlaceholderText(QStringLiteral("30408::what you found"));
-    remark->setMinimumWidth(windowing::twipsToPixels(kRemarkWidth, this));
+    remark->setMinimumWidth(windowing::twipsToPixels(kWindowRemarkWidth, this));
     grid->addWidget(remark, number, column);
     m_choices.push_back(group);
     m_remarks.push_back(remark);
