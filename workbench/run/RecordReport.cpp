@@ -104,7 +104,7 @@ RecordReport::RecordReport(TestRecord record) : m_record(std::move(record)) {}
 
 QString RecordReport::bodyHeaderHtml() const
 {
-    return bodyHeaderHtml(m_record.body, RunTexts::text("30400::Test record"));
+    return bodyHeaderHtml(m_record.body, RunTexts::text("30700::Test record"));
 }
 
 QString RecordReport::bodyHeaderHtml(const TestingBody& body, const QString& title)
@@ -125,25 +125,25 @@ QString RecordReport::deviceHtml() const
 
 QString RecordReport::deviceHtml(const std::optional<history::DeviceRecord>& registered, const QString& deviceText)
 {
-    QString html = sectionStart("30401::Device");
+    QString html = sectionStart("30701::Device");
     if (!registered) {
         html += fieldRow("30012::Device under test", deviceText);
         return html + QStringLiteral("</table>\n");
     }
     const history::DeviceRecord& device = *registered;
-    html += fieldRow("30410::Device ID", device.id);
+    html += fieldRow("30710::Device ID", device.id);
     if (!deviceText.isEmpty() && deviceText != device.id) html += fieldRow("30012::Device under test", deviceText);
-    html += fieldRow("30411::Serial number", device.serialNumber);
-    html += fieldRow("30412::Manufacturer", device.manufacturer);
-    html += fieldRow("30413::Model", device.model);
-    html += fieldRow("30414::Type", device.type);
-    html += fieldRow("30415::Location", device.location);
-    html += fieldRow("30416::Owner", device.owner);
-    html += fieldRow("30417::Protection class", device.protectionClass);
-    html += fieldRow("30418::Applied part", device.appliedPart);
-    html += fieldRow("30419::Retest interval", RunTexts::text("30422::%%1 months", {QString::number(device.intervalMonths)}));
-    html += fieldRow("30420::Default procedure", device.procedure);
-    html += fieldRow("30421::Notes", device.notes);
+    html += fieldRow("30711::Serial number", device.serialNumber);
+    html += fieldRow("30712::Manufacturer", device.manufacturer);
+    html += fieldRow("30713::Model", device.model);
+    html += fieldRow("30714::Type", device.type);
+    html += fieldRow("30715::Location", device.location);
+    html += fieldRow("30716::Owner", device.owner);
+    html += fieldRow("30717::Protection class", device.protectionClass);
+    html += fieldRow("30718::Applied part", device.appliedPart);
+    html += fieldRow("30719::Retest interval", RunTexts::text("30722::%%1 months", {QString::number(device.intervalMonths)}));
+    html += fieldRow("30720::Default procedure", device.procedure);
+    html += fieldRow("30721::Notes", device.notes);
     return html + QStringLiteral("</table>\n");
 }
 
@@ -151,49 +151,49 @@ QString RecordReport::testHtml() const
 {
     QStringList standards;
     for (const TestRecord::Standard& standard : m_record.standards) standards.append(standard.shown());
-    QString html = sectionStart("30430::Test");
+    QString html = sectionStart("30730::Test");
     html += fieldRow("30013::Date and time", timeText(m_record.started));
     html += fieldRow("30011::Procedure", m_record.procedure);
     html += fieldRow("30015::Standards", standards.join(QStringLiteral(", ")));
-    html += fieldRow("30433::Technician", m_record.technician);
+    html += fieldRow("30733::Technician", m_record.technician);
     html += fieldRow("30014::Operator", RunReport::operatorText(m_record.operatorMode));
-    html += fieldRow("30434::Station", m_record.station);
-    html += fieldRow("30435::Run", m_record.runId);
+    html += fieldRow("30734::Station", m_record.station);
+    html += fieldRow("30735::Run", m_record.runId);
     return html + QStringLiteral("</table>\n");
 }
 
 QString RecordReport::testerHtml() const
 {
     const TestRecord::Tester& tester = m_record.tester;
-    QString due = tester.calibrationDue.isValid() ? tester.calibrationDue.toString(Qt::ISODate) : RunTexts::text("30443::not recorded");
-    if (m_record.calibrationOverdue()) due = RunTexts::text("30444::%%1, overdue on the day of the test", {due});
-    QString html = sectionStart("30440::Tester");
-    html += fieldRow("30413::Model", tester.model);
+    QString due = tester.calibrationDue.isValid() ? tester.calibrationDue.toString(Qt::ISODate) : RunTexts::text("30743::not recorded");
+    if (m_record.calibrationOverdue()) due = RunTexts::text("30744::%%1, overdue on the day of the test", {due});
+    QString html = sectionStart("30740::Tester");
+    html += fieldRow("30713::Model", tester.model);
     html += fieldRow("30017::Serial number", tester.serial);
     html += fieldRow("30018::Firmware", tester.firmware);
     html += fieldRow("30019::Lead calibration", tester.leadCalibration.isEmpty() ? QString() : tester.leadCalibration + QStringLiteral(" mOhm"));
-    html += fieldRow("30442::Calibration due", due);
+    html += fieldRow("30742::Calibration due", due);
     QStringList warnings;
     if (m_record.calibrationOverdue())
-        warnings.append(RunTexts::text("30445::the tester's calibration was overdue on the day of the test"));
+        warnings.append(RunTexts::text("30745::the tester's calibration was overdue on the day of the test"));
     else if (m_record.calibrationUnknown())
-        warnings.append(RunTexts::text("30446::the tester's calibration due date is not recorded"));
+        warnings.append(RunTexts::text("30746::the tester's calibration due date is not recorded"));
     warnings.append(m_record.testerWarnings);
     for (const QString& warning : warnings)
         html += QStringLiteral("<tr><td class=\"caption\"><b>%1</b></td><td class=\"warning\">%2</td></tr>\n")
-                    .arg(caption("30447::Warning"), esc(warning));
+                    .arg(caption("30747::Warning"), esc(warning));
     return html + QStringLiteral("</table>\n");
 }
 
 QString RecordReport::measurementsHtml() const
 {
-    QString html = QStringLiteral("<p class=\"gap\">&nbsp;</p>\n<h3>%1</h3>\n").arg(caption("30450::Measurements"));
+    QString html = QStringLiteral("<p class=\"gap\">&nbsp;</p>\n<h3>%1</h3>\n").arg(caption("30750::Measurements"));
     html += QStringLiteral("<table class=\"results\" width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" border=\"1\">\n"
                            "<thead><tr bgcolor=\"#eeeeee\">");
     // Widths in per cent of the table: the test's name and the limits take the room.
     constexpr std::pair<const char*, int> kColumns[] = {
         {"30021::No.", 4},      {"30022::Test", 24},     {"30023::Value", 7},      {"30024::Unit", 7},     {"30025::Limits", 21},
-        {"30451::Verdict", 9},  {"30452::Previous", 10}, {"30453::Reference", 10}, {"30454::Change", 8},
+        {"30751::Verdict", 9},  {"30752::Previous", 10}, {"30753::Reference", 10}, {"30754::Change", 8},
     };
     for (const auto& [key, width] : kColumns)
         html += QStringLiteral("<th align=\"left\" width=\"%2%\">%1</th>").arg(caption(key)).arg(width);
@@ -203,7 +203,7 @@ QString RecordReport::measurementsHtml() const
         QString name = row.sequence ? QStringLiteral("<b>%1</b>").arg(esc(row.name)) : esc(row.name);
         if (!row.cause.isEmpty()) name += QStringLiteral("<br>%1<i>%2</i>").arg(indent, esc(row.cause));
         for (const QString& warning : row.warnings)
-            name += QStringLiteral("<br>%1<span class=\"warning\">%2</span>").arg(indent, esc(RunTexts::text("30455::warning: %%1", {warning})));
+            name += QStringLiteral("<br>%1<span class=\"warning\">%2</span>").arg(indent, esc(RunTexts::text("30755::warning: %%1", {warning})));
         html += QStringLiteral("<tr><td>%1</td><td>%2%3</td><td align=\"right\">%4</td><td>%5</td><td>%6</td>"
                                "<td bgcolor=\"%7\" class=\"status\">%8</td><td align=\"right\">%9</td>")
                     .arg(row.sequence ? QString() : QString::number(row.number), indent, name, esc(row.value), esc(row.unit),
@@ -218,24 +218,24 @@ QString RecordReport::measurementsHtml() const
 QString RecordReport::evaluationHtml() const
 {
     const RunSummary& summary = m_record.summary;
-    QString html = sectionStart("30460::Evaluation");
+    QString html = sectionStart("30760::Evaluation");
     // The overall result's cell in the form of the run's other reports.
     html += QStringLiteral("<tr><td class=\"caption\" width=\"30%\"><b>%1</b></td><td bgcolor=\"%2\" colspan=\"2\"><b>%3</b></td></tr>\n")
                 .arg(caption("30037::Overall result"), RunReport::statusColour(summary.overallOutcome()), esc(summary.overallText()));
     html += fieldRow("30064::Tests", summary.countsText());
     if (summary.count(Outcome::NotRun) > 0)
-        html += fieldRow("30438::Not run", RunTexts::text("30036::%%1 test(s) were not run; the results say why.",
+        html += fieldRow("30738::Not run", RunTexts::text("30036::%%1 test(s) were not run; the results say why.",
                                                           {QString::number(summary.count(Outcome::NotRun))}));
-    if (m_record.state == u"aborted") html += fieldRow("30436::How it ended", RunTexts::text("30034::The procedure was aborted."));
-    else if (m_record.state == u"interrupted") html += fieldRow("30436::How it ended", RunTexts::text("30035::The run was interrupted."));
-    else if (m_record.state != u"complete") html += fieldRow("30436::How it ended", RunTexts::text("30437::The run did not end."));
+    if (m_record.state == u"aborted") html += fieldRow("30736::How it ended", RunTexts::text("30034::The procedure was aborted."));
+    else if (m_record.state == u"interrupted") html += fieldRow("30736::How it ended", RunTexts::text("30035::The run was interrupted."));
+    else if (m_record.state != u"complete") html += fieldRow("30736::How it ended", RunTexts::text("30737::The run did not end."));
     const bool safe = m_record.evaluation() == TestRecord::Evaluation::SafeForUse;
     html += QStringLiteral("<tr><td class=\"caption\"><b>%1</b></td><td bgcolor=\"%2\" class=\"evaluation\"><b>%3</b></td></tr>\n")
-                .arg(caption("30461::Result of the evaluation"), RunReport::statusColour(safe ? Outcome::Passed : Outcome::Failed),
-                     esc(safe ? RunTexts::text("30462::safe for use") : RunTexts::text("30463::not safe for use: mark the device")));
+                .arg(caption("30761::Result of the evaluation"), RunReport::statusColour(safe ? Outcome::Passed : Outcome::Failed),
+                     esc(safe ? RunTexts::text("30762::safe for use") : RunTexts::text("30763::not safe for use: mark the device")));
     if (!safe)
         html += QStringLiteral("<tr><td class=\"caption\"><b>%1</b></td><td>%2<br>%2</td></tr>\n")
-                    .arg(caption("30464::Risk found"), QString(60, u'_'));
+                    .arg(caption("30764::Risk found"), QString(60, u'_'));
     return html + QStringLiteral("</table>\n");
 }
 
@@ -245,11 +245,11 @@ QString RecordReport::signaturesHtml() const
     const QString date = m_record.started.isValid() ? m_record.started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd")) : line;
     const auto column = [&](const char* heading, const QString& name, const QString& when) {
         return QStringLiteral("<td width=\"50%\"><b>%1</b><br>%2: %3<br>%4: %5<br><br>%6: %7</td>")
-            .arg(caption(heading), caption("30472::Name"), name.isEmpty() ? line : esc(name), caption("30039::Date"), when,
+            .arg(caption(heading), caption("30772::Name"), name.isEmpty() ? line : esc(name), caption("30039::Date"), when,
                  caption("30038::Signature"), line);
     };
     return QStringLiteral("<p>&nbsp;</p>\n<table class=\"signatures\" width=\"100%\" cellspacing=\"0\" cellpadding=\"4\"><tr>") +
-           column("30470::Tested by", m_record.technician, date) + column("30471::Evaluated by", m_record.body.evaluator, line) +
+           column("30770::Tested by", m_record.technician, date) + column("30771::Evaluated by", m_record.body.evaluator, line) +
            QStringLiteral("</tr></table>\n");
 }
 
@@ -260,7 +260,7 @@ QString RecordReport::bodyHtml() const
 
 QString RecordReport::footerText() const
 {
-    return RunTexts::text("30480::%%1, run %%2", {m_record.deviceName(), m_record.runId});
+    return RunTexts::text("30780::%%1, run %%2", {m_record.deviceName(), m_record.runId});
 }
 
 QString RecordReport::documentStart(const QString& title)
@@ -282,7 +282,7 @@ QString RecordReport::trendHtml() const
 QString RecordReport::trendHtml(const std::vector<charts::TrendSeries>& trend)
 {
     if (trend.empty()) return QString();
-    QString html = QStringLiteral("<p class=\"gap\">&nbsp;</p>\n<h3>%1</h3>\n").arg(caption("30490::Trend"));
+    QString html = QStringLiteral("<p class=\"gap\">&nbsp;</p>\n<h3>%1</h3>\n").arg(caption("30790::Trend"));
     for (const charts::TrendSeries& series : trend) {
         QString svg = QString::fromUtf8(trendSvg(series));
         // Inline, the document's own prolog goes.
@@ -295,7 +295,7 @@ QString RecordReport::trendHtml(const std::vector<charts::TrendSeries>& trend)
 
 RunReport::Pages RecordReport::pages() const
 {
-    const QString title = RunTexts::text("30400::Test record") + QStringLiteral(": ") + m_record.deviceName();
+    const QString title = RunTexts::text("30700::Test record") + QStringLiteral(": ") + m_record.deviceName();
     RunReport::Pages pages{title, documentStart(title) + bodyHtml() + QStringLiteral("</body>\n</html>\n"), {}, {},
                            footerText(), RunTexts::text("30030::Page %%1 of %%2", {QStringLiteral("%1"), QStringLiteral("%2")})};
     if (!m_record.details.isEmpty()) pages.details = RunReport::detailsHeading() + m_record.details;
@@ -306,7 +306,7 @@ RunReport::Pages RecordReport::pages() const
 void RecordReport::addFigures(RunReport::Pages& pages, const std::vector<charts::TrendSeries>& trend)
 {
     for (const charts::TrendSeries& series : trend) pages.figures.push_back({QString(), trendSvg(series)});
-    if (!pages.figures.empty()) pages.figuresHeading = RunTexts::text("30490::Trend");
+    if (!pages.figures.empty()) pages.figuresHeading = RunTexts::text("30790::Trend");
 }
 
 QString RecordReport::toHtml() const
@@ -317,7 +317,7 @@ QString RecordReport::toHtml() const
 QString RecordReport::toHtml(const std::vector<RecordReport>& reports)
 {
     if (reports.empty()) return QString();
-    const QString title = reports.size() == 1 ? reports.front().pages().title : RunTexts::text("30400::Test record");
+    const QString title = reports.size() == 1 ? reports.front().pages().title : RunTexts::text("30700::Test record");
     QString html = reports.front().documentStart(title);
     for (std::size_t index = 0; index < reports.size(); ++index) {
         const RecordReport& report = reports[index];
@@ -338,7 +338,7 @@ QByteArray RecordReport::toPdf(const std::vector<RecordReport>& reports)
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setTitle(RunTexts::text("30400::Test record"));
+        writer.setTitle(RunTexts::text("30700::Test record"));
         writer.setCreator(QStringLiteral("velmo"));
         const QSize area = RunReport::pdfArea(writer);
         QPainter painter(&writer);
