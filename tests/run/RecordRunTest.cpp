@@ -171,6 +171,8 @@ const std::vector<CommandCase> kCommandCases = {
 TEST_F(RecordRunTest, TheSettingsTheTestersAndTheReprintsAreSetReadAndRefusedAsTheirUsageSays)
 {
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELMO_EXAMPLES_DIR "/standards.xml"), path("standards.xml")));
+    // Nothing set, whatever ran before in this registry store.
+    for (const char* name : {"organisation", "address", "logo", "evaluator"}) ASSERT_EQ(velmo({"settings", "--unset", name}).code, 0);
     for (const CommandCase& test : kCommandCases) {
         SCOPED_TRACE(test.name);
         QStringList arguments;

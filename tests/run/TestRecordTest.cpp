@@ -63,6 +63,14 @@ history::StoredRun storedRun(const char* state, const char* secondOutcome, int s
                        readingOf("1/2", 620, "Enclosure leakage", "41", secondOutcome, secondStatus),
                        readingOf("1", 2000, "Recurrent test", "", secondStatus == 1 ? "passed" : secondOutcome, secondStatus)};
     stored.readings[0].warnings = {QStringLiteral("the leakage current changed by +150 uA from the reference 162 uA")};
+    // An inspection after the sequence, its items below it as the history keeps them.
+    history::Reading inspection = readingOf("2", 0, "Visual inspection and functional check", "", "passed", 1);
+    inspection.limits.clear();
+    history::Reading cord = readingOf("2/1", 0, "Mains cord and plug", "", "passed", 1);
+    cord.cause = QStringLiteral("strain relief replaced");
+    history::Reading labels = readingOf("2/2", 0, "Labels and markings", "", "not applicable", 3);
+    for (history::Reading* item : {&cord, &labels}) item->limits.clear();
+    stored.readings.insert(stored.readings.end(), {inspection, cord, labels});
     return stored;
 }
 
@@ -170,6 +178,10 @@ constexpr FieldCase kFieldCases[] = {
     {"trend: change from the reference", "Measurements", "+150"},
     {"stored warning", "Measurements", "warning: the leakage current changed by +150 uA"},
     {"evaluator (velmo settings)", "", "Dr. Jonas Weber"},
+    {"inspection: an item", "Visual inspection and functional check", "Mains cord and plug"},
+    {"inspection: the operator's remark", "Visual inspection and functional check", "strain relief replaced"},
+    {"inspection: an item not applicable", "Visual inspection and functional check", "not applicable"},
+    {"inspection: its own verdict, numbered after the tests", "Measurements", "Visual inspection and functional check"},
 };
 
 TEST(TestRecordTest, EverySourceAppearsInItsSectionOfTheHtmlAndOnThePdfsFirstPages)
@@ -189,9 +201,11 @@ TEST(TestRecordTest, EverySourceAppearsInItsSectionOfTheHtmlAndOnThePdfsFirstPag
         EXPECT_TRUE(pdfText.contains(shown)) << "not in the PDF";
     }
     EXPECT_FALSE(sectionOf(html, QStringLiteral("Tester")).contains(QStringLiteral("VORN(IN)"))) << "the register names the model";
+    EXPECT_FALSE(sectionOf(html, QStringLiteral("Measurements")).contains(QStringLiteral("Mains cord"))) << "an item is no test";
+    EXPECT_TRUE(sectionOf(html, QStringLiteral("Measurements")).contains(QStringLiteral("<tr><td>3</td>"))) << "the inspection is the third";
     // The sections in the record's order.
     qsizetype last = html.indexOf(QStringLiteral("Klinikum Nord"));
-    for (const char* heading : {"Device", "Test", "Tester", "Measurements", "Evaluation"}) {
+    for (const char* heading : {"Device", "Test", "Tester", "Visual inspection and functional check", "Measurements", "Evaluation"}) {
         const qsizetype at = html.indexOf(QStringLiteral(">%1</h3>").arg(QString::fromLatin1(heading)));
         EXPECT_GT(at, last) << heading;
         last = at;

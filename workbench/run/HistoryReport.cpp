@@ -37,7 +37,7 @@ QString HistoryReport::bodyHtml() const
         const QString verdict = run.run.verdict.isEmpty() ? run.run.state : run.run.verdict;
         const QString reference = run.isReference ? QStringLiteral(" (%1)").arg(RunTexts::text("30753::Reference")) : QString();
         html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td></tr>\n")
-                    .arg(run.run.started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), run.run.procedureName.toHtmlEscaped(),
+                    .arg(RunTexts::shownTime(run.run.started), run.run.procedureName.toHtmlEscaped(),
                          (verdict + reference).toHtmlEscaped(), run.run.technician.toHtmlEscaped(), run.run.id.toHtmlEscaped());
     }
     return html + QStringLiteral("</tbody>\n</table>\n");

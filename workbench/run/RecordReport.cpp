@@ -66,9 +66,10 @@ QString sectionStart(const char* key)
     return QStringLiteral("<p class=\"gap\">&nbsp;</p>\n<h3>%1</h3>\n<table class=\"fields\" width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">\n").arg(caption(key));
 }
 
-QString timeText(const QDateTime& time)
+// A date as the current language writes it.
+QString shownDate(const QDate& date)
 {
-    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+    return date.isValid() ? date.toString(RunTexts::text("30706::yyyy-MM-dd")) : QString();
 }
 
 // The logo as a picture inside the file: a PNG of the logo's height, so that the HTML file stands
@@ -94,7 +95,7 @@ QString logoHtml(const QString& path)
 QString limitsHtml(const QStringList& limits)
 {
     QStringList shown;
-    for (const QString& limit : limits) shown.append(esc(limit));
+    for (const QString& limit : limits) shown.append(esc(RunTexts::shownLimits({limit})));
     return shown.join(QStringLiteral("<br>"));
 }
 
@@ -152,7 +153,7 @@ QString RecordReport::testHtml() const
     QStringList standards;
     for (const TestRecord::Standard& standard : m_record.standards) standards.append(standard.shown());
     QString html = sectionStart("30730::Test");
-    html += fieldRow("30013::Date and time", timeText(m_record.started));
+    html += fieldRow("30013::Date and time", RunTexts::shownTime(m_record.started));
     html += fieldRow("30011::Procedure", m_record.procedure);
     html += fieldRow("30015::Standards", standards.join(QStringLiteral(", ")));
     html += fieldRow("30733::Technician", m_record.technician);
@@ -165,13 +166,14 @@ QString RecordReport::testHtml() const
 QString RecordReport::testerHtml() const
 {
     const TestRecord::Tester& tester = m_record.tester;
-    QString due = tester.calibrationDue.isValid() ? tester.calibrationDue.toString(Qt::ISODate) : RunTexts::text("30743::not recorded");
+    QString due = tester.calibrationDue.isValid() ? shownDate(tester.calibrationDue) : RunTexts::text("30743::not recorded");
     if (m_record.calibrationOverdue()) due = RunTexts::text("30744::%%1, overdue on the day of the test", {due});
     QString html = sectionStart("30740::Tester");
     html += fieldRow("30713::Model", tester.model);
     html += fieldRow("30017::Serial number", tester.serial);
     html += fieldRow("30018::Firmware", tester.firmware);
-    html += fieldRow("30019::Lead calibration", tester.leadCalibration.isEmpty() ? QString() : tester.leadCalibration + QStringLiteral(" mOhm"));
+    html += fieldRow("30019::Lead calibration",
+                     tester.leadCalibration.isEmpty() ? QString() : RunTexts::shownNumber(tester.leadCalibration) + QStringLiteral(" mOhm"));
     html += fieldRow("30742::Calibration due", due);
     QStringList warnings;
     if (m_record.calibrationOverdue())
@@ -183,6 +185,32 @@ QString RecordReport::testerHtml() const
         html += QStringLiteral("<tr><td class=\"caption\"><b>%1</b></td><td class=\"warning\">%2</td></tr>\n")
                     .arg(caption("30747::Warning"), esc(warning));
     return html + QStringLiteral("</table>\n");
+}
+
+QString RecordReport::inspectionHtml() const
+{
+    QString html = sectionStart("30702::Visual inspection and functional check");
+    if (m_record.inspections.empty()) {
+        html += QStringLiteral("<tr><td>%1</td></tr>\n").arg(caption("30703::The procedure holds no inspection."));
+        return html + QStringLiteral("</table>\n");
+    }
+    html += QStringLiteral("</table>\n");
+    for (const TestRecord::Inspection& inspection : m_record.inspections) {
+        html += QStringLiteral("<table class=\"results\" width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" border=\"1\">\n"
+                               "<thead><tr bgcolor=\"#eeeeee\"><th align=\"left\" width=\"50%\">%1</th><th align=\"left\" width=\"15%\">%2</th>"
+                               "<th align=\"left\">%3</th></tr></thead>\n<tbody>\n")
+                    .arg(esc(inspection.name), caption("30704::Answer"), caption("30705::Remark"));
+        for (const TestRecord::Inspection::Item& item : inspection.items) {
+            const Outcome shown = item.answer == CheckAnswer::Passed   ? Outcome::Passed
+                                  : item.answer == CheckAnswer::Failed ? Outcome::Failed
+                                  : item.answer == CheckAnswer::NotApplicable ? Outcome::NotApplicable
+                                                                              : Outcome::NotRun;
+            html += QStringLiteral("<tr><td>%1</td><td bgcolor=\"%2\" class=\"status\">%3</td><td>%4</td></tr>\n")
+                        .arg(esc(item.text), RunReport::statusColour(shown), esc(Checklist::shownWord(item.answer)), lines(item.remark));
+        }
+        html += QStringLiteral("</tbody>\n</table>\n");
+    }
+    return html;
 }
 
 QString RecordReport::measurementsHtml() const
@@ -206,10 +234,11 @@ QString RecordReport::measurementsHtml() const
             name += QStringLiteral("<br>%1<span class=\"warning\">%2</span>").arg(indent, esc(RunTexts::text("30755::warning: %%1", {warning})));
         html += QStringLiteral("<tr><td>%1</td><td>%2%3</td><td align=\"right\">%4</td><td>%5</td><td>%6</td>"
                                "<td bgcolor=\"%7\" class=\"status\">%8</td><td align=\"right\">%9</td>")
-                    .arg(row.sequence ? QString() : QString::number(row.number), indent, name, esc(row.value), esc(row.unit),
-                         limitsHtml(row.limits), RunReport::statusColour(row.outcome),
-                         esc(outcomeWord(row.outcome)), esc(row.previous));
-        html += QStringLiteral("<td align=\"right\">%1</td><td align=\"right\">%2</td></tr>\n").arg(esc(row.reference), esc(row.change));
+                    .arg(row.sequence ? QString() : QString::number(row.number), indent, name, esc(RunTexts::shownNumber(row.value)),
+                         esc(row.unit), limitsHtml(row.limits), RunReport::statusColour(row.outcome), esc(outcomeWord(row.outcome)),
+                         esc(RunTexts::shownNumber(row.previous)));
+        html += QStringLiteral("<td align=\"right\">%1</td><td align=\"right\">%2</td></tr>\n")
+                    .arg(esc(RunTexts::shownNumber(row.reference)), esc(RunTexts::shownNumber(row.change)));
     }
     html += QStringLiteral("</tbody>\n</table>\n");
     return html;
@@ -242,7 +271,7 @@ QString RecordReport::evaluationHtml() const
 QString RecordReport::signaturesHtml() const
 {
     const QString line = QString(28, u'_');
-    const QString date = m_record.started.isValid() ? m_record.started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd")) : line;
+    const QString date = m_record.started.isValid() ? shownDate(m_record.started.toLocalTime().date()) : line;
     const auto column = [&](const char* heading, const QString& name, const QString& when) {
         return QStringLiteral("<td width=\"50%\"><b>%1</b><br>%2: %3<br>%4: %5<br><br>%6: %7</td>")
             .arg(caption(heading), caption("30772::Name"), name.isEmpty() ? line : esc(name), caption("30039::Date"), when,
@@ -255,7 +284,8 @@ QString RecordReport::signaturesHtml() const
 
 QString RecordReport::bodyHtml() const
 {
-    return bodyHeaderHtml() + deviceHtml() + testHtml() + testerHtml() + measurementsHtml() + evaluationHtml() + signaturesHtml();
+    return bodyHeaderHtml() + deviceHtml() + testHtml() + testerHtml() + inspectionHtml() + measurementsHtml() + evaluationHtml() +
+           signaturesHtml();
 }
 
 QString RecordReport::footerText() const

@@ -6,7 +6,8 @@
 // In order: the testing body (logo, organisation, address), the device (every field of its record
 // in the register), the test (date and time, procedure, standards with their edition, technician,
 // station, run), the tester (model, serial number, firmware, lead calibration, calibration due date
-// and what the record warns of), the measurements (value, unit, the limit of each chosen standard,
+// and what the record warns of), the visual inspection and functional check (each item's answer
+// and remark), the measurements (value, unit, the limit of each chosen standard,
 // verdict, previous value, reference value, change, warnings), the evaluation ("safe for use" only
 // when the run is complete and every test passed, else "not safe for use: mark the device" with a
 // field for the risk found), then "Tested by" and "Evaluated by" with printed names, date and
@@ -62,6 +63,7 @@ private:
     QString deviceHtml() const;
     QString testHtml() const;
     QString testerHtml() const;
+    QString inspectionHtml() const;
     QString measurementsHtml() const;
     QString evaluationHtml() const;
     QString signaturesHtml() const;

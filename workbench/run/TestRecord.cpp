@@ -66,10 +66,29 @@ std::vector<history::Reading> inProcedureOrder(std::vector<history::Reading> rea
     return readings;
 }
 
-// A reading whose path the next reading's path continues is a sequence.
+// A reading whose path the next reading's path continues is a sequence, or an inspection with its
+// items.
 bool hasChildren(const std::vector<history::Reading>& readings, std::size_t index)
 {
     return index + 1 < readings.size() && readings[index + 1].elementPath.startsWith(readings[index].elementPath + u'/');
+}
+
+// An inspection is the one element with children that names no test: a sequence carries the
+// catalogue's test identifier.
+bool isInspection(const std::vector<history::Reading>& readings, std::size_t index)
+{
+    return readings[index].testId == 0 && hasChildren(readings, index);
+}
+
+CheckAnswer answerOf(int status)
+{
+    switch (status) {
+    case 1: return CheckAnswer::Passed;
+    case 2: return CheckAnswer::Failed;
+    case 3: return CheckAnswer::NotApplicable;
+    default: break;
+    }
+    return CheckAnswer::None;
 }
 
 const history::TrendReading* trendOf(const history::TrendRun& trend, const QString& path)
@@ -137,10 +156,20 @@ TestRecord TestRecord::of(const history::StoredRun& stored, const std::optional<
     for (const Standard& standard : record.standards) standardNames.append(standard.name);
     const std::vector<history::Reading> readings = inProcedureOrder(stored.readings);
     int number = 0;
+    QString inspectionPath;
     for (std::size_t index = 0; index < readings.size(); ++index) {
         const history::Reading& reading = readings[index];
+        if (!inspectionPath.isEmpty() && reading.elementPath.startsWith(inspectionPath + u'/')) {
+            record.inspections.back().items.push_back({reading.name, answerOf(reading.status), reading.cause});
+            continue;
+        }
+        inspectionPath.clear();
+        if (isInspection(readings, index)) {
+            inspectionPath = reading.elementPath;
+            record.inspections.push_back({reading.name, outcomeOfWord(reading.outcome, reading.status), {}});
+        }
         Measurement measurement;
-        measurement.sequence = hasChildren(readings, index);
+        measurement.sequence = inspectionPath.isEmpty() && hasChildren(readings, index);
         measurement.number = measurement.sequence ? 0 : ++number;
         measurement.depth = depthOf(reading.elementPath);
         measurement.name = reading.name;
@@ -187,8 +216,11 @@ history::StoredRun TestRecord::storedFormOf(const RunRecord& record)
     run.firmware = info.firmware;
     run.leadCalibration = info.calibration;
     const std::vector<QString> paths = HistoryOutput::pathsOf(record.rows);
-    for (std::size_t row = 0; row < record.rows.size(); ++row)
+    for (std::size_t row = 0; row < record.rows.size(); ++row) {
         stored.readings.push_back(HistoryOutput::readingOf(record.rows[row], paths[row]));
+        for (history::Reading& item : HistoryOutput::itemReadingsOf(record.rows[row], paths[row]))
+            stored.readings.push_back(std::move(item));
+    }
     return stored;
 }
 

@@ -12,6 +12,7 @@
 #include "workbench/history/DeviceRecord.h"
 #include "workbench/history/StoredRun.h"
 #include "workbench/history/Trend.h"
+#include "workbench/inspection/Checklist.h"
 #include "workbench/run/RunRecord.h"
 #include "workbench/run/RunSummary.h"
 #include "workbench/run/RunTexts.h"
@@ -68,6 +69,19 @@ struct TestRecord {
         QStringList warnings;
     };
 
+    // A visual inspection and functional check of the procedure: its items as the operator answered
+    // them. The inspection itself is a row of the measurements too, numbered as the run numbered it.
+    struct Inspection {
+        QString name;
+        Outcome outcome = Outcome::NotRun;
+        struct Item {
+            QString text;
+            CheckAnswer answer = CheckAnswer::None;
+            QString remark;
+        };
+        std::vector<Item> items;
+    };
+
     enum class Evaluation { SafeForUse, NotSafe };
 
     TestingBody body;
@@ -88,6 +102,7 @@ struct TestRecord {
     Tester tester;
     // What the record warns of about the tester and the comparison with the reference run.
     QStringList testerWarnings;
+    std::vector<Inspection> inspections;
     std::vector<Measurement> measurements;
     RunSummary summary;
     // The elements' own report tables as HTML, shown after the record; empty without them.
