@@ -3,9 +3,9 @@
 //     velmo run [PROCEDURE.xml] [--device ID] [--dut TEXT] [--technician NAME] [--database URL]
 //               [--standard NAME]... [--standards FILE] [--operator auto|SCRIPT]
 //               [--simulate [SCENARIO.scn]] [--sim-log FILE] [--results FILE]
-//               [--report FILE.pdf|FILE.html]... [--junit FILE] [--pictures DIR]
+//               [--report FILE.pdf|FILE.html]... [--junit FILE] [--pictures DIR] [--require-calibrated]
 //
-// Every option may also be written --option=VALUE. `--simulate` takes the next argument as its
+// Every option that takes a value may also be written --option=VALUE. `--simulate` takes the next argument as its
 // scenario only when that ends in ".scn", so `velmo run --simulate proc.xml` simulates the default
 // scenario. Reports are told apart by their suffix (".pdf", ".html" or ".htm"); both may be asked for.
 // The procedure may be left out only with --device: the run performs the device's default procedure.
