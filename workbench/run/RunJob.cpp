@@ -238,6 +238,8 @@ void Job::findDevice()
         m_options.procedure = device->procedure;
     }
     if (m_options.device.isEmpty()) m_options.device = id;
+    if (m_options.protectionClass.isEmpty()) m_options.protectionClass = device->protectionClass;
+    if (m_options.appliedPart.isEmpty()) m_options.appliedPart = device->appliedPart;
     m_info.device.registered = std::move(device);
 }
 
@@ -309,7 +311,12 @@ void Job::prepare()
     for (const QString& message : m_procedure->problems()) m_error << "velmo run: " << TerminalText::shown(message) << Qt::endl;
     const std::optional<StandardsLibrary> library = StandardsLibrary::load(standardsFile, problem);
     if (!library) refuse(problem);
-    refuseEach(library->missingLimits(m_procedure->elements(), m_standards), m_options.procedure);
+    const DeviceKind kind{m_options.protectionClass, m_options.appliedPart};
+    refuseEach(library->missingLimits(m_procedure->elements(), m_standards, kind), m_options.procedure);
+    StrictestLimits strictest;
+    const QStringList stricter = library->applyDeviceLimits(m_procedure->elements(), m_standards, kind, strictest);
+    if (!strictest.empty()) m_error << "velmo run: " << strictest.line() << Qt::endl;
+    for (const QString& line : stricter) m_error << "velmo run: " << TerminalText::shown(line) << Qt::endl;
 
     chooseResultsFile();
     checkOutput(m_options.results, "results file");
