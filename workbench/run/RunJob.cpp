@@ -187,6 +187,8 @@ private:
     bool m_namedResults = false;
     // The run is not stored in the history, as with any output that could not be written.
     bool m_historyLost = false;
+    // What the run says of the limits it judges by, once it is sure to begin.
+    QStringList m_limitLines;
     // Held until the run's outputs are written.
     std::vector<OutputLock> m_locks;
 };
@@ -315,8 +317,9 @@ void Job::prepare()
     refuseEach(library->missingLimits(m_procedure->elements(), m_standards, kind), m_options.procedure);
     StrictestLimits strictest;
     const QStringList stricter = library->applyDeviceLimits(m_procedure->elements(), m_standards, kind, strictest);
-    if (!strictest.empty()) m_error << "velmo run: " << strictest.line() << Qt::endl;
-    for (const QString& line : stricter) m_error << "velmo run: " << TerminalText::shown(line) << Qt::endl;
+    // Said once the run is sure to begin: a refused run judges nothing.
+    if (!strictest.empty()) m_limitLines.append(strictest.line());
+    else m_limitLines += stricter;
 
     chooseResultsFile();
     checkOutput(m_options.results, "results file");
@@ -346,6 +349,7 @@ void Job::prepare()
         m_output << "simulated tester on " << TerminalText::shown(m_tester->line()) << " (" << TerminalText::shown(QFileInfo(scenario).fileName()) << ")\n";
     }
 
+    for (const QString& line : m_limitLines) m_error << "velmo run: " << TerminalText::shown(line) << Qt::endl;
     m_info.procedure = m_procedure->name();
     m_info.procedureFile = m_options.procedure;
     m_info.device.identification = m_options.device;
