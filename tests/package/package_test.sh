@@ -162,6 +162,9 @@ station() {
     "--xml|velmo|catalogue|--x"
     "--force|velmo|ports|assign|VORN(IN)|--f"
     "test-410.xml|velmo|report|render|test-4"
+    "--applied-part|velmo|run|--app"
+    "CF|velmo|create|2000|--applied-part|C"
+    "IP|velmo|run|--class|I"
   )
   for case in "${cases[@]}"; do
     IFS='|' read -r -a words <<<"$case"
