@@ -17,6 +17,10 @@
 //                                     for a device of that class and applied part (DeviceKind);
 //                                     one line on standard error names the families whose
 //                                     strictest limits were taken for what was not given
+//     velmo create inspection [--name TEXT] [--item TEXT ...] --out FILE
+//                                     the workbench's own visual inspection and functional check
+//                                     (workbench/inspection), its checklist the items given in
+//                                     order, else the usual five
 // Errors that the plug-in reported while it initialised (a template that its catalogue build
 // rejects, say) are told on standard error with their number, source and description; the command
 // then fails.
