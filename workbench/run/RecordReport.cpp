@@ -58,7 +58,24 @@ QString caption(const char* key)
 
 QString fieldRow(const char* key, const QString& value)
 {
-    return QStringLiteral("<tr><td class=\"caption\" width=\"30%\"><b>%1</b></td><td>%2</td></tr>\n").arg(caption(key), lines(orDashed(value)));
+    return QStringLiteral("<tr><td class=\"caption\" width=\"18%\"><b>%1</b></td><td>%2</td></tr>\n").arg(caption(key), lines(orDashed(value)));
+}
+
+// Short fields two to a row: caption, value, caption, value.
+QString fieldGrid(const std::vector<std::pair<const char*, QString>>& fields)
+{
+    QString html;
+    for (std::size_t index = 0; index < fields.size(); index += 2) {
+        html += QStringLiteral("<tr><td class=\"caption\" width=\"18%\"><b>%1</b></td><td width=\"32%\">%2</td>")
+                    .arg(caption(fields[index].first), lines(orDashed(fields[index].second)));
+        if (index + 1 < fields.size())
+            html += QStringLiteral("<td class=\"caption\" width=\"18%\"><b>%1</b></td><td width=\"32%\">%2</td>")
+                        .arg(caption(fields[index + 1].first), lines(orDashed(fields[index + 1].second)));
+        else
+            html += QStringLiteral("<td></td><td></td>");
+        html += QStringLiteral("</tr>\n");
+    }
+    return html;
 }
 
 QString sectionStart(const char* key)
@@ -132,17 +149,18 @@ QString RecordReport::deviceHtml(const std::optional<history::DeviceRecord>& reg
         return html + QStringLiteral("</table>\n");
     }
     const history::DeviceRecord& device = *registered;
-    html += fieldRow("30710::Device ID", device.id);
+    html += fieldGrid({{"30710::Device ID", device.id},
+                       {"30711::Serial number", device.serialNumber},
+                       {"30712::Manufacturer", device.manufacturer},
+                       {"30713::Model", device.model},
+                       {"30714::Type", device.type},
+                       {"30715::Location", device.location},
+                       {"30716::Owner", device.owner},
+                       {"30717::Protection class", device.protectionClass},
+                       {"30718::Applied part", device.appliedPart},
+                       {"30719::Retest interval", RunTexts::text("30722::%%1 months", {QString::number(device.intervalMonths)})}});
+    html += QStringLiteral("</table>\n<table class=\"fields\" width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">\n");
     if (!deviceText.isEmpty() && deviceText != device.id) html += fieldRow("30012::Device under test", deviceText);
-    html += fieldRow("30711::Serial number", device.serialNumber);
-    html += fieldRow("30712::Manufacturer", device.manufacturer);
-    html += fieldRow("30713::Model", device.model);
-    html += fieldRow("30714::Type", device.type);
-    html += fieldRow("30715::Location", device.location);
-    html += fieldRow("30716::Owner", device.owner);
-    html += fieldRow("30717::Protection class", device.protectionClass);
-    html += fieldRow("30718::Applied part", device.appliedPart);
-    html += fieldRow("30719::Retest interval", RunTexts::text("30722::%%1 months", {QString::number(device.intervalMonths)}));
     html += fieldRow("30720::Default procedure", device.procedure);
     html += fieldRow("30721::Notes", device.notes);
     return html + QStringLiteral("</table>\n");
@@ -153,12 +171,13 @@ QString RecordReport::testHtml() const
     QStringList standards;
     for (const TestRecord::Standard& standard : m_record.standards) standards.append(standard.shown());
     QString html = sectionStart("30730::Test");
-    html += fieldRow("30013::Date and time", RunTexts::shownTime(m_record.started));
+    html += fieldGrid({{"30013::Date and time", RunTexts::shownTime(m_record.started)},
+                       {"30733::Technician", m_record.technician},
+                       {"30014::Operator", RunReport::operatorText(m_record.operatorMode)},
+                       {"30734::Station", m_record.station}});
+    html += QStringLiteral("</table>\n<table class=\"fields\" width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">\n");
     html += fieldRow("30011::Procedure", m_record.procedure);
     html += fieldRow("30015::Standards", standards.join(QStringLiteral(", ")));
-    html += fieldRow("30733::Technician", m_record.technician);
-    html += fieldRow("30014::Operator", RunReport::operatorText(m_record.operatorMode));
-    html += fieldRow("30734::Station", m_record.station);
     html += fieldRow("30735::Run", m_record.runId);
     return html + QStringLiteral("</table>\n");
 }
@@ -169,11 +188,12 @@ QString RecordReport::testerHtml() const
     QString due = tester.calibrationDue.isValid() ? shownDate(tester.calibrationDue) : RunTexts::text("30743::not recorded");
     if (m_record.calibrationOverdue()) due = RunTexts::text("30744::%%1, overdue on the day of the test", {due});
     QString html = sectionStart("30740::Tester");
-    html += fieldRow("30713::Model", tester.model);
-    html += fieldRow("30017::Serial number", tester.serial);
-    html += fieldRow("30018::Firmware", tester.firmware);
-    html += fieldRow("30019::Lead calibration",
-                     tester.leadCalibration.isEmpty() ? QString() : RunTexts::shownNumber(tester.leadCalibration) + QStringLiteral(" mOhm"));
+    html += fieldGrid({{"30713::Model", tester.model},
+                       {"30017::Serial number", tester.serial},
+                       {"30018::Firmware", tester.firmware},
+                       {"30019::Lead calibration",
+                        tester.leadCalibration.isEmpty() ? QString() : RunTexts::shownNumber(tester.leadCalibration) + QStringLiteral(" mOhm")}});
+    html += QStringLiteral("</table>\n<table class=\"fields\" width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">\n");
     html += fieldRow("30742::Calibration due", due);
     QStringList warnings;
     if (m_record.calibrationOverdue())
@@ -195,11 +215,14 @@ QString RecordReport::inspectionHtml() const
         return html + QStringLiteral("</table>\n");
     }
     html += QStringLiteral("</table>\n");
+    const QString heading = RunTexts::text("30702::Visual inspection and functional check");
     for (const TestRecord::Inspection& inspection : m_record.inspections) {
+        // An inspection named otherwise than the section (or one of several) says which it is.
+        if (inspection.name != heading || m_record.inspections.size() > 1) html += QStringLiteral("<p><b>%1</b></p>\n").arg(esc(inspection.name));
         html += QStringLiteral("<table class=\"results\" width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" border=\"1\">\n"
                                "<thead><tr bgcolor=\"#eeeeee\"><th align=\"left\" width=\"50%\">%1</th><th align=\"left\" width=\"15%\">%2</th>"
                                "<th align=\"left\">%3</th></tr></thead>\n<tbody>\n")
-                    .arg(esc(inspection.name), caption("30704::Answer"), caption("30705::Remark"));
+                    .arg(caption("30707::Item"), caption("30704::Answer"), caption("30705::Remark"));
         for (const TestRecord::Inspection::Item& item : inspection.items) {
             const Outcome shown = item.answer == CheckAnswer::Passed   ? Outcome::Passed
                                   : item.answer == CheckAnswer::Failed ? Outcome::Failed
@@ -249,7 +272,7 @@ QString RecordReport::evaluationHtml() const
     const RunSummary& summary = m_record.summary;
     QString html = sectionStart("30760::Evaluation");
     // The overall result's cell in the form of the run's other reports.
-    html += QStringLiteral("<tr><td class=\"caption\" width=\"30%\"><b>%1</b></td><td bgcolor=\"%2\" colspan=\"2\"><b>%3</b></td></tr>\n")
+    html += QStringLiteral("<tr><td class=\"caption\" width=\"18%\"><b>%1</b></td><td bgcolor=\"%2\" colspan=\"2\"><b>%3</b></td></tr>\n")
                 .arg(caption("30037::Overall result"), RunReport::statusColour(summary.overallOutcome()), esc(summary.overallText()));
     html += fieldRow("30064::Tests", summary.countsText());
     if (summary.count(Outcome::NotRun) > 0)
@@ -259,11 +282,11 @@ QString RecordReport::evaluationHtml() const
     else if (m_record.state == u"interrupted") html += fieldRow("30736::How it ended", RunTexts::text("30035::The run was interrupted."));
     else if (m_record.state != u"complete") html += fieldRow("30736::How it ended", RunTexts::text("30737::The run did not end."));
     const bool safe = m_record.evaluation() == TestRecord::Evaluation::SafeForUse;
-    html += QStringLiteral("<tr><td class=\"caption\"><b>%1</b></td><td bgcolor=\"%2\" class=\"evaluation\"><b>%3</b></td></tr>\n")
+    html += QStringLiteral("<tr><td class=\"caption\"><b>%1</b></td><td bgcolor=\"%2\" class=\"evaluation\" colspan=\"2\"><b>%3</b></td></tr>\n")
                 .arg(caption("30761::Result of the evaluation"), RunReport::statusColour(safe ? Outcome::Passed : Outcome::Failed),
                      esc(safe ? RunTexts::text("30762::safe for use") : RunTexts::text("30763::not safe for use: mark the device")));
     if (!safe)
-        html += QStringLiteral("<tr><td class=\"caption\"><b>%1</b></td><td>%2<br>%2</td></tr>\n")
+        html += QStringLiteral("<tr><td class=\"caption\"><b>%1</b></td><td colspan=\"2\">%2<br>%2</td></tr>\n")
                     .arg(caption("30764::Risk found"), QString(60, u'_'));
     return html + QStringLiteral("</table>\n");
 }
