@@ -1,0 +1,55 @@
+// What the station tests share: a scratch data home (results history, runs folder) with the plug-in
+// registered and the example template installed in the test's registry store, the register filled
+// directly through the history, windows answered from a timer as a person answers them, and the
+// pictures of the README.
+#pragma once
+
+#include "ScopedEnvironment.h"
+
+#include "workbench/history/ResultsDatabase.h"
+#include "workbench/station/StationWindow.h"
+
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+class StationFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    // The history of the scratch data home, opened anew.
+    std::unique_ptr<workbench::history::ResultsDatabase> database() const;
+    // A copy of examples/procedures/NAME in the scratch folder.
+    QString procedure(const QString& name) const;
+    // A station window shown and exposed.
+    std::unique_ptr<workbench::station::StationWindow> openStation(workbench::station::StationOptions options = {}) const;
+
+    QString path(const QString& name) const { return m_folder.filePath(name); }
+
+    QTemporaryDir m_folder;
+    ScopedEnvironment m_environment;
+};
+
+// `T` named `name` below `root`; fails the test when there is none.
+template <class T>
+T* child(QWidget* root, const char* name)
+{
+    T* found = root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+// Calls `answer` with the modal window named `name` once it is the active one (checked every few
+// milliseconds from the event loop), for a window that a click shows with exec().
+void whenModal(const char* name, std::function<void(QWidget*)> answer);
+
+// Saves a picture of `window` as NAME-x1.png at 100 % (NAME-x2.png at QT_SCALE_FACTOR 2) in
+// $VELMO_TEST_PICTURES, else the folder "pictures" of the working folder.
+void savePicture(QWidget* window, const QString& name);
+
+// Every visible label and button of `window` shows its whole text (no text clipped).
+void expectWholeTexts(QWidget* window);
