@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 
 using namespace workbench;
 
@@ -45,6 +46,36 @@ std::unique_ptr<station::StationWindow> StationFixture::openStation(station::Sta
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     return window;
+}
+
+QString StationFixture::storeRun(history::ResultsDatabase& database, const QString& device, const QDateTime& started, double value,
+                                 const QString& resultsFile)
+{
+    history::RunRecord run;
+    run.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    run.deviceId = device;
+    run.procedureName = QStringLiteral("class I");
+    run.started = started;
+    run.ended = started.addSecs(300);
+    run.state = QStringLiteral("complete");
+    run.verdict = value <= 500 ? QStringLiteral("passed") : QStringLiteral("failed");
+    run.technician = QStringLiteral("Anna Test");
+    run.testerType = QStringLiteral("VORN(IN)");
+    run.testerSerial = QStringLiteral("SIM00042");
+    run.resultsFile = resultsFile;
+    database.beginRun(run);
+    history::Reading reading;
+    reading.elementPath = QStringLiteral("1");
+    reading.testId = 620;
+    reading.lead = 1;
+    reading.name = QStringLiteral("Earth leakage - normal condition");
+    reading.value = QString::number(value);
+    reading.unit = QStringLiteral("uA");
+    reading.limits = {{QStringLiteral("EN 62353"), std::nullopt, 500.0, QStringLiteral("uA")}};
+    reading.status = value <= 500 ? 1 : 2;
+    reading.outcome = run.verdict;
+    database.storeReading(run.id, reading);
+    return run.id;
 }
 
 void whenModal(const char* name, std::function<void(QWidget*)> answer)

@@ -9,6 +9,7 @@
 #include "workbench/history/ResultsDatabase.h"
 #include "workbench/station/StationWindow.h"
 
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -29,6 +30,11 @@ protected:
     std::unique_ptr<workbench::station::StationWindow> openStation(workbench::station::StationOptions options = {}) const;
 
     QString path(const QString& name) const { return m_folder.filePath(name); }
+
+    // A complete run of `device` started at `started`, stored with one leakage reading of `value`
+    // uA (high limit 500 uA) a run; its id.
+    static QString storeRun(workbench::history::ResultsDatabase& database, const QString& device, const QDateTime& started,
+                            double value, const QString& resultsFile = {});
 
     QTemporaryDir m_folder;
     ScopedEnvironment m_environment;

@@ -54,6 +54,10 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
     m_runs->setSelectionMode(QAbstractItemView::SingleSelection);
     m_runs->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_runs->horizontalHeader()->setStretchLastSection(true);
+    m_runs->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_runs->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + fontMetrics().height() / 2);
+    // Five runs in view at least.
+    m_runs->setMinimumHeight(m_runs->verticalHeader()->defaultSectionSize() * 6 + fontMetrics().height() * 2);
     topRows->addWidget(m_runs, 1);
     auto* runButtons = new QHBoxLayout;
     m_openReport = new QPushButton(StationTexts::text("1506::&Open report"), top);
@@ -78,8 +82,9 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
     bottomRows->addLayout(m_chartPlace, 1);
     splitter->addWidget(top);
     splitter->addWidget(bottom);
-    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
+    splitter->setChildrenCollapsible(false);
     rows->addWidget(splitter);
 
     connect(m_tests, &QComboBox::currentIndexChanged, this, [this] { showChart(); });
@@ -154,6 +159,8 @@ void HistoryPage::showChart()
         const charts::TrendChart chart(charts::TrendSeries::of(m_trend, m_tests->currentData().toString()));
         m_chart = chart.view(this);
     }
+    // Room for the axes' labels, the title and the legend.
+    m_chart->setMinimumHeight(fontMetrics().lineSpacing() * 17);
     m_chartPlace->addWidget(m_chart.get(), 1);
 }
 

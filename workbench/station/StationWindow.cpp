@@ -156,8 +156,9 @@ void StationWindow::build()
     m_tabs->addTab(m_historyPage, StationTexts::text("1012::History"));
     splitter->addWidget(left);
     splitter->addWidget(m_tabs);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setChildrenCollapsible(false);
     rows->addWidget(splitter, 1);
     setCentralWidget(central);
 
@@ -174,7 +175,7 @@ void StationWindow::build()
     connect(m_devicePage->editButton(), &QPushButton::clicked, this, [this] { editDevice(); });
     connect(m_devicePage->startButton(), &QPushButton::clicked, this, [this] { start(); });
 
-    resize(character * 170, fontMetrics().lineSpacing() * 40);
+    resize(character * 180, fontMetrics().lineSpacing() * 50);
 }
 
 void StationWindow::showEvent(QShowEvent* event)
