@@ -101,8 +101,10 @@ void StationWindow::build()
     m_addScanned = new QPushButton(central);
     m_addScanned->setObjectName(QStringLiteral("btnAddScanned"));
     m_addScanned->hide();
-    messageRow->addWidget(m_message, 1);
+    // The offer to add stands right after the message that explains it.
+    messageRow->addWidget(m_message);
     messageRow->addWidget(m_addScanned);
+    messageRow->addStretch(1);
     rows->addLayout(messageRow);
 
     auto* splitter = new QSplitter(Qt::Horizontal, central);
@@ -197,6 +199,7 @@ void StationWindow::say(const QString& text, bool problem)
     m_message->setText(text);
     m_message->setStyleSheet(problem ? QStringLiteral("color: #b71c1c;") : QString());
     m_message->setVisible(!text.isEmpty());
+    m_message->setMinimumWidth(0);
     if (text.isEmpty() || problem) m_addScanned->hide();
 }
 
@@ -271,6 +274,8 @@ void StationWindow::offerToAdd(const QString& id)
 {
     m_unknownId = id;
     say(StationTexts::text("1015::The register holds no device %%1.", {id}), false);
+    // One line, the offer beside it.
+    m_message->setMinimumWidth(m_message->fontMetrics().horizontalAdvance(m_message->text()) + fontMetrics().averageCharWidth());
     m_addScanned->setText(StationTexts::text("1016::&Add %%1...", {id}));
     m_addScanned->show();
     m_addScanned->setFocus();
