@@ -90,11 +90,13 @@ TEST_F(StationRunTest, AnUnknownDeviceScannedAddedRunAndSummedUp)
         EXPECT_EQ(verdict->text(), u"Passed");
         EXPECT_TRUE(verdict->styleSheet().contains(QStringLiteral("#1b5e20"))) << "in the colour of a pass";
         EXPECT_GT(verdict->font().pointSizeF(), summary->font().pointSizeF() * 2);
+        // The inspection, then the seven tests of the tester.
         auto* readings = child<QTableWidget>(summary, "tblReadings");
-        EXPECT_EQ(readings->rowCount(), 7);
-        EXPECT_FALSE(readings->item(0, 1)->text().isEmpty()) << "the reading";
-        EXPECT_TRUE(readings->item(0, 2)->text().isEmpty()) << "no previous run";
-        EXPECT_FALSE(readings->item(0, 3)->text().isEmpty()) << "the first complete run is its own reference";
+        ASSERT_EQ(readings->rowCount(), 8);
+        EXPECT_EQ(readings->item(0, 4)->text(), u"passed") << "the inspection";
+        EXPECT_FALSE(readings->item(1, 1)->text().isEmpty()) << "the reading";
+        EXPECT_TRUE(readings->item(1, 2)->text().isEmpty()) << "no previous run";
+        EXPECT_FALSE(readings->item(1, 3)->text().isEmpty()) << "the first complete run is its own reference";
         savePicture(summary, QStringLiteral("station-summary"));
         expectWholeTexts(summary);
         QTest::mouseClick(child<QPushButton>(summary, "btnOpenReport"), Qt::LeftButton);
@@ -110,9 +112,9 @@ TEST_F(StationRunTest, AnUnknownDeviceScannedAddedRunAndSummedUp)
     QTest::mouseClick(child<QPushButton>(window.get(), "btnStart"), Qt::LeftButton);
 
     ASSERT_TRUE(summed) << "the summary window came at the end";
-    ASSERT_EQ(technician.guides(), 7);
+    ASSERT_EQ(technician.guides(), 7) << "a guide for each test of the tester, after the inspection";
     for (int index = 0; index < technician.guides(); ++index)
-        EXPECT_EQ(technician.contexts[index], QStringLiteral("Test %1 of 7  \u00B7  Device: INV-100 (Medica Infusomat 7)").arg(index + 1));
+        EXPECT_EQ(technician.contexts[index], QStringLiteral("Test %1 of 8  \u00B7  Device: INV-100 (Medica Infusomat 7)").arg(index + 2));
     EXPECT_EQ(technician.stoppedWord, u"Stopped");
     ASSERT_FALSE(technician.acceptCaptions.isEmpty());
     for (int index = 0; index < technician.acceptCaptions.size(); ++index)
@@ -128,7 +130,7 @@ TEST_F(StationRunTest, AnUnknownDeviceScannedAddedRunAndSummedUp)
     ASSERT_EQ(runs.size(), 1u) << "the run is in the history";
     EXPECT_EQ(runs[0].run.technician, u"Anna Test");
     EXPECT_EQ(runs[0].run.verdict, u"passed");
-    EXPECT_EQ(runs[0].readings.size(), 7u);
+    EXPECT_EQ(runs[0].readings.size(), 13u) << "the inspection with its five items and the seven tests";
 
     // The device scanned again shows its run; the name is remembered for the account.
     QTest::keyClicks(scan, QStringLiteral("INV-100"));

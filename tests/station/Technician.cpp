@@ -45,6 +45,14 @@ void Technician::look()
         if (auto* ok = window->findChild<QAbstractButton*>(QStringLiteral("cmdOK")); usable(ok)) press(ok);
     } else if (name == u"FYesNoPrompt") {
         if (auto* no = window->findChild<QAbstractButton*>(QStringLiteral("cmdDecline")); usable(no)) press(no);
+    } else if (name == u"FInspection") {
+        // Every item of the checklist passed, then OK.
+        for (int item = 1;; ++item) {
+            auto* passed = window->findChild<QAbstractButton*>(QStringLiteral("optPassed%1").arg(item));
+            if (!passed) break;
+            if (!passed->isChecked()) passed->click();
+        }
+        if (auto* ok = window->findChild<QAbstractButton*>(QStringLiteral("cmdOK")); usable(ok)) press(ok);
     } else if (name == u"FTestGuide") {
         guide(window);
     } else if (name == u"FRunSummary" && onSummary) {

@@ -1,7 +1,7 @@
 // A technician at the run's windows, from a timer, as a person answers them: each test guide is
 // run, and its result accepted with the run button; at the guide given to stopAt, the running test
 // is stopped once and then run again; the pretest prompt is acknowledged and any question
-// declined; the summary window is handed to the test (onSummary). Every press is delivered from the
+// declined; every item of an inspection is passed; the summary window is handed to the test (onSummary). Every press is delivered from the
 // event loop, never inside the timer's own call, so that a whole test may run meanwhile.
 #pragma once
 

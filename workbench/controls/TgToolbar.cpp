@@ -135,15 +135,18 @@ QString TgToolbar::contextOf(ITestElement* element)
     if (!HostServiceInstances::exists<GuideContext>()) return {};
     const ComPtr<GuideContext> context = HostServiceInstances::instance<GuideContext>();
     const Language& language = *HostServiceInstances::instance<Language>();
-    const auto text = [&language](const char* key) { return language.catalog().text(QStringLiteral("TGCL"), QString::fromUtf8(key)); };
+    const auto text = [&language](const char* key, const QStringList& arguments) {
+        return language.catalog().text(QStringLiteral("TGCL"), QString::fromUtf8(key), arguments);
+    };
     QStringList parts;
     if (const std::optional<GuideContext::Place> place = context->placeOf(element); place && place->count > 0) {
         if (place->first == place->last)
-            parts.append(text("3101::Test %1 of %2").arg(place->first).arg(place->count));
+            parts.append(text("3101::Test %%1 of %%2", {QString::number(place->first), QString::number(place->count)}));
         else if (place->first > 0)
-            parts.append(text("3102::Tests %1 to %2 of %3").arg(place->first).arg(place->last).arg(place->count));
+            parts.append(text("3102::Tests %%1 to %%2 of %%3",
+                              {QString::number(place->first), QString::number(place->last), QString::number(place->count)}));
     }
-    if (!context->device().isEmpty()) parts.append(text("3103::Device: %1").arg(context->device()));
+    if (!context->device().isEmpty()) parts.append(text("3103::Device: %%1", {context->device()}));
     return parts.join(QStringLiteral("  \u00B7  "));
 }
 
