@@ -78,19 +78,20 @@ QString StationFixture::storeRun(history::ResultsDatabase& database, const QStri
     return run.id;
 }
 
-void whenModal(const char* name, std::function<void(QWidget*)> answer)
+std::unique_ptr<QTimer> whenModal(const char* name, std::function<void(QWidget*)> answer)
 {
-    auto* timer = new QTimer(qApp);
+    auto timer = std::make_unique<QTimer>();
     timer->setInterval(5);
     const QString wanted = QString::fromLatin1(name);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, wanted, answer = std::move(answer)] {
+    QTimer* watch = timer.get();
+    QObject::connect(watch, &QTimer::timeout, watch, [watch, wanted, answer = std::move(answer)] {
         QWidget* window = QApplication::activeModalWidget();
         if (!window || window->objectName() != wanted || !window->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
+        watch->stop();
         answer(window);
     });
     timer->start();
+    return timer;
 }
 
 void savePicture(QWidget* window, const QString& name)

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -50,8 +51,9 @@ T* child(QWidget* root, const char* name)
 }
 
 // Calls `answer` with the modal window named `name` once it is the active one (checked every few
-// milliseconds from the event loop), for a window that a click shows with exec().
-void whenModal(const char* name, std::function<void(QWidget*)> answer);
+// milliseconds from the event loop), for a window that a click shows with exec(); the watch ends
+// when it answered or when the timer returned is dropped.
+[[nodiscard]] std::unique_ptr<QTimer> whenModal(const char* name, std::function<void(QWidget*)> answer);
 
 // Saves a picture of `window` as NAME-x1.png at 100 % (NAME-x2.png at QT_SCALE_FACTOR 2) in
 // $VELMO_TEST_PICTURES, else the folder "pictures" of the working folder.

@@ -4,6 +4,7 @@
 // X server (the test station_tests_on_x_server).
 #include "StationFixture.h"
 #include "Technician.h"
+#include "VelmoCommand.h"
 
 #include "workbench/station/DueListModel.h"
 
@@ -58,7 +59,7 @@ TEST_F(StationRunTest, AnUnknownDeviceScannedAddedRunAndSummedUp)
     savePicture(window.get(), QStringLiteral("station-unknown-device"));
 
     bool edited = false;
-    whenModal("FDeviceEditor", [&](QWidget* editor) {
+    const auto editing = whenModal("FDeviceEditor", [&](QWidget* editor) {
         edited = true;
         EXPECT_EQ(child<QLineEdit>(editor, "edt_id")->text(), u"INV-100") << "the scanned number is the new device's";
         child<QLineEdit>(editor, "edt_manufacturer")->setText(QStringLiteral("Medica"));
@@ -101,7 +102,7 @@ TEST_F(StationRunTest, AnUnknownDeviceScannedAddedRunAndSummedUp)
         expectWholeTexts(summary);
         QTest::mouseClick(child<QPushButton>(summary, "btnOpenReport"), Qt::LeftButton);
         bool printDialog = false;
-        whenModal("dlgPrint", [&](QWidget* dialog) {
+        const auto printing = whenModal("dlgPrint", [&](QWidget* dialog) {
             printDialog = true;
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
@@ -141,6 +142,53 @@ TEST_F(StationRunTest, AnUnknownDeviceScannedAddedRunAndSummedUp)
     window.reset();
     auto again = openStation();
     EXPECT_EQ(child<QLineEdit>(again.get(), "edtTechnician")->text(), u"Anna Test");
+}
+
+TEST_F(StationRunTest, ARunTheEngineRefusesSaysWhyAndLeavesNothingStored)
+{
+    {
+        history::DeviceRecord device;
+        device.id = QStringLiteral("NOPROC-1");
+        database()->addDevice(device);
+    }
+    auto window = openStation();
+    ASSERT_TRUE(window->openDevice(QStringLiteral("NOPROC-1")));
+    bool summed = false;
+    const auto summing = whenModal("FRunSummary", [&](QWidget* summary) {
+        summed = true;
+        summary->close();
+    });
+    QTest::mouseClick(child<QPushButton>(window.get(), "btnStart"), Qt::LeftButton);
+    EXPECT_FALSE(summed) << "a run that never began has no summary";
+    auto* message = child<QLabel>(window.get(), "lblMessage");
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_TRUE(message->text().contains(QStringLiteral("the device NOPROC-1 has no default procedure"))) << message->text().toStdString();
+    EXPECT_TRUE(database()->runsOf(QStringLiteral("NOPROC-1")).empty());
+    EXPECT_TRUE(child<QPushButton>(window.get(), "btnStart")->isEnabled()) << "the technician may edit the device and start again";
+}
+
+TEST_F(StationRunTest, TheCommandRefusesWrongUsageAndAScreenNobodySees)
+{
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"UnknownOption", {"station", "--device", "X"}, 2, "unknown argument \"--device\""},
+        {"DatabaseWithoutValue", {"station", "--database"}, 2, "--database needs a value"},
+        {"Offscreen", {"station", "--simulate"}, 2, "no display to show the station window on"},
+        {"Help", {"station", "--help"}, 0, "usage: velmo station"},
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandRun run = VelmoCommand::run(c.arguments, environment);
+        EXPECT_EQ(run.code, c.code) << run.error.toStdString();
+        EXPECT_TRUE((run.output + run.error).contains(QLatin1String(c.message))) << (run.output + run.error).toStdString();
+    }
 }
 
 } // namespace

@@ -144,7 +144,8 @@ void HistoryPage::openChosenReport()
     const int row = m_runs->currentRow();
     if (row < 0 || row >= static_cast<int>(m_trend.size())) return;
     const QString report = reportOf(m_trend[static_cast<std::size_t>(row)].run.resultsFile);
-    if (!report.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(report));
+    if (!report.isEmpty() && !QDesktopServices::openUrl(QUrl::fromLocalFile(report)))
+        m_openReport->setToolTip(StationTexts::text("1511::The desktop could not open the report %%1", {report}));
 }
 
 void HistoryPage::showChart()

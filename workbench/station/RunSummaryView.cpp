@@ -172,6 +172,13 @@ RunSummaryView::RunSummaryView(const RunRecord& record, const std::vector<histor
 
     rows->addWidget(readingsTable(linesOf(record, trend), this), 1);
 
+    m_problem = new QLabel(this);
+    m_problem->setObjectName(QStringLiteral("lblProblem"));
+    m_problem->setWordWrap(true);
+    m_problem->setStyleSheet(QStringLiteral("color: #b71c1c;"));
+    m_problem->hide();
+    rows->addWidget(m_problem);
+
     auto* buttons = new QHBoxLayout;
     auto* open = new QPushButton(StationTexts::text("1313::&Open report"), this);
     open->setObjectName(QStringLiteral("btnOpenReport"));
@@ -196,7 +203,13 @@ RunSummaryView::RunSummaryView(const RunRecord& record, const std::vector<histor
 
 void RunSummaryView::openReport()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_report));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(m_report))) say(StationTexts::text("1316::The desktop could not open the report %%1", {m_report}));
+}
+
+void RunSummaryView::say(const QString& problem)
+{
+    m_problem->setText(problem);
+    m_problem->show();
 }
 
 void RunSummaryView::print()
@@ -206,7 +219,10 @@ void RunSummaryView::print()
     dialog.setObjectName(QStringLiteral("dlgPrint"));
     if (dialog.exec() != QDialog::Accepted) return;
     QFile file(m_report);
-    if (!file.open(QIODevice::ReadOnly)) return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        say(StationTexts::text("1317::The report %%1 cannot be read for printing: %%2", {m_report, file.errorString()}));
+        return;
+    }
     QTextDocument document;
     document.setHtml(QString::fromUtf8(file.readAll()));
     document.print(&printer);

@@ -15,6 +15,8 @@
 
 #include <vector>
 
+class QLabel;
+
 namespace workbench::station {
 
 class RunSummaryView : public QDialog {
@@ -47,8 +49,11 @@ public:
 private:
     void openReport();
     void print();
+    // Shows what went wrong with the report (lblProblem).
+    void say(const QString& problem);
 
     QString m_report;
+    QLabel* m_problem = nullptr;
 };
 
 } // namespace workbench::station
