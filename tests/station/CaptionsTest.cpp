@@ -73,7 +73,7 @@ TEST_P(CaptionsTest, TheRunButtonAndTheToolbarsNextNeverReadTheSame)
 
 constexpr CaptionCase kCaptionCases[] = {
     {"en", "Ne&xt", "Accep&t", "Stopped"},
-    {"de", "&Weiter", "Über&nehmen", "Gestoppt"},
+    {"de", "&Weiter", "&Fertig", "Gestoppt"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Languages, CaptionsTest, ::testing::ValuesIn(kCaptionCases),
