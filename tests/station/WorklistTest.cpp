@@ -4,6 +4,7 @@
 
 #include "workbench/station/DueListModel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTableView>
@@ -72,6 +73,18 @@ TEST_F(WorklistTest, TheDueComeInTheOrderOfVelmoDueAndTheSearchNarrowsThemAsItIs
         EXPECT_EQ(list.search(), QString::fromLatin1(each.typed)) << "narrowed with every key";
         EXPECT_EQ(view->model()->rowCount(), each.rows);
     }
+
+    // A device chosen in the list; then a scan while the list has the focus opens the scanned one.
+    search->clear();
+    view->setFocus();
+    view->selectRow(3);
+    ASSERT_TRUE(window->currentDevice());
+    EXPECT_EQ(window->currentDevice()->id, list.deviceAt(3).device.id);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(window->currentDevice()->id, list.deviceAt(4).device.id) << "the arrows still move in the list";
+    QTest::keyClicks(view, QStringLiteral("INV-0501"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(window->currentDevice()->id, u"INV-0501") << "the scanner's keys reached the scan field";
 
     auto* all = child<QCheckBox>(window.get(), "chkAllDevices");
     all->click();

@@ -384,8 +384,6 @@ void CommandBar::setContext(const QString& text)
     m_context->setVisible(!text.isEmpty());
 }
 
-QString CommandBar::context() const { return m_context->text(); }
-
 void CommandBar::refresh()
 {
     refreshRunCaption();

@@ -99,7 +99,6 @@ public:
     void setStatusText(const QString& text);
     QString statusText() const;
     void setContext(const QString& text);
-    QString context() const;
     void setIndicatorVisible(bool visible);
     void setIndicatorActive(bool active);
     bool isIndicatorActive() const;

@@ -20,7 +20,7 @@ namespace workbench::station {
 
 namespace {
 
-constexpr const char* kResultsSuffix = ".results.xml";
+constexpr const char* kRunResultsSuffix = ".results.xml";
 
 QTableWidgetItem* runCell(const QString& text)
 {
@@ -95,8 +95,8 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
 
 QString HistoryPage::reportOf(const QString& resultsFile)
 {
-    if (!resultsFile.endsWith(QLatin1String(kResultsSuffix))) return {};
-    const QString base = resultsFile.chopped(static_cast<qsizetype>(qstrlen(kResultsSuffix)));
+    if (!resultsFile.endsWith(QLatin1String(kRunResultsSuffix))) return {};
+    const QString base = resultsFile.chopped(static_cast<qsizetype>(qstrlen(kRunResultsSuffix)));
     for (const char* suffix : {".html", ".pdf"})
         if (QFile::exists(base + QLatin1String(suffix))) return base + QLatin1String(suffix);
     return {};

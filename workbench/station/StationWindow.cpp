@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,11 +38,9 @@ namespace workbench::station {
 
 namespace {
 
-constexpr const char* kResultsSuffix = ".results.xml";
+constexpr const char* kResultsFileSuffix = ".results.xml";
 // The worklist's columns, in average characters.
 constexpr int kColumnCharacters[] = {16, 15, 13, 16, 16, 14, 14};
-// The dates `dueBy` takes for "every device".
-const QDate kEveryDevice(9999, 12, 31);
 
 QLabel* caption(const char* key, QWidget* buddy, QWidget* parent)
 {
@@ -164,6 +163,7 @@ void StationWindow::build()
     rows->addWidget(splitter, 1);
     setCentralWidget(central);
 
+    m_list->installEventFilter(this);
     connect(m_scan, &QLineEdit::returnPressed, this, [this] { scanned(); });
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_model->setSearch(text); });
     connect(m_search, &QLineEdit::returnPressed, this, [this] { focusScan(); });
@@ -178,6 +178,23 @@ void StationWindow::build()
     connect(m_devicePage->startButton(), &QPushButton::clicked, this, [this] { start(); });
 
     resize(character * 180, fontMetrics().lineSpacing() * 50);
+}
+
+bool StationWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // A scanner types wherever the focus is: the keys of text typed into the worklist go to the
+    // scan field (the arrows and the page keys still move in the list).
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                           (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+        if (typed) {
+            focusScan();
+            m_scan->setText(m_scan->text() + key->text());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void StationWindow::showEvent(QShowEvent* event)
@@ -208,7 +225,9 @@ void StationWindow::reload()
     if (!m_database) return;
     const QString kept = m_current ? m_current->id : QString();
     try {
-        m_model->setDevices(m_database->dueBy(m_all->isChecked() ? kEveryDevice : QDate::currentDate()), QDate::currentDate());
+        // Every device is due by the last day there is.
+        const QDate until = m_all->isChecked() ? QDate(9999, 12, 31) : QDate::currentDate();
+        m_model->setDevices(m_database->dueBy(until), QDate::currentDate());
     } catch (const history::HistoryError& failure) {
         say(StationTexts::text("1013::The register cannot be read: %%1", {failure.message()}), true);
         return;
@@ -363,7 +382,7 @@ void StationWindow::start()
     options.attended = true;
     options.results = RunOptions::defaultResultsPath(folder, QDate::currentDate(), m_current->id,
                                                      QUuid::createUuid().toString(QUuid::WithoutBraces));
-    options.htmlReport = options.results.chopped(static_cast<qsizetype>(qstrlen(kResultsSuffix))) + QStringLiteral(".html");
+    options.htmlReport = options.results.chopped(static_cast<qsizetype>(qstrlen(kResultsFileSuffix))) + QStringLiteral(".html");
 
     QString printed;
     QString problems;
