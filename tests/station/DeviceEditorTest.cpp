@@ -1,6 +1,7 @@
 // The device editor as the station opens it: what the register refuses is said in the editor,
 // which stays open with what was typed; a record that is taken is stored and shown at once, and the
 // id of a device that is there cannot be changed.
+#include "ModalScript.h"
 #include "StationFixture.h"
 
 #include <QLabel>
@@ -36,7 +37,8 @@ TEST_F(DeviceEditorTest, WhatTheRegisterRefusesIsSaidAndTheEditorStaysOpen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool answered = false;
-        const auto watch = whenModal("FDeviceEditor", [&](QWidget* editor) {
+        ModalScript watch;
+        watch.then(QStringLiteral("FDeviceEditor"), [&](QWidget* editor) {
             answered = true;
             child<QLineEdit>(editor, "edt_id")->setText(QString::fromUtf8(c.id));
             QTest::mouseClick(child<QPushButton>(editor, "btnSave"), Qt::LeftButton);
@@ -51,7 +53,8 @@ TEST_F(DeviceEditorTest, WhatTheRegisterRefusesIsSaidAndTheEditorStaysOpen)
     EXPECT_EQ(database()->devices().size(), 1u) << "nothing refused was stored";
 
     ASSERT_TRUE(window->openDevice(QStringLiteral("INV-1")));
-    const auto watch = whenModal("FDeviceEditor", [&](QWidget* editor) {
+    ModalScript watch;
+    watch.then(QStringLiteral("FDeviceEditor"), [&](QWidget* editor) {
         EXPECT_FALSE(child<QLineEdit>(editor, "edt_id")->isEnabled()) << "a device's id stays";
         child<QLineEdit>(editor, "edt_location")->setText(QStringLiteral("ICU 3"));
         QTest::mouseClick(child<QPushButton>(editor, "btnSave"), Qt::LeftButton);

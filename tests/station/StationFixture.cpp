@@ -78,22 +78,6 @@ QString StationFixture::storeRun(history::ResultsDatabase& database, const QStri
     return run.id;
 }
 
-std::unique_ptr<QTimer> whenModal(const char* name, std::function<void(QWidget*)> answer)
-{
-    auto timer = std::make_unique<QTimer>();
-    timer->setInterval(5);
-    const QString wanted = QString::fromLatin1(name);
-    QTimer* watch = timer.get();
-    QObject::connect(watch, &QTimer::timeout, watch, [watch, wanted, answer = std::move(answer)] {
-        QWidget* window = QApplication::activeModalWidget();
-        if (!window || window->objectName() != wanted || !window->isVisible()) return;
-        watch->stop();
-        answer(window);
-    });
-    timer->start();
-    return timer;
-}
-
 void savePicture(QWidget* window, const QString& name)
 {
     QString folder = qEnvironmentVariable("VELMO_TEST_PICTURES");

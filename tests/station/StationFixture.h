@@ -1,7 +1,6 @@
 // What the station tests share: a scratch data home (results history, runs folder) with the plug-in
 // registered and the example template installed in the test's registry store, the register filled
-// directly through the history, windows answered from a timer as a person answers them, and the
-// pictures of the README.
+// directly through the history, and the pictures of the README.
 #pragma once
 
 #include "ScopedEnvironment.h"
@@ -11,7 +10,6 @@
 
 #include <QDateTime>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -49,11 +47,6 @@ T* child(QWidget* root, const char* name)
     EXPECT_NE(found, nullptr) << name;
     return found;
 }
-
-// Calls `answer` with the modal window named `name` once it is the active one (checked every few
-// milliseconds from the event loop), for a window that a click shows with exec(); the watch ends
-// when it answered or when the timer returned is dropped.
-[[nodiscard]] std::unique_ptr<QTimer> whenModal(const char* name, std::function<void(QWidget*)> answer);
 
 // Saves a picture of `window` as NAME-x1.png at 100 % (NAME-x2.png at QT_SCALE_FACTOR 2) in
 // $VELMO_TEST_PICTURES, else the folder "pictures" of the working folder.

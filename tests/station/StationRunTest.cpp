@@ -2,6 +2,7 @@
 // number scanned, the device added in the editor, Start, the guided run of its procedure (one test
 // stopped and run again), the summary, and Next device back to the scan field. Also run on a real
 // X server (the test station_tests_on_x_server).
+#include "ModalScript.h"
 #include "StationFixture.h"
 #include "Technician.h"
 #include "VelmoCommand.h"
@@ -59,7 +60,8 @@ TEST_F(StationRunTest, AnUnknownDeviceScannedAddedRunAndSummedUp)
     savePicture(window.get(), QStringLiteral("station-unknown-device"));
 
     bool edited = false;
-    const auto editing = whenModal("FDeviceEditor", [&](QWidget* editor) {
+    ModalScript editing;
+    editing.then(QStringLiteral("FDeviceEditor"), [&](QWidget* editor) {
         edited = true;
         EXPECT_EQ(child<QLineEdit>(editor, "edt_id")->text(), u"INV-100") << "the scanned number is the new device's";
         child<QLineEdit>(editor, "edt_manufacturer")->setText(QStringLiteral("Medica"));
@@ -102,7 +104,8 @@ TEST_F(StationRunTest, AnUnknownDeviceScannedAddedRunAndSummedUp)
         expectWholeTexts(summary);
         QTest::mouseClick(child<QPushButton>(summary, "btnOpenReport"), Qt::LeftButton);
         bool printDialog = false;
-        const auto printing = whenModal("dlgPrint", [&](QWidget* dialog) {
+        ModalScript printing;
+        printing.then(QStringLiteral("dlgPrint"), [&](QWidget* dialog) {
             printDialog = true;
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
@@ -154,7 +157,8 @@ TEST_F(StationRunTest, ARunTheEngineRefusesSaysWhyAndLeavesNothingStored)
     auto window = openStation();
     ASSERT_TRUE(window->openDevice(QStringLiteral("NOPROC-1")));
     bool summed = false;
-    const auto summing = whenModal("FRunSummary", [&](QWidget* summary) {
+    ModalScript summing;
+    summing.then(QStringLiteral("FRunSummary"), [&](QWidget* summary) {
         summed = true;
         summary->close();
     });
