@@ -2,6 +2,7 @@
 //
 //     velmo <group> <command> [arguments]
 //     velmo --help | --version
+//     velmo             the station window when a display is there (velmo station), else the usage
 //
 // Each group is one command function in workbench/app_support (<Group>Command), listed in
 // command_groups below: adding a group is one row there. Exit codes: 0 success, 1 failure (with a
@@ -30,6 +31,7 @@
 #include "workbench/history/ResultsCommand.h"
 #include "workbench/history/TesterCommand.h"
 #include "workbench/services/files/NativePath.h"
+#include "workbench/station/StationCommand.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -80,6 +82,8 @@ constexpr CommandGroup command_groups[] = {
      &workbench::PluginCommand::templateUsageText, false},
     {"setup", "edit a stored test or sequence in the element setup window", &workbench::SetupCommand::run,
      &workbench::SetupCommand::usageText, true},
+    {"station", "open the station window: scan a device, run it, see its history", &workbench::station::StationCommand::run,
+     &workbench::station::StationCommand::usageText, true},
 };
 
 constexpr int exit_usage = 2;
@@ -95,10 +99,14 @@ QString usageText()
     return text;
 }
 
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 void chooseDisplay()
 {
-    const bool hasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (!hasDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 // A command's output that did not reach standard output (a full disk, a closed pipe, a terminal
@@ -183,6 +191,11 @@ int main(int argc, char** argv)
 {
     const workbench::ToolkitMessages toolkitMessages;
     const CommandGroup* group = argc > 1 ? groupNamed(QString::fromLocal8Bit(argv[1])) : nullptr;
+    // Alone on a desktop, velmo is the station a technician starts from.
+    if (argc == 1 && hasDisplay()) {
+        QApplication application(argc, argv);
+        return run({QString::fromLocal8Bit(argv[0]), QStringLiteral("station")}, groupNamed(QStringLiteral("station")));
+    }
     if (group && group->graphical && !asksForHelp(argc, argv)) {
         chooseDisplay();
         QApplication application(argc, argv);

@@ -4,6 +4,7 @@
 #include "platform/automation/Errors.h"
 #include "velmoVORN/host/ContractValues.h"
 #include "velmoVORN/host/VORNTest.h"
+#include "workbench/framework/GuideContext.h"
 #include "workbench/framework/TestSetup.h"
 #include "workbench/history/DatabaseAddress.h"
 #include "workbench/history/HistoryError.h"
@@ -153,8 +154,8 @@ void closeModalWindows()
 
 class Job {
 public:
-    Job(const RunOptions& options, QTextStream& output, QTextStream& error)
-        : m_options(options), m_output(output), m_error(error)
+    Job(const RunOptions& options, QTextStream& output, QTextStream& error, RunOutput* listener)
+        : m_options(options), m_output(output), m_error(error), m_listener(listener)
     {
     }
 
@@ -176,6 +177,7 @@ private:
     RunOptions m_options;
     QTextStream& m_output;
     QTextStream& m_error;
+    RunOutput* m_listener;
     std::optional<OperatorScript> m_script;
     QList<RunStandards::Named> m_standards;
     std::optional<Procedure> m_procedure;
@@ -290,6 +292,33 @@ void Job::chooseResultsFile()
     m_namedResults = true;
 }
 
+// The device as the guide shows it: its identification, with the maker, model and type of its record.
+QString guideDevice(const DeviceRecord& device)
+{
+    if (!device.registered) return device.identification;
+    const history::DeviceRecord& record = *device.registered;
+    const QString about = QStringList{record.manufacturer, record.model, record.type}.join(u' ').simplified();
+    return about.isEmpty() ? device.identification : QStringLiteral("%1 (%2)").arg(device.identification, about);
+}
+
+// Each test's and sequence's place among the run's tests, by the element's identity.
+std::map<IUnknown*, GuideContext::Place> guidePlaces(const RunRecord& record)
+{
+    std::map<IUnknown*, GuideContext::Place> places;
+    for (std::size_t row = 0; row < record.rows.size(); ++row) {
+        GuideContext::Place place{0, 0, record.tests};
+        for (std::size_t inside = row; inside < record.rows.size(); ++inside) {
+            if (inside > row && record.rows[inside].depth <= record.rows[row].depth) break;
+            if (record.rows[inside].number == 0) continue;
+            if (place.first == 0) place.first = record.rows[inside].number;
+            place.last = record.rows[inside].number;
+        }
+        if (IUnknown* identity = GuideContext::identityOf(const_cast<ITestElement*>(record.rowElements[row])))
+            places.emplace(identity, place);
+    }
+    return places;
+}
+
 std::unique_ptr<HistoryOutput> Job::historyOutput()
 {
     if (!m_history) return {};
@@ -310,7 +339,7 @@ void Job::prepare()
     const QString standardsFile = m_options.standardsFile.isEmpty() ? RunStandards::defaultFile() : m_options.standardsFile;
     openHistory(standardsFile);
     findDevice();
-    if (m_options.operatorMode.isEmpty() && !hasDisplay())
+    if (m_options.operatorMode.isEmpty() && !m_options.attended && !hasDisplay())
         refuse(QStringLiteral("no display to show the test guide window on: use --operator auto for an unattended run"));
     if (!m_options.operatorMode.isEmpty() && !m_options.unattended()) {
         m_script = OperatorScript::load(m_options.operatorMode, problem);
@@ -406,7 +435,8 @@ int Job::run()
     m_setup = make<RunSetup>(m_hostSetup, selected);
     RunRecorder recorder(m_procedure->elements(), m_setup, m_info);
     sendSpool();
-    RunOutputs outputs(m_options, *m_procedure, m_setup, m_output, m_error, historyOutput());
+    RunOutputs outputs(m_options, *m_procedure, m_setup, m_output, m_error, historyOutput(), m_listener);
+    const GuideContext::Scope guide(guideDevice(m_info.device), guidePlaces(recorder.record()));
     if (!outputs.started(recorder.record())) return exit_code::kUsage;
 
     InterruptWatch interrupts;
@@ -467,10 +497,10 @@ int Job::run()
 
 } // namespace
 
-int RunJob::run(const RunOptions& options, QTextStream& output, QTextStream& error)
+int RunJob::run(const RunOptions& options, QTextStream& output, QTextStream& error, RunOutput* listener)
 {
     try {
-        Job job(options, output, error);
+        Job job(options, output, error, listener);
         return job.run();
     } catch (const SetupError& failure) {
         output.flush();

@@ -38,6 +38,9 @@ struct RunOptions {
     QString database;
     // "auto", a script file, or empty: a person operates the windows.
     QString operatorMode;
+    // Started from a window a person works at (velmo station): the guide windows need no check
+    // for a display. Not an option of the command line.
+    bool attended = false;
     bool simulate = false;
     // Refuse a tester overdue for calibration, or one whose due date is not known.
     bool requireCalibrated = false;

@@ -9,6 +9,7 @@
 //     HTML report             --report FILE.html
 //     JUnit file              --junit FILE
 //     pictures of the report's pages   --pictures DIR with a report
+//     the caller's listener   last, when given (RunJob::run); not owned
 #pragma once
 
 #include "platform/automation/ComPtr.h"
@@ -28,7 +29,7 @@ namespace workbench {
 class RunOutputs {
 public:
     RunOutputs(const RunOptions& options, const Procedure& procedure, ComPtr<ITestSetup> setup, QTextStream& output,
-               QTextStream& error, std::unique_ptr<HistoryOutput> history = {});
+               QTextStream& error, std::unique_ptr<HistoryOutput> history = {}, RunOutput* listener = nullptr);
 
     // False as soon as an output refuses the start; those after it are not told.
     bool started(const RunRecord& record);
@@ -38,7 +39,9 @@ public:
     bool ended(const RunRecord& record);
 
 private:
-    std::vector<std::unique_ptr<RunOutput>> m_outputs;
+    std::vector<std::unique_ptr<RunOutput>> m_owned;
+    // Every output in the order it hears the events: those owned, then the listener.
+    std::vector<RunOutput*> m_outputs;
 };
 
 } // namespace workbench
