@@ -97,7 +97,7 @@ TEST_P(HistoryTabTest, RunsNewestFirstTheReferenceMarkedAndTheTrendChart)
     const auto reading = std::find_if(series.begin(), series.end(), [](QAbstractSeries* each) { return each->name() == u"reading"; });
     ASSERT_NE(reading, series.end());
     EXPECT_EQ(static_cast<QLineSeries*>(*reading)->count(), runs) << "a point a run";
-    savePicture(window.get(), QStringLiteral("station-history-%1").arg(runs));
+    saveStationPicture(window.get(), QStringLiteral("station-history-%1").arg(runs));
 }
 
 constexpr HistoryCase kHistoryCases[] = {{"OneRun", 1}, {"ThirtyRuns", 30}};

@@ -78,7 +78,7 @@ QString StationFixture::storeRun(history::ResultsDatabase& database, const QStri
     return run.id;
 }
 
-void savePicture(QWidget* window, const QString& name)
+void saveStationPicture(QWidget* window, const QString& name)
 {
     QString folder = qEnvironmentVariable("VELMO_TEST_PICTURES");
     if (folder.isEmpty()) folder = QDir::current().filePath(QStringLiteral("pictures"));

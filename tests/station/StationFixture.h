@@ -50,7 +50,7 @@ T* child(QWidget* root, const char* name)
 
 // Saves a picture of `window` as NAME-x1.png at 100 % (NAME-x2.png at QT_SCALE_FACTOR 2) in
 // $VELMO_TEST_PICTURES, else the folder "pictures" of the working folder.
-void savePicture(QWidget* window, const QString& name);
+void saveStationPicture(QWidget* window, const QString& name);
 
 // Every visible label and button of `window` shows its whole text (no text clipped).
 void expectWholeTexts(QWidget* window);

@@ -45,7 +45,7 @@ TEST_F(StationRunTest, AnUnknownDeviceScannedAddedRunAndSummedUp)
     station::StationOptions options;
     options.simulate = true;
     auto window = openStation(options);
-    savePicture(window.get(), QStringLiteral("station-empty"));
+    saveStationPicture(window.get(), QStringLiteral("station-empty"));
 
     auto* scan = child<QLineEdit>(window.get(), "edtScan");
     ASSERT_TRUE(scan);
@@ -57,7 +57,7 @@ TEST_F(StationRunTest, AnUnknownDeviceScannedAddedRunAndSummedUp)
     auto* add = child<QPushButton>(window.get(), "btnAddScanned");
     EXPECT_TRUE(message->isVisible() && message->text().contains(QStringLiteral("no device INV-100"))) << message->text().toStdString();
     ASSERT_TRUE(add->isVisible());
-    savePicture(window.get(), QStringLiteral("station-unknown-device"));
+    saveStationPicture(window.get(), QStringLiteral("station-unknown-device"));
 
     bool edited = false;
     ModalScript editing;
@@ -67,7 +67,7 @@ TEST_F(StationRunTest, AnUnknownDeviceScannedAddedRunAndSummedUp)
         child<QLineEdit>(editor, "edt_manufacturer")->setText(QStringLiteral("Medica"));
         child<QLineEdit>(editor, "edt_model")->setText(QStringLiteral("Infusomat 7"));
         child<QLineEdit>(editor, "edt_procedure")->setText(procedureFile);
-        savePicture(editor, QStringLiteral("station-device-editor"));
+        saveStationPicture(editor, QStringLiteral("station-device-editor"));
         expectWholeTexts(editor);
         QTest::mouseClick(child<QPushButton>(editor, "btnSave"), Qt::LeftButton);
     });
@@ -78,12 +78,12 @@ TEST_F(StationRunTest, AnUnknownDeviceScannedAddedRunAndSummedUp)
     EXPECT_EQ(child<QLabel>(window.get(), "lbl_manufacturer")->text(), u"Medica");
     EXPECT_EQ(child<QLabel>(window.get(), "lblLastVerdict")->text(), u"never tested");
     EXPECT_GE(window->worklist().rowOf(QStringLiteral("INV-100")), 0) << "a device never tested is due";
-    savePicture(window.get(), QStringLiteral("station-device"));
+    saveStationPicture(window.get(), QStringLiteral("station-device"));
 
     Technician technician(2);
     technician.onResult = [](QWidget* guide, int index) {
-        if (index == 0) savePicture(guide, QStringLiteral("station-guide-stopped"));
-        if (index == 3) savePicture(guide, QStringLiteral("station-guide-result"));
+        if (index == 0) saveStationPicture(guide, QStringLiteral("station-guide-stopped"));
+        if (index == 3) saveStationPicture(guide, QStringLiteral("station-guide-result"));
     };
     bool summed = false;
     OpenedUrls opened;
@@ -100,7 +100,7 @@ TEST_F(StationRunTest, AnUnknownDeviceScannedAddedRunAndSummedUp)
         EXPECT_FALSE(readings->item(1, 1)->text().isEmpty()) << "the reading";
         EXPECT_TRUE(readings->item(1, 2)->text().isEmpty()) << "no previous run";
         EXPECT_FALSE(readings->item(1, 3)->text().isEmpty()) << "the first complete run is its own reference";
-        savePicture(summary, QStringLiteral("station-summary"));
+        saveStationPicture(summary, QStringLiteral("station-summary"));
         expectWholeTexts(summary);
         QTest::mouseClick(child<QPushButton>(summary, "btnOpenReport"), Qt::LeftButton);
         bool printDialog = false;

@@ -90,7 +90,7 @@ TEST_F(WorklistTest, TheDueComeInTheOrderOfVelmoDueAndTheSearchNarrowsThemAsItIs
     all->click();
     EXPECT_EQ(list.deviceCount(), static_cast<std::size_t>(kDevices)) << "every device with All devices";
     EXPECT_EQ(view->model()->rowCount(), kDevices);
-    savePicture(window.get(), QStringLiteral("station-worklist"));
+    saveStationPicture(window.get(), QStringLiteral("station-worklist"));
 }
 
 } // namespace
