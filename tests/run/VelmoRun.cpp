@@ -30,6 +30,11 @@ QProcessEnvironment runEnvironment()
 void VelmoRunTest::SetUp()
 {
     ASSERT_TRUE(m_folder.isValid());
+    // The test's own registry store, for velmo and for the results read back here: what a run
+    // stores there (the tester's lead calibration, the tester it met) never reaches another test
+    // of the same process.
+    m_processRegistry = qgetenv("VELMO_REGISTRY");
+    qputenv("VELMO_REGISTRY", m_folder.filePath(QStringLiteral("registry.sqlite3")).toLocal8Bit());
     ASSERT_EQ(velmo({"plugin", "register", QStringLiteral(VELMOVORN_LIBRARY)}).code, 0);
     ASSERT_EQ(velmo({"template", "install", QStringLiteral(VELMO_EXAMPLES_DIR "/template-data.xml")}).code, 0);
     ASSERT_EQ(workbench::registerHostClasses(), S_OK);
@@ -38,6 +43,7 @@ void VelmoRunTest::SetUp()
 void VelmoRunTest::TearDown()
 {
     workbench::revokeHostClasses();
+    qputenv("VELMO_REGISTRY", m_processRegistry);
 }
 
 QProcessEnvironment VelmoRunTest::processEnvironment() const

@@ -86,4 +86,5 @@ protected:
     QTemporaryDir m_folder;
     const char* m_timeScale = timeScale;
     bool m_resultsBesideTheProcedure = true;
+    QByteArray m_processRegistry;
 };

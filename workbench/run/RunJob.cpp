@@ -192,6 +192,8 @@ private:
     bool m_namedResults = false;
     // The run is not stored in the history, as with any output that could not be written.
     bool m_historyLost = false;
+    // A signal arrived before the engine was made.
+    bool m_interruptPending = false;
     // What the run says of the limits it judges by, once it is sure to begin.
     QStringList m_limitLines;
     // Held until the run's outputs are written.
@@ -417,7 +419,12 @@ void Job::prepare()
 
 void Job::onInterrupt()
 {
-    if (!m_engine || m_engine->interrupted()) return;
+    // Before the engine is there, the engine takes it as it starts.
+    if (!m_engine) {
+        m_interruptPending = true;
+        return;
+    }
+    if (m_engine->interrupted()) return;
     m_output << "\nvelmo run: interrupted: stopping the running test" << Qt::endl;
     m_engine->interrupt();
     if (m_operator) m_operator->stop();
@@ -437,10 +444,11 @@ int Job::run()
     sendSpool();
     RunOutputs outputs(m_options, *m_procedure, m_setup, m_output, m_error, historyOutput(), m_listener);
     const GuideContext::Scope guide(guideDevice(m_info.device), guidePlaces(recorder.record()));
-    if (!outputs.started(recorder.record())) return exit_code::kUsage;
-
+    // Watched before the first output says the run began: a signal from then on interrupts the
+    // run, which stores what it has, rather than ending the process.
     InterruptWatch interrupts;
     QObject::connect(&interrupts, &InterruptWatch::interrupted, [this] { onInterrupt(); });
+    if (!outputs.started(recorder.record())) return exit_code::kUsage;
 
     RunEngine::Listener listener;
     // The progress lines show the plug-in's causes: standard error need not say them as well.
@@ -465,6 +473,8 @@ int Job::run()
         m_operator->onExpectationFailed([&recorder](const QString& message) { recorder.expectationFailed(message); });
         m_operator->start();
     }
+
+    if (m_interruptPending) onInterrupt();
 
     QElapsedTimer clock;
     clock.start();
