@@ -6,6 +6,8 @@
 #include "workbench/services/report/Report.h"
 #include "workbench/services/report/ReportRenderer.h"
 
+#include <utility>
+
 namespace workbench {
 
 namespace {
@@ -33,30 +35,32 @@ ReportContents::ReportContents(std::vector<ComPtr<ITestElement>> elements, ComPt
 
 void ReportContents::elementDone(const RunRecord& record, const RunStep& step)
 {
-    if (step.kind != RunStep::Kind::Finished || step.index >= m_elements.size()) return;
-    const bool again = m_tables[step.index].has_value();
-    print(step.index, record);
-    extend(again && step.index < m_contiguous);
+    if (step.index >= m_elements.size() || step.inside(record)) return;
+    // A top-level element that said it is done has its tables already: they are laid out while
+    // it ends its session, and printed again when its performance ended, in case that changed them.
+    std::optional<QString> before = std::exchange(m_tables[step.index], tablesOf(step.index, record));
+    if (before == m_tables[step.index]) return;
+    extend(before.has_value() && step.index < m_contiguous);
 }
 
 void ReportContents::ended(const RunRecord& record)
 {
     for (std::size_t index = 0; index < m_elements.size(); ++index)
-        if (!m_tables[index]) print(index, record);
+        if (!m_tables[index]) m_tables[index] = tablesOf(index, record);
     extend(false);
     QString tables;
     for (const std::optional<QString>& own : m_tables) tables += own.value_or(QString());
     m_report.emplace(record.info, record.rows, record.summary, m_elements.empty() ? QString() : tables);
 }
 
-void ReportContents::print(std::size_t index, const RunRecord& record)
+QString ReportContents::tablesOf(std::size_t index, const RunRecord& record) const
 {
     const ComPtr<Report> report = make<Report>();
     if (index < record.elements.size() && record.elements[index].rowCount > 0)
         printHeading(report.get(), record.rows[record.elements[index].firstRow]);
     ignore_failure(m_elements[index]->PrintReport(report.get(), m_setup.get()));
     const ReportDocument document = report->document();
-    m_tables[index] = document.tables().empty() ? QString() : ReportRenderer::tablesHtml(document);
+    return document.tables().empty() ? QString() : ReportRenderer::tablesHtml(document);
 }
 
 void ReportContents::extend(bool anew)
