@@ -6,6 +6,7 @@
 #include "velmoVORN/host/VORNTest.h"
 #include "workbench/framework/TestSetup.h"
 #include "workbench/run/DeviceText.h"
+#include "workbench/run/FontDatabaseWarmUp.h"
 #include "workbench/run/InterruptWatch.h"
 #include "workbench/run/Operator.h"
 #include "workbench/run/OutputLock.h"
@@ -132,6 +133,7 @@ private:
     std::unique_ptr<RunEngine> m_engine;
     std::unique_ptr<Operator> m_operator;
     RunInfo m_info;
+    std::optional<FontDatabaseWarmUp> m_fonts;
     // Held until the run's outputs are written.
     std::vector<OutputLock> m_locks;
 };
@@ -163,6 +165,8 @@ void Job::prepare()
     m_procedure = Procedure::load(m_options.procedure, problem, Procedure::Results::Dropped);
     if (!m_procedure) refuse(problem);
     refuseEach(m_procedure->unloadable(), m_options.procedure);
+    // The guide window's first text needs the font database: it loads while the rest is checked.
+    m_fonts.emplace();
     for (const QString& message : m_procedure->problems()) m_error << "velmo run: " << TerminalText::shown(message) << Qt::endl;
     const std::optional<StandardsLibrary> library = StandardsLibrary::load(standardsFile, problem);
     if (!library) refuse(problem);
