@@ -1,6 +1,6 @@
 // The report's details as the run goes: a top-level element's tables are printed once it said it is
-// done and again once its performance ended, and the details so far are made anew only when the
-// second print differs from the first.
+// done and again once its performance ended if its results changed since, and the details so far
+// are made anew only when the second print differs from the first.
 #include "StubTestElement.h"
 
 #include "platform/automation/Bstr.h"
@@ -42,6 +42,8 @@ struct DetailsCase {
     const char* name;
     const char* atDone;
     const char* atFinished;
+    // Whether the run says the element's results changed after it was done.
+    bool changed;
     bool madeAnew;
 };
 
@@ -51,8 +53,9 @@ void PrintTo(const DetailsCase& c, std::ostream* out)
 }
 
 constexpr DetailsCase kDetailsCases[] = {
-    {"UnchangedTablesGrowTheDetailsOnce", "earth 153 mOhm", "earth 153 mOhm", false},
-    {"TablesChangedAfterDoneAreMadeAnew", "earth 153 mOhm", "earth aborted", true},
+    {"UnchangedResultsAreNotPrintedAgain", "earth 153 mOhm", "earth 153 mOhm", false, false},
+    {"ChangedResultsWithTheSameTablesKeepTheDetails", "earth 153 mOhm", "earth 153 mOhm", true, false},
+    {"TablesChangedAfterDoneAreMadeAnew", "earth 153 mOhm", "earth aborted", true, true},
 };
 
 class ReportContentsTest : public testing::TestWithParam<DetailsCase> {};
@@ -81,8 +84,8 @@ TEST_P(ReportContentsTest, TheDetailsSoFarHoldTheTablesAsTheyStandWhenThePerform
     const QString atDone = contents.detailsSoFar();
 
     first->words = QString::fromLatin1(c.atFinished);
-    contents.elementDone(record, {RunStep::Kind::Finished, 0, first.get(), c.madeAnew, S_OK});
-    EXPECT_EQ(first->prints, 2);
+    contents.elementDone(record, {RunStep::Kind::Finished, 0, first.get(), c.changed, S_OK});
+    EXPECT_EQ(first->prints, c.changed ? 2 : 1) << "printed again only when its results changed";
     EXPECT_EQ(contents.revision(), c.madeAnew ? 1 : 0);
     EXPECT_TRUE(contents.detailsSoFar().contains(QString::fromLatin1(c.atFinished)));
     if (c.madeAnew) {

@@ -37,7 +37,9 @@ void ReportContents::elementDone(const RunRecord& record, const RunStep& step)
 {
     if (step.index >= m_elements.size() || step.inside(record)) return;
     // A top-level element that said it is done has its tables already: they are laid out while
-    // it ends its session, and printed again when its performance ended, in case that changed them.
+    // it ends its session, and printed again when its performance ended only if that changed its
+    // results.
+    if (step.kind == RunStep::Kind::Finished && !step.changed && m_tables[step.index]) return;
     std::optional<QString> before = std::exchange(m_tables[step.index], tablesOf(step.index, record));
     if (before == m_tables[step.index]) return;
     extend(before.has_value() && step.index < m_contiguous);
