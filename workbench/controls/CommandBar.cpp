@@ -419,10 +419,11 @@ void CommandBar::refreshStatusWord()
         return;
     }
     m_statusWord->setText(text(look->key));
-    m_statusWord->setStyleSheet(
-        QStringLiteral("QLabel { color: white; background: %1; font-weight: bold; padding: 0.1em 0.6em;"
-                       " border-radius: 0.3em; }")
-            .arg(QLatin1String(look->colour)));
+    const QString sheet = QStringLiteral("QLabel { color: white; background: %1; font-weight: bold; padding: 0.1em 0.6em;"
+                                         " border-radius: 0.3em; }")
+                              .arg(QLatin1String(look->colour));
+    // A new style sheet styles the word anew, the same one as well: only a changed look is set.
+    if (m_statusWord->styleSheet() != sheet) m_statusWord->setStyleSheet(sheet);
     m_statusWord->show();
 }
 
