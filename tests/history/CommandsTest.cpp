@@ -7,6 +7,7 @@
 
 #include "workbench/history/CsvText.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace workbench::history;
@@ -82,11 +83,17 @@ TEST_P(Commands, DeviceAddEditShowAndItsRefusals)
     const CommandRun twice = velmo({QStringLiteral("device"), QStringLiteral("add"), QStringLiteral("INV 1")});
     EXPECT_EQ(twice.code, 2);
     EXPECT_EQ(twice.error, QStringLiteral("velmo device: the device \"INV 1\" is there already (velmo device edit changes it)\n"));
-    EXPECT_EQ(velmo({QStringLiteral("device"), QStringLiteral("edit"), QStringLiteral("INV 1"), QStringLiteral("--interval=6")}).code, 0);
+    EXPECT_EQ(velmo({QStringLiteral("device"), QStringLiteral("edit"), QStringLiteral("INV 1"), QStringLiteral("--interval=6"),
+                     QStringLiteral("--procedure"), QStringLiteral("procedures/p.xml")})
+                  .code,
+              0);
     const CommandRun shown = velmo({QStringLiteral("device"), QStringLiteral("show"), QStringLiteral("INV 1")});
     EXPECT_NE(shown.output.indexOf(QStringLiteral("manufacturer: '; DROP TABLE devices; --\n")), -1) << shown.output.toStdString();
     EXPECT_NE(shown.output.indexOf(QStringLiteral("interval_months: 6\n")), -1);
     EXPECT_NE(shown.output.indexOf(QStringLiteral("protection_class: I\n")), -1);
+    // Found by velmo run --device from any folder.
+    EXPECT_NE(shown.output.indexOf(QStringLiteral("procedure: %1\n").arg(QDir::current().absoluteFilePath(QStringLiteral("procedures/p.xml")))), -1)
+        << shown.output.toStdString();
     const CommandRun control = velmo({QStringLiteral("device"), QStringLiteral("edit"), QStringLiteral("INV 1"), QStringLiteral("--model"),
                                       QStringLiteral("a\x07")});
     EXPECT_EQ(control.code, 2);

@@ -99,24 +99,35 @@ bool PostgresCluster::start(const Settings& settings, QString& why)
                           QStringLiteral("trust"), QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--no-sync")},
                          why))
         return false;
-    QString options = QStringLiteral("-k %1 -c listen_addresses= -c max_connections=60").arg(socket);
-    if (!settings.durable) options += QStringLiteral(" -c fsync=off -c full_page_writes=off");
+    m_options = QStringLiteral("-k %1 -c listen_addresses= -c max_connections=60").arg(socket);
+    if (!settings.durable) m_options += QStringLiteral(" -c fsync=off -c full_page_writes=off");
+    return resume(why);
+}
+
+bool PostgresCluster::resume(QString& why)
+{
+    if (m_running) return true;
     m_running = runAsServerUser(m_bin + QStringLiteral("/pg_ctl"),
-                                {QStringLiteral("-D"), data, QStringLiteral("-l"), m_folder + QStringLiteral("/server.log"), QStringLiteral("-w"),
-                                 QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-o"), options, QStringLiteral("start")},
+                                {QStringLiteral("-D"), m_folder + QStringLiteral("/data"), QStringLiteral("-l"), m_folder + QStringLiteral("/server.log"),
+                                 QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-o"), m_options,
+                                 QStringLiteral("start")},
                                 why);
     return m_running;
 }
 
+bool PostgresCluster::pause(QString& why)
+{
+    if (!m_running) return true;
+    m_running = false;
+    return runAsServerUser(m_bin + QStringLiteral("/pg_ctl"),
+                           {QStringLiteral("-D"), m_folder + QStringLiteral("/data"), QStringLiteral("-m"), QStringLiteral("immediate"),
+                            QStringLiteral("-w"), QStringLiteral("stop")},
+                           why);
+}
+
 bool PostgresCluster::stop(QString& why)
 {
-    bool stopped = true;
-    if (m_running)
-        stopped = runAsServerUser(m_bin + QStringLiteral("/pg_ctl"),
-                                  {QStringLiteral("-D"), m_folder + QStringLiteral("/data"), QStringLiteral("-m"), QStringLiteral("immediate"),
-                                   QStringLiteral("-w"), QStringLiteral("stop")},
-                                  why);
-    m_running = false;
+    const bool stopped = pause(why);
     if (!m_folder.isEmpty()) QDir(m_folder).removeRecursively();
     m_folder.clear();
     return stopped;

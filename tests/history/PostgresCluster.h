@@ -25,6 +25,9 @@ public:
     bool start(const Settings& settings, QString& why);
     // Stops the server (at once: nothing of it is kept) and removes its folder; false with `why`.
     bool stop(QString& why);
+    // Stops the server at once as a crash or a cut cable would, keeping its data, and starts it again.
+    bool pause(QString& why);
+    bool resume(QString& why);
     bool running() const { return m_running; }
 
     // A new empty database; its address (postgresql://...), or nothing with `why`.
@@ -36,5 +39,6 @@ private:
     bool m_running = false;
     QString m_folder;
     QString m_bin;
+    QString m_options;
     int m_databases = 0;
 };

@@ -38,17 +38,18 @@ TEST(RunOptionsTest, DefaultsAndTheOptionalScenario)
         QString procedure;
         bool simulate;
         QString scenario;
-        QString results;
     };
     const Case cases[] = {
-        {{"a/proc.xml"}, "a/proc.xml", false, "", "a/proc.results.xml"},
-        {{"proc.XML"}, "proc.XML", false, "", "proc.results.xml"},
-        {{"procedure"}, "procedure", false, "", "procedure.results.xml"},
+        {{"a/proc.xml"}, "a/proc.xml", false, ""},
+        {{"proc.XML"}, "proc.XML", false, ""},
+        {{"procedure"}, "procedure", false, ""},
         // --simulate takes the next argument only when it is a scenario file.
-        {{"--simulate", "proc.xml"}, "proc.xml", true, "", "proc.results.xml"},
-        {{"proc.xml", "--simulate"}, "proc.xml", true, "", "proc.results.xml"},
-        {{"--simulate", "x.scn", "proc.xml"}, "proc.xml", true, "x.scn", "proc.results.xml"},
-        {{"--simulate=other", "proc.xml"}, "proc.xml", true, "other", "proc.results.xml"},
+        {{"--simulate", "proc.xml"}, "proc.xml", true, ""},
+        {{"proc.xml", "--simulate"}, "proc.xml", true, ""},
+        {{"--simulate", "x.scn", "proc.xml"}, "proc.xml", true, "x.scn"},
+        {{"--simulate=other", "proc.xml"}, "proc.xml", true, "other"},
+        // A device's run may leave out the procedure: the device has one.
+        {{"--device", "ESU-0042", "--simulate"}, "", true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -58,7 +59,8 @@ TEST(RunOptionsTest, DefaultsAndTheOptionalScenario)
         EXPECT_EQ(options->procedure, c.procedure);
         EXPECT_EQ(options->simulate, c.simulate);
         EXPECT_EQ(options->scenario, c.scenario);
-        EXPECT_EQ(options->results, c.results);
+        // The run chooses a file of its own.
+        EXPECT_TRUE(options->results.isEmpty());
         EXPECT_TRUE(options->operatorMode.isEmpty());
         EXPECT_TRUE(options->standards.isEmpty());
     }
@@ -71,7 +73,10 @@ TEST(RunOptionsTest, WrongUseIsOneLineNamingTheCause)
         const char* message;
     };
     const Case cases[] = {
-        {{}, "no procedure file given"},
+        {{}, "no procedure file given (nor a --device whose procedure to run)"},
+        {{"--technician", "A. Tester"}, "no procedure file given (nor a --device whose procedure to run)"},
+        {{"a.xml", "--device"}, "--device needs a value"},
+        {{"a.xml", "--device", "x", "--device", "y"}, "--device given twice"},
         {{"a.xml", "b.xml"}, "one procedure only (\"a.xml\" and \"b.xml\")"},
         {{"a.xml", "--colour"}, "unknown option \"--colour\""},
         {{"a.xml", "--dut"}, "--dut needs a value"},
@@ -95,9 +100,33 @@ TEST(RunOptionsTest, UsageNamesEveryOption)
 {
     const QString usage = RunOptions::usageText();
     for (const char* option : {"--standard NAME", "--standards FILE", "--dut TEXT", "--operator auto", "--operator SCRIPT",
-                               "--simulate", "--sim-log", "--results FILE", "--report FILE.pdf|FILE.html", "--junit FILE",
-                               "run, stop, next, prev, skip", "abort yes|no, calibrate SERIAL, wait MS, expect STATUS"})
+                               "--simulate", "--sim-log", "--results FILE", "--device ID", "--technician NAME", "--database URL", "--report FILE.pdf|FILE.html", "--junit FILE",
+                               "run, stop, next, prev, skip", "abort yes|no, calibrate SERIAL, wait MS, expect STATUS",
+                               "check N passed|failed|na [REMARK]"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
 }
 
 } // namespace
+
+TEST(RunOptionsTest, ARunsOwnResultsFileNamesItsDateDeviceAndId)
+{
+    struct Case {
+        const char* device;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"ESU-0042", "2027-01-02_ESU-0042_ID.results.xml"},
+        {"", "2027-01-02_device_ID.results.xml"},
+        // Nothing of the device can leave the folder or hide the file.
+        {"../../etc/x", "2027-01-02_device.._.._etc_x_ID.results.xml"},
+        {".hidden", "2027-01-02_device.hidden_ID.results.xml"},
+        {"Gerät 7/a b", "2027-01-02_Ger_t_7_a_b_ID.results.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        EXPECT_EQ(RunOptions::defaultResultsPath(QStringLiteral("/runs"), QDate(2027, 1, 2), QString::fromUtf8(c.device), QStringLiteral("ID")),
+                  QStringLiteral("/runs/") + QLatin1String(c.name));
+    }
+    EXPECT_EQ(RunOptions::defaultResultsPath(QStringLiteral("/r"), QDate(2027, 1, 2), QString(200, u'x'), QStringLiteral("ID")).size(),
+              QStringLiteral("/r/2027-01-02__ID.results.xml").size() + 64);
+}

@@ -44,13 +44,37 @@ QProcessEnvironment VelmoRunTest::processEnvironment() const
 {
     QProcessEnvironment environment = runEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_folder.filePath(QStringLiteral("data")));
+    environment.remove(QStringLiteral("VELMO_RESULTS_DB"));
     environment.insert(QStringLiteral("VORN_TIME_SCALE"), QString::fromLatin1(m_timeScale));
     return environment;
 }
 
+QStringList VelmoRunTest::withResults(const QStringList& arguments) const
+{
+    if (!m_resultsBesideTheProcedure || arguments.value(0) != u"run") return arguments;
+    QString procedureFile;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == u"--results" || argument.startsWith(u"--results=")) return arguments;
+        if (argument.startsWith(u"--")) {
+            // The options that take a value; --simulate takes a scenario only when it ends in .scn.
+            // An option without its value is wrong usage, which the run is to see as it is.
+            if (!argument.contains(u'=') && argument != u"--simulate" && ++i >= arguments.size()) return arguments;
+            else if (argument == u"--simulate" && arguments.value(i + 1).endsWith(u".scn")) ++i;
+            continue;
+        }
+        if (procedureFile.isEmpty()) procedureFile = argument;
+    }
+    if (procedureFile.isEmpty()) return arguments;
+    QString base = procedureFile;
+    if (base.endsWith(u".xml", Qt::CaseInsensitive)) base.chop(4);
+    return arguments + QStringList{QStringLiteral("--results"), base + QStringLiteral(".results.xml")};
+}
+
 std::unique_ptr<QProcess> VelmoRunTest::startVelmo(const QStringList& arguments, const QString& outputFile) const
 {
-    return VelmoCommand::start(arguments, processEnvironment(), m_folder.path(), outputFile);
+    return VelmoCommand::start(withResults(arguments), processEnvironment(), m_folder.path(), outputFile);
 }
 
 CommandRun VelmoRunTest::velmoBesideItsTrace(const QStringList& arguments, const QString& file, int limit) const
@@ -62,7 +86,7 @@ CommandRun VelmoRunTest::velmoBesideItsTrace(const QStringList& arguments, const
     process.setWorkingDirectory(m_folder.path());
     // Appending, as the trace does: every write lands at the end of the file, whoever makes it.
     process.setStandardOutputFile(file, QIODevice::Append);
-    process.start(QStringLiteral(VELMO_APP_PATH), arguments);
+    process.start(QStringLiteral(VELMO_APP_PATH), withResults(arguments));
     EXPECT_TRUE(process.waitForStarted()) << "velmo " << arguments.join(u' ').toStdString() << " did not start";
     CommandRun run = VelmoCommand::finish(process, limit);
     run.output = readFile(file);
@@ -91,6 +115,19 @@ QString VelmoRunTest::readFile(const QString& name) const
 }
 
 QString VelmoRunTest::procedure(const QString& name) const
+{
+    QFile source(QStringLiteral(VELMO_EXAMPLES_DIR "/procedures/") + name);
+    EXPECT_TRUE(source.open(QIODevice::ReadOnly)) << name.toStdString();
+    QByteArray text = source.readAll();
+    // The first top-level element when it is the workbench's inspection, up to the next one.
+    const qsizetype start = text.indexOf("  <TestElement PlugInID=\"Velmo\"");
+    const qsizetype end = start < 0 ? -1 : text.indexOf("  </TestElement>\n", start);
+    EXPECT_GE(end, 0) << name.toStdString() << " begins with no inspection";
+    if (end >= 0) text.remove(start, end - start + qsizetype(sizeof "  </TestElement>\n") - 1);
+    return writeFile(name, text);
+}
+
+QString VelmoRunTest::procedureAsShipped(const QString& name) const
 {
     QFile source(QStringLiteral(VELMO_EXAMPLES_DIR "/procedures/") + name);
     EXPECT_TRUE(source.open(QIODevice::ReadOnly)) << name.toStdString();

@@ -1,6 +1,11 @@
 // `velmo run` as a user runs it, for the end-to-end tests: a scratch folder with the example
 // procedures, the plug-in registered and the example template installed in the test's registry
-// store, tester pauses scaled down, and the results read back through the host's loader.
+// store, the data home (results history, runs folder) in the scratch folder, tester pauses scaled
+// down, and the results read back through the host's loader.
+//
+// A run given no --results stores them beside its procedure, NAME.results.xml, as these tests read
+// them: the fixture adds the option. A test of the run's own choice of file calls
+// useTheRunsFolder() first.
 #pragma once
 
 #include "VelmoCommand.h"
@@ -42,14 +47,23 @@ protected:
     // The run's output is the whole file.
     CommandRun velmoBesideItsTrace(const QStringList& arguments, const QString& file, int limit = 120000) const;
 
+    // velmo run started from now on in this test chooses its results file itself.
+    void useTheRunsFolder() { m_resultsBesideTheProcedure = false; }
+    // The folder where a run given no --results stores them.
+    QString runsFolder() const { return path(QStringLiteral("data/velmo/runs")); }
+
     // velmo started from now on in this test runs its tester at this time scale (VORN_TIME_SCALE).
     void useTimeScale(const char* scale) { m_timeScale = scale; }
 
     QString path(const QString& name) const { return m_folder.filePath(name); }
     QString writeFile(const QString& name, const QByteArray& content) const;
     QString readFile(const QString& name) const;
-    // A copy of examples/procedures/NAME in the scratch folder.
+    // A copy of examples/procedures/NAME in the scratch folder without the visual inspection the
+    // examples begin with, so that the tests of the tester's work number its tests from 1
+    // (tests/inspection runs the examples with it).
     QString procedure(const QString& name) const;
+    // The same copy as shipped.
+    QString procedureAsShipped(const QString& name) const;
     static QString scenario(const QString& name);
 
     // The rows of a results file loaded back through the host's loader, judged by `standard` of
@@ -65,6 +79,11 @@ protected:
 
     QProcessEnvironment processEnvironment() const;
 
+    // `arguments` of a velmo run with --results NAME.results.xml beside the procedure, unless they
+    // name a results file or the test asked for the runs folder.
+    QStringList withResults(const QStringList& arguments) const;
+
     QTemporaryDir m_folder;
     const char* m_timeScale = timeScale;
+    bool m_resultsBesideTheProcedure = true;
 };

@@ -4,6 +4,10 @@
 #include "workbench/app_support/CatalogueCommand.h"
 #include "workbench/app_support/CommandFailure.h"
 #include "workbench/app_support/PluginCommand.h"
+#include "workbench/history/DatabaseAddress.h"
+#include "workbench/history/HistoryError.h"
+#include "workbench/history/ResultsDatabase.h"
+#include "workbench/history/RunHistory.h"
 #include "workbench/services/comms/TesterPortCheck.h"
 #include "workbench/services/files/InstallLayout.h"
 #include "workbench/services/language/LanguageCatalog.h"
@@ -143,6 +147,44 @@ Finding display()
     return {"display", true, QStringLiteral("none: windows open offscreen, unseen (unattended runs need no display)")};
 }
 
+// Where the runs are kept, shown without a password; an embedded database not made yet is made by
+// the first run. A server is asked.
+Finding results()
+{
+    using history::DatabaseAddress;
+    DatabaseAddress address;
+    try {
+        address = DatabaseAddress::chosen(QString());
+    } catch (const history::HistoryError& failure) {
+        return {"results", false, failure.message()};
+    }
+    const QString shown = address.shown();
+    if (address.kind() == DatabaseAddress::Kind::Embedded && !QFileInfo::exists(address.path()))
+        return {"results", true, QStringLiteral("%1, made by the first run").arg(shown)};
+    try {
+        const history::ResultsDatabase database(address);
+        return {"results", true, QStringLiteral("%1, opens").arg(shown)};
+    } catch (const history::HistoryError& failure) {
+        return {"results", false, QStringLiteral("%1: %2").arg(shown, failure.message())};
+    }
+}
+
+// Runs stored in the local spool while the server was out of reach, which velmo results sync sends.
+Finding spool()
+{
+    int waiting = 0;
+    try {
+        waiting = history::RunHistory::waitingRuns();
+    } catch (const history::HistoryError& failure) {
+        return {"spool", false, QStringLiteral("%1: %2").arg(history::DatabaseAddress::spoolPath(), failure.message())};
+    }
+    if (waiting == 0) return {"spool", true, QStringLiteral("0 runs wait to be sent")};
+    return {"spool", false,
+            QStringLiteral("%1 %2 to be sent in %3: velmo results sync")
+                .arg(waiting)
+                .arg(waiting == 1 ? QStringLiteral("run waits") : QStringLiteral("runs wait"), history::DatabaseAddress::spoolPath())};
+}
+
 int check(QTextStream& output)
 {
     std::vector<Finding> findings{files()};
@@ -158,6 +200,8 @@ int check(QTextStream& output)
     }
     findings.push_back(language(store.has_value()));
     findings.push_back(display());
+    findings.push_back(results());
+    findings.push_back(spool());
 
     bool allOk = true;
     for (const Finding& finding : findings) {

@@ -12,13 +12,6 @@ namespace {
 
 constexpr char kResultsVariable[] = "VELMO_RESULTS_DB";
 
-QString dataFolder()
-{
-    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    const QString base = !data.isEmpty() && QDir::isAbsolutePath(data) ? data : QDir::homePath() + QStringLiteral("/.local/share");
-    return base + QStringLiteral("/velmo");
-}
-
 QString decoded(const QString& text)
 {
     return QUrl::fromPercentEncoding(text.toUtf8());
@@ -58,6 +51,13 @@ DatabaseAddress DatabaseAddress::embedded(const QString& path)
     address.m_kind = Kind::Embedded;
     address.m_path = path;
     return address;
+}
+
+QString DatabaseAddress::dataFolder()
+{
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString base = !data.isEmpty() && QDir::isAbsolutePath(data) ? data : QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QStringLiteral("/velmo");
 }
 
 QString DatabaseAddress::defaultEmbeddedPath() { return dataFolder() + QStringLiteral("/results.sqlite3"); }

@@ -34,6 +34,8 @@ public:
     // $XDG_DATA_HOME/velmo/spool.sqlite3: the runs of a server that could not be reached, until
     // `velmo results sync` sends them.
     static QString spoolPath();
+    // Where velmo keeps its data: $XDG_DATA_HOME/velmo (~/.local/share/velmo).
+    static QString dataFolder();
 
     Kind kind() const { return m_kind; }
     // The SQLite file.

@@ -7,8 +7,11 @@
 #include "workbench/services/files/DurableFile.h"
 #include "workbench/services/files/InputFile.h"
 
+#include <QFileInfo>
+
 #include <array>
 #include <set>
+#include <string_view>
 
 namespace workbench::history {
 
@@ -43,7 +46,9 @@ void applyOptions(const CommandLine& line, DeviceRecord& device)
         const std::optional<QString> value = line.value(QString::fromLatin1(option.option));
         if (!value) continue;
         CommandLine::storable(*value, QString::fromLatin1(option.option));
-        device.setField(QString::fromLatin1(option.field), *value);
+        // A procedure typed relative to this folder is found from any other folder too.
+        const bool procedure = option.field == std::string_view("procedure") && !value->isEmpty();
+        device.setField(QString::fromLatin1(option.field), procedure ? QFileInfo(*value).absoluteFilePath() : *value);
     }
 }
 
@@ -216,7 +221,8 @@ QString DeviceCommand::usageText()
         "       velmo device export --csv FILE\n"
         "The register of the devices: ID is the identification (asset or inventory number). add refuses an\n"
         "ID that is there; edit changes the fields given and keeps the others. The retest interval is 24\n"
-        "months unless given. import reads a CSV file whose first line names the fields (id, serial_number,\n"
+        "months unless given; --procedure is kept as an absolute path, the default procedure of velmo run\n"
+        "--device. import reads a CSV file whose first line names the fields (id, serial_number,\n"
         "manufacturer, model, type, location, owner, protection_class, applied_part, interval_months,\n"
         "procedure, notes; id is needed), adds the devices that are new and changes those that are there;\n"
         "a bad row names its line, and then nothing is imported. export writes every device so (\"-\":\n"

@@ -23,6 +23,12 @@ QString signedText(const std::optional<double>& value)
     return (*value > 0 ? QStringLiteral("+") : QString()) + Trend::numberText(*value);
 }
 
+// " (+12.5)" after a value the change is of; nothing without a change.
+QString changeText(const std::optional<double>& change)
+{
+    return change ? QStringLiteral(" (%1)").arg(signedText(change)) : QString();
+}
+
 QJsonValue jsonNumber(const std::optional<double>& value) { return value ? QJsonValue(*value) : QJsonValue(); }
 
 QString statusOf(const Reading& reading)
@@ -54,8 +60,9 @@ void printText(const QString& id, const QString& referenceId, const std::vector<
             const Reading& reading = row.reading;
             output << "  " << (reading.testId ? QString::number(reading.testId) : QStringLiteral("-")) << '\t' << reading.name << '\t'
                    << (reading.value.isEmpty() ? QStringLiteral("-") : reading.value + u' ' + reading.unit) << '\t' << statusOf(reading);
-            if (row.previous) output << "\tprevious " << optionalText(row.previous) << " (" << signedText(row.changeFromPrevious) << ')';
-            if (row.reference) output << "\treference " << optionalText(row.reference) << " (" << signedText(row.changeFromReference) << ')';
+            // A change only where this run has a value to compare.
+            if (row.previous) output << "\tprevious " << optionalText(row.previous) << changeText(row.changeFromPrevious);
+            if (row.reference) output << "\treference " << optionalText(row.reference) << changeText(row.changeFromReference);
             output << '\n';
             for (const QString& warning : row.warnings) output << "    warning: " << warning << '\n';
         }

@@ -442,13 +442,19 @@ void ResultsDatabase::noteTested(const QString& deviceId, const QDateTime& start
             {time, deviceId, time});
 }
 
-void ResultsDatabase::insertReading(const QString& runId, const Reading& reading)
+void ResultsDatabase::insertReading(const QString& runId, const Reading& reading, bool replace)
 {
     if (reading.elementPath.isEmpty()) refuse(QStringLiteral("a reading of the run %1 has no element path").arg(runId));
+    const QString conflict = replace ? QStringLiteral(" ON CONFLICT (run_id, element_path) DO UPDATE SET test_id = excluded.test_id,"
+                                                      " lead = excluded.lead, name = excluded.name, value = excluded.value,"
+                                                      " unit = excluded.unit, limits = excluded.limits, status = excluded.status,"
+                                                      " outcome = excluded.outcome, cause = excluded.cause, method = excluded.method,"
+                                                      " warnings = excluded.warnings, stored = excluded.stored")
+                                     : QStringLiteral(" ON CONFLICT (run_id, element_path) DO NOTHING");
     execute(QStringLiteral("INSERT INTO readings (run_id, element_path, seq, test_id, lead, name, value, unit, limits, status,"
                            " outcome, cause, method, warnings, stored) VALUES (?, ?,"
                            " (SELECT COALESCE(MAX(seq), 0) + 1 FROM readings WHERE run_id = ?),"
-                           " ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (run_id, element_path) DO NOTHING"),
+                           " ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") + conflict,
             {runId, reading.elementPath, runId, reading.testId, reading.lead, reading.name, reading.value, reading.unit,
              limitsText(reading.limits), reading.status, reading.outcome, reading.cause, reading.method,
              warningsText(reading.warnings), timeText(QDateTime::currentDateTimeUtc())});
@@ -462,6 +468,16 @@ void ResultsDatabase::beginRun(const RunRecord& run)
 }
 
 void ResultsDatabase::storeReading(const QString& runId, const Reading& reading) { insertReading(runId, reading); }
+
+void ResultsDatabase::replaceReading(const QString& runId, const Reading& reading) { insertReading(runId, reading, true); }
+
+void ResultsDatabase::updateTester(const RunRecord& run)
+{
+    QSqlQuery& query = execute(QStringLiteral("UPDATE runs SET tester_type = ?, tester_serial = ?, firmware = ?, lead_calibration = ?,"
+                                              " results_file = ? WHERE id = ?"),
+                               {run.testerType, run.testerSerial, run.firmware, run.leadCalibration, run.resultsFile, run.id});
+    if (query.numRowsAffected() == 0) refuse(QStringLiteral("there is no run %1").arg(run.id.left(80)));
+}
 
 void ResultsDatabase::endRun(const QString& runId, const QString& state, const QString& verdict, const QDateTime& ended)
 {

@@ -68,6 +68,12 @@ public:
     // Runs, stored as they go.
     void beginRun(const RunRecord& run);
     void storeReading(const QString& runId, const Reading& reading);
+    // Stores `reading`, or replaces the one of its element stored before (the run's own writes: an
+    // element performed again replaces what it recorded first). Its place in the run stays.
+    void replaceReading(const QString& runId, const Reading& reading);
+    // The tester of the run as it became known (type, serial number, firmware, lead calibration)
+    // and its results file.
+    void updateTester(const RunRecord& run);
     void endRun(const QString& runId, const QString& state, const QString& verdict, const QDateTime& ended);
     // The trend's warnings for `reading` of the run `runId` (stored or not yet) against the reference
     // run of the run's device.
@@ -118,7 +124,7 @@ private:
     void writeDevice(const DeviceRecord& device, bool insert);
     void insertRun(const RunRecord& run, bool takeEnd);
     void noteTested(const QString& deviceId, const QDateTime& started);
-    void insertReading(const QString& runId, const Reading& reading);
+    void insertReading(const QString& runId, const Reading& reading, bool replace = false);
     std::vector<Reading> readingsOf(const QString& runId);
 
     DatabaseAddress m_address;

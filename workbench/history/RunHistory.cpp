@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace workbench::history {
 
 RunHistory::RunHistory(const DatabaseAddress& address, const TrendSettings& settings, const QString& spoolPath)
@@ -27,6 +29,7 @@ void RunHistory::moveToSpool(const QString& reason)
     m_database = std::make_unique<ResultsDatabase>(DatabaseAddress::embedded(m_spoolPath));
     if (!m_begun) return;
     m_database->beginRun(m_run);
+    m_database->updateTester(m_run);
     for (const Reading& reading : m_readings) m_database->storeReading(m_run.id, reading);
 }
 
@@ -50,6 +53,37 @@ void RunHistory::beginRun(const RunRecord& run)
     m_begun = true;
 }
 
+void RunHistory::updateTester(const RunRecord& run)
+{
+    m_run.testerType = run.testerType;
+    m_run.testerSerial = run.testerSerial;
+    m_run.firmware = run.firmware;
+    m_run.leadCalibration = run.leadCalibration;
+    m_run.resultsFile = run.resultsFile;
+    write([&](ResultsDatabase& database) { database.updateTester(m_run); });
+}
+
+std::optional<DeviceRecord> RunHistory::device(const QString& id)
+{
+    if (spooled()) throw HistoryError(m_spoolReason);
+    std::optional<DeviceRecord> found;
+    write([&](ResultsDatabase& database) {
+        if (spooled()) throw HistoryError(m_spoolReason);
+        found = database.device(id);
+    });
+    return found;
+}
+
+RunHistory::SyncCount RunHistory::syncSpool()
+{
+    if (spooled() || !m_database->isServer()) return {};
+    SyncCount count;
+    write([&](ResultsDatabase& database) {
+        if (!spooled()) count = sync(database, m_spoolPath);
+    });
+    return count;
+}
+
 QStringList RunHistory::storeReading(const QString& runId, Reading reading)
 {
     try {
@@ -60,8 +94,11 @@ QStringList RunHistory::storeReading(const QString& runId, Reading reading)
         if (failure.code() == HistoryError::kUsage) throw;
         reading.warnings = Trend::readingWarnings(reading, m_run, nullptr, nullptr, m_settings);
     }
-    write([&](ResultsDatabase& database) { database.storeReading(runId, reading); });
-    m_readings.push_back(reading);
+    write([&](ResultsDatabase& database) { database.replaceReading(runId, reading); });
+    const auto same = std::find_if(m_readings.begin(), m_readings.end(),
+                                   [&](const Reading& stored) { return stored.elementPath == reading.elementPath; });
+    if (same != m_readings.end()) *same = reading;
+    else m_readings.push_back(reading);
     return reading.warnings;
 }
 

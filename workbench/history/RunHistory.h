@@ -25,32 +25,43 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace workbench::history {
 
 class RunHistory {
 public:
-    // Opens the database at `address` (throws HistoryError only for an embedded database that
-    // cannot be opened, or a spool that cannot).
-    RunHistory(const DatabaseAddress& address, const TrendSettings& settings, const QString& spoolPath = DatabaseAddress::spoolPath());
-    ~RunHistory();
-
-    void beginRun(const RunRecord& run);
-    // Stores `reading` with its warnings, which it returns.
-    QStringList storeReading(const QString& runId, Reading reading);
-    void endRun(const QString& runId, const QString& state, const QString& verdict, const QDateTime& ended);
-
-    // Whether the run went to the spool, and why.
-    bool spooled() const { return !m_spoolReason.isEmpty(); }
-    const QString& spoolReason() const { return m_spoolReason; }
-
     struct SyncCount {
         int runs = 0;
         int readings = 0;
         // Runs left in the spool: still going on (another velmo writes them) or not sent.
         int waiting = 0;
     };
+
+    // Opens the database at `address` (throws HistoryError only for an embedded database that
+    // cannot be opened, or a spool that cannot).
+    RunHistory(const DatabaseAddress& address, const TrendSettings& settings, const QString& spoolPath = DatabaseAddress::spoolPath());
+    ~RunHistory();
+
+    void beginRun(const RunRecord& run);
+    // The tester of the run as it became known: the fields of `run` about it.
+    void updateTester(const RunRecord& run);
+    // Stores `reading` with its warnings, which it returns; a reading of an element stored before
+    // replaces it.
+    QStringList storeReading(const QString& runId, Reading reading);
+    void endRun(const QString& runId, const QString& state, const QString& verdict, const QDateTime& ended);
+
+    // The device `id` of the register; none when the register holds none. Spooled, the register
+    // is out of reach: throws HistoryError with the reason.
+    std::optional<DeviceRecord> device(const QString& id);
+    // Sends the spool's runs to the server this history writes to (nothing for an embedded one or a
+    // server out of reach).
+    SyncCount syncSpool();
+
+    // Whether the run went to the spool, and why.
+    bool spooled() const { return !m_spoolReason.isEmpty(); }
+    const QString& spoolReason() const { return m_spoolReason; }
     // Sends every run of the spool at `spoolPath` to `server`; a run that has ended leaves the spool
     // once the server has committed it. No spool file: nothing to send.
     static SyncCount sync(ResultsDatabase& server, const QString& spoolPath = DatabaseAddress::spoolPath());

@@ -1,9 +1,14 @@
-// The device under test as a run knows it: what identifies it (--dut, stored as the "Device" of
-// the run) and free text about it. A record of its own, so that what a device carries beyond its
-// identification (its type, its maker, its owner) is added here once and every output reads it.
+// The device under test as a run knows it: what identifies it (--dut, else the id of its record,
+// stored as the "Device" of the run), free text about it and, with --device, its record in the
+// register with every field the workshop keeps (type, maker, owner, class, applied part, ...), which
+// every output reads from here.
 #pragma once
 
+#include "workbench/history/DeviceRecord.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace workbench {
 
@@ -12,6 +17,8 @@ struct DeviceRecord {
     QString identification;
     // Anything else said about the device; empty when nothing was.
     QString notes;
+    // Its record in the register (velmo run --device); none for a free identification only.
+    std::optional<history::DeviceRecord> registered;
 
     bool operator==(const DeviceRecord&) const = default;
 };

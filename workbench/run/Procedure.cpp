@@ -268,9 +268,13 @@ QByteArray Procedure::resultsXml(const RunRecord& record, SavedElements* saved) 
         return {};
     setAttribute(root.get(), u"Name", m_name);
     const std::pair<std::u16string_view, QString> runAttributes[] = {
+        {u"Id", info.id},
         {u"Device", info.device.identification},
+        {u"DeviceId", info.device.registered ? info.device.registered->id : QString()},
         {u"Standards", info.standards.join(QStringLiteral("; "))},
         {u"Operator", info.operatorMode},
+        {u"Technician", info.technician},
+        {u"Station", info.station},
         {u"Started", isoTime(info.started)},
         {u"Finished", isoTime(info.finished)},
         {u"State", info.state},

@@ -1,8 +1,10 @@
 // The terminal's progress lines as an output of the run (ProgressPrinter): the procedure's line when
 // the run starts, each test of a group as soon as it is done and the group's own line after them,
-// the line of every other element when its performance ended, and the summary at the end.
+// the line of every other element when its performance ended, and the summary at the end. With the
+// results history, each line is followed by the trend's warnings of its reading.
 #pragma once
 
+#include "workbench/run/HistoryOutput.h"
 #include "workbench/run/ProgressPrinter.h"
 #include "workbench/run/RunOutput.h"
 
@@ -15,7 +17,8 @@ namespace workbench {
 
 class ProgressOutput final : public RunOutput {
 public:
-    ProgressOutput(QTextStream& output, bool colour);
+    // `history`, when there is one, is told each event before this output.
+    ProgressOutput(QTextStream& output, bool colour, const HistoryOutput* history = nullptr);
 
     bool started(const RunRecord& record) override;
     void elementDone(const RunRecord& record, const RunStep& step) override;
@@ -23,8 +26,11 @@ public:
     bool complete() override { return true; }
 
 private:
+    void print(const std::vector<ResultRow>& rows, const std::vector<const ITestElement*>& elements);
+
     QTextStream& m_output;
     bool m_colour;
+    const HistoryOutput* m_history;
     std::optional<ProgressPrinter> m_printer;
     // The elements inside the running top-level element whose lines are printed already.
     std::set<const ITestElement*> m_shown;

@@ -13,6 +13,7 @@
 #include "workbench/run/ResultRow.h"
 #include "workbench/run/RunSummary.h"
 
+#include <QStringList>
 #include <QTextStream>
 
 #include <vector>
@@ -23,7 +24,11 @@ class ProgressPrinter {
 public:
     ProgressPrinter(QTextStream& output, int totalTests, bool colour);
 
-    void printRows(const std::vector<ResultRow>& rows);
+    // The lines of `rows`, each followed by a line for each of its warnings (`warnings`: one list
+    // per row, or none at all), below its name:
+    //     [ 3/7] Earth leakage - normal condition     0.412 mA   EN 62353: <= 0.5 mA   passed
+    //            warning: 0.412 mA is above 90 % of the high limit 0.5 mA
+    void printRows(const std::vector<ResultRow>& rows, const std::vector<QStringList>& warnings = {});
     void printSummary(const RunSummary& summary);
     // One line of its own: a message of the run (an element left out, a failing Perform).
     void printNote(const QString& note);

@@ -1,8 +1,9 @@
 // What a run records about itself beside the results: stored as the "Run" element of a results file
 // and shown in the report's header.
-//     <Run Device="..." Standards="EN 62353" Operator="auto" Started="2026-12-18T21:04:05Z"
-//          Finished="..." State="complete" TesterType="VORN(IN)" SerialNumber="SIM00042"
-//          Firmware="2.10" Calibration="120"/>
+//     <Run Id="5f0c...e1" Device="..." DeviceId="ESU-0042" Standards="EN 62353" Operator="auto"
+//          Technician="A. Tester" Station="bench-3" Started="2026-12-18T21:04:05Z" Finished="..."
+//          State="complete" TesterType="VORN(IN)" SerialNumber="SIM00042" Firmware="2.10"
+//          Calibration="120"/>
 // State: "running" while the run goes on, then "complete", "aborted" or "interrupted".
 #pragma once
 
@@ -15,12 +16,17 @@
 namespace workbench {
 
 struct RunInfo {
+    // The run's UUID (without braces): its key in the results history.
+    QString id;
     QString procedure;
     // The path it was read from (not stored: a results file names its own run).
     QString procedureFile;
     DeviceRecord device;
     QStringList standards;
     QString operatorMode;
+    QString technician;
+    // The host name of the station that ran it.
+    QString station;
     QDateTime started;
     QDateTime finished;
     QString state = QStringLiteral("running");

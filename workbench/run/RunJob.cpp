@@ -5,8 +5,13 @@
 #include "velmoVORN/host/ContractValues.h"
 #include "velmoVORN/host/VORNTest.h"
 #include "workbench/framework/TestSetup.h"
+#include "workbench/history/DatabaseAddress.h"
+#include "workbench/history/HistoryError.h"
+#include "workbench/history/RunHistory.h"
+#include "workbench/history/TrendSettings.h"
 #include "workbench/run/DeviceText.h"
 #include "workbench/run/FontDatabaseWarmUp.h"
+#include "workbench/run/HistoryOutput.h"
 #include "workbench/run/InterruptWatch.h"
 #include "workbench/run/Operator.h"
 #include "workbench/run/OutputLock.h"
@@ -30,12 +35,18 @@
 #include "workbench/services/report/Report.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSysInfo>
 #include <QTimer>
+#include <QUuid>
 #include <QWidget>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -75,6 +86,38 @@ void checkOutput(const QString& path, const char* what)
     QString problem;
     if (!ResultsStore(path).check(problem))
         refuse(problem.replace(QStringLiteral("results file"), QString::fromLatin1(what)));
+}
+
+// Who tests when --technician does not say: $VELMO_TECHNICIAN, else the account's full name (the
+// first field of its comment in the password database), else its login name.
+QString defaultTechnician()
+{
+    if (const QString named = qEnvironmentVariable("VELMO_TECHNICIAN").trimmed(); !named.isEmpty()) return named;
+    const passwd* account = getpwuid(getuid());
+    if (!account) return {};
+    const QString comment = QString::fromLocal8Bit(account->pw_gecos ? account->pw_gecos : "");
+    const QString fullName = comment.section(u',', 0, 0).trimmed();
+    return fullName.isEmpty() ? QString::fromLocal8Bit(account->pw_name) : fullName;
+}
+
+// `text` as one word of a shell's command line.
+QString shellWord(const QString& text)
+{
+    const bool plain = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'.' || c == u'/';
+    });
+    if (plain) return text;
+    // No backslash: the terminal shows one doubled.
+    return u'\'' + QString(text).replace(QStringLiteral("'"), QStringLiteral("'\"'\"'")) + u'\'';
+}
+
+QString digestOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file)) return {};
+    return QStringLiteral("sha256:") + QString::fromLatin1(hash.result().toHex());
 }
 
 std::optional<Outcome> statusOf(ITestElement* element)
@@ -119,9 +162,16 @@ public:
 
 private:
     void prepare();
+    void openHistory(const QString& standardsFile);
+    void findDevice();
+    void sendSpool();
+    void chooseResultsFile();
+    std::unique_ptr<HistoryOutput> historyOutput();
     void onInterrupt();
 
-    const RunOptions& m_options;
+    // The options with what the run chose for those not given (the device's procedure, the
+    // results file).
+    RunOptions m_options;
     QTextStream& m_output;
     QTextStream& m_error;
     std::optional<OperatorScript> m_script;
@@ -134,14 +184,108 @@ private:
     std::unique_ptr<Operator> m_operator;
     RunInfo m_info;
     std::optional<FontDatabaseWarmUp> m_fonts;
+    std::unique_ptr<history::RunHistory> m_history;
+    // The results file is one the run named itself.
+    bool m_namedResults = false;
+    // The run is not stored in the history, as with any output that could not be written.
+    bool m_historyLost = false;
     // Held until the run's outputs are written.
     std::vector<OutputLock> m_locks;
 };
+
+void Job::openHistory(const QString& standardsFile)
+{
+    history::DatabaseAddress address;
+    history::TrendSettings settings;
+    try {
+        address = history::DatabaseAddress::chosen(m_options.database);
+        settings = history::TrendSettings::read(standardsFile);
+    } catch (const history::HistoryError& failure) {
+        refuse(failure.message());
+    }
+    try {
+        m_history = std::make_unique<history::RunHistory>(address, settings);
+    } catch (const history::HistoryError& failure) {
+        // A device must be found in the register; a free identification needs none.
+        if (!m_options.deviceId.isEmpty())
+            refuse(QStringLiteral("the results history %1 cannot be opened: %2").arg(address.shown(), failure.message()));
+        m_error << "velmo run: the results history " << TerminalText::shown(address.shown())
+                << " cannot be opened (the results file keeps the run): " << TerminalText::shown(failure.message()) << Qt::endl;
+        m_historyLost = true;
+    }
+}
+
+void Job::findDevice()
+{
+    const QString& id = m_options.deviceId;
+    if (id.isEmpty()) return;
+    std::optional<history::DeviceRecord> device;
+    try {
+        device = m_history->device(id);
+    } catch (const history::HistoryError& failure) {
+        if (failure.code() == history::HistoryError::kUsage) refuse(failure.message());
+        if (m_options.procedure.isEmpty())
+            refuse(QStringLiteral("the register cannot be read for the procedure of the device %1: %2").arg(id, failure.message()));
+        m_error << "velmo run: the register cannot be read (" << TerminalText::shown(failure.message()) << "): the device "
+                << TerminalText::shown(id) << " is taken as given" << Qt::endl;
+        device = history::DeviceRecord{};
+        device->id = id;
+    }
+    if (!device)
+        refuse(QStringLiteral("the register holds no device %1: add it first with velmo device add %2").arg(id, shellWord(id)));
+    if (m_options.procedure.isEmpty()) {
+        if (device->procedure.isEmpty())
+            refuse(QStringLiteral("the device %1 has no default procedure: name one, or set it with velmo device edit %2 --procedure FILE")
+                       .arg(id, shellWord(id)));
+        m_options.procedure = device->procedure;
+    }
+    if (m_options.device.isEmpty()) m_options.device = id;
+    m_info.device.registered = std::move(device);
+}
+
+void Job::sendSpool()
+{
+    if (!m_history) return;
+    try {
+        const history::RunHistory::SyncCount sent = m_history->syncSpool();
+        if (sent.runs > 0)
+            m_output << "velmo run: sent " << sent.runs << (sent.runs == 1 ? " run" : " runs")
+                     << " of the local spool to the results server" << Qt::endl;
+    } catch (const history::HistoryError& failure) {
+        m_error << "velmo run: the local spool could not be sent (velmo results sync): " << TerminalText::shown(failure.message())
+                << Qt::endl;
+    }
+}
+
+void Job::chooseResultsFile()
+{
+    if (!m_options.results.isEmpty()) return;
+    const QString folder = history::DatabaseAddress::dataFolder() + QStringLiteral("/runs");
+    if (!QDir().mkpath(folder)) refuse(QStringLiteral("the folder of the results files %1 cannot be made").arg(folder));
+    m_options.results = RunOptions::defaultResultsPath(folder, QDate::currentDate(), m_options.device, m_info.id);
+    m_namedResults = true;
+}
+
+std::unique_ptr<HistoryOutput> Job::historyOutput()
+{
+    if (!m_history) return {};
+    HistoryOutput::Run run;
+    run.procedureDigest = digestOf(m_options.procedure);
+    for (const RunStandards::Named& standard : m_standards) run.standards.push_back({standard.alphaName, standard.completeName});
+    run.resultsFile = QFileInfo(m_options.results).absoluteFilePath();
+    return std::make_unique<HistoryOutput>(std::move(m_history), std::move(run), m_error);
+}
 
 void Job::prepare()
 {
     QString problem;
     if (!DeviceText::check(m_options.device, problem)) refuse(problem);
+    m_info.technician = m_options.technician.isEmpty() ? defaultTechnician() : m_options.technician;
+    if (!DeviceText::check(m_info.technician, problem)) refuse(problem.replace(QStringLiteral("device"), QStringLiteral("technician")));
+    m_info.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString standardsFile = m_options.standardsFile.isEmpty() ? RunStandards::defaultFile() : m_options.standardsFile;
+    openHistory(standardsFile);
+    findDevice();
     if (m_options.operatorMode.isEmpty() && !hasDisplay())
         refuse(QStringLiteral("no display to show the test guide window on: use --operator auto for an unattended run"));
     if (!m_options.operatorMode.isEmpty() && !m_options.unattended()) {
@@ -154,7 +298,6 @@ void Job::prepare()
         m_tester = std::make_unique<SimulatedTester>();
         if (!m_tester->launch(scenario, m_options.simulatorLog, problem)) refuse(problem);
     }
-    const QString standardsFile = m_options.standardsFile.isEmpty() ? RunStandards::defaultFile() : m_options.standardsFile;
     const auto available = RunStandards::readFile(standardsFile, problem);
     if (!available) refuse(problem);
     const auto chosen = RunStandards::choose(*available, m_options.standards, problem);
@@ -172,6 +315,7 @@ void Job::prepare()
     if (!library) refuse(problem);
     refuseEach(library->missingLimits(m_procedure->elements(), m_standards), m_options.procedure);
 
+    chooseResultsFile();
     checkOutput(m_options.results, "results file");
     checkOutput(m_options.pdfReport, "report");
     checkOutput(m_options.htmlReport, "report");
@@ -202,6 +346,7 @@ void Job::prepare()
     m_info.procedure = m_procedure->name();
     m_info.procedureFile = m_options.procedure;
     m_info.device.identification = m_options.device;
+    m_info.station = QSysInfo::machineHostName();
     for (const RunStandards::Named& standard : m_standards) m_info.standards.append(standard.alphaName);
     m_info.operatorMode = m_options.operatorMode;
     m_info.started = QDateTime::currentDateTimeUtc();
@@ -226,7 +371,8 @@ int Job::run()
     m_hostSetup->selectStandards(selected);
     m_setup = make<RunSetup>(m_hostSetup, selected);
     RunRecorder recorder(m_procedure->elements(), m_setup, m_info);
-    RunOutputs outputs(m_options, *m_procedure, m_setup, m_output, m_error);
+    sendSpool();
+    RunOutputs outputs(m_options, *m_procedure, m_setup, m_output, m_error, historyOutput());
     if (!outputs.started(recorder.record())) return exit_code::kUsage;
 
     InterruptWatch interrupts;
@@ -275,11 +421,13 @@ int Job::run()
     if (m_operator)
         for (const QString& problem : m_operator->problems()) m_error << "velmo run: " << TerminalText::shown(problem) << Qt::endl;
 
+    if (m_namedResults) m_output << "results: " << TerminalText::shown(m_options.results) << Qt::endl;
+
     const RunSummary& summary = recorder.record().summary;
     if (summary.overall() == RunSummary::Overall::Interrupted)
         return InterruptWatch::exitStatusOf(interrupts.signalNumber());
     const bool operatorFailed = m_operator && !m_operator->problems().isEmpty();
-    if (!summary.succeeded() || operatorFailed || !written) return exit_code::kFailure;
+    if (!summary.succeeded() || operatorFailed || !written || m_historyLost) return exit_code::kFailure;
     return exit_code::kSuccess;
 }
 

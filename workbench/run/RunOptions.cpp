@@ -10,7 +10,8 @@ bool takesValue(const QString& name)
 {
     static const QStringList valued = {QStringLiteral("--standard"), QStringLiteral("--standards"), QStringLiteral("--dut"),    QStringLiteral("--operator"),
                                        QStringLiteral("--results"),  QStringLiteral("--report"),    QStringLiteral("--junit"), QStringLiteral("--sim-log"),
-                                       QStringLiteral("--pictures")};
+                                       QStringLiteral("--pictures"), QStringLiteral("--device"),    QStringLiteral("--technician"),
+                                       QStringLiteral("--database")};
     return valued.contains(name);
 }
 
@@ -59,6 +60,9 @@ bool apply(RunOptions& options, const QString& name, const QString& value, QStri
     if (name == u"--report") return setReport(options, value, problem);
     if (name == u"--standards") return setOnce(options.standardsFile, name, value, problem);
     if (name == u"--dut") return setOnce(options.device, name, value, problem);
+    if (name == u"--device") return setOnce(options.deviceId, name, value, problem);
+    if (name == u"--technician") return setOnce(options.technician, name, value, problem);
+    if (name == u"--database") return setOnce(options.database, name, value, problem);
     if (name == u"--operator") return setOnce(options.operatorMode, name, value, problem);
     if (name == u"--results") return setOnce(options.results, name, value, problem);
     if (name == u"--junit") return setOnce(options.junit, name, value, problem);
@@ -108,45 +112,60 @@ std::optional<RunOptions> RunOptions::parse(const QStringList& arguments, QStrin
         }
         if (!apply(options, name, value, problem)) return std::nullopt;
     }
-    if (options.procedure.isEmpty()) {
-        problem = QStringLiteral("no procedure file given");
+    if (options.procedure.isEmpty() && options.deviceId.isEmpty()) {
+        problem = QStringLiteral("no procedure file given (nor a --device whose procedure to run)");
         return std::nullopt;
     }
     if (!options.simulatorLog.isEmpty() && !options.simulate) {
         problem = QStringLiteral("--sim-log needs --simulate");
         return std::nullopt;
     }
-    if (options.results.isEmpty()) options.results = defaultResultsPath(options.procedure);
     return options;
 }
 
-QString RunOptions::defaultResultsPath(const QString& procedure)
+QString RunOptions::defaultResultsPath(const QString& folder, const QDate& date, const QString& device, const QString& runId)
 {
-    QString base = procedure;
-    if (base.endsWith(u".xml", Qt::CaseInsensitive)) base.chop(4);
-    return base + QStringLiteral(".results.xml");
+    // Long enough to tell devices apart, short enough for any file system's names.
+    constexpr qsizetype kMostDeviceCharacters = 64;
+    QString name;
+    for (const QChar c : device.left(kMostDeviceCharacters)) {
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
+                           c == u'.' || c == u'_';
+        name.append(plain ? c : u'_');
+    }
+    if (name.isEmpty() || name.startsWith(u'.')) name.prepend(QStringLiteral("device"));
+    return QStringLiteral("%1/%2_%3_%4.results.xml").arg(folder, date.toString(Qt::ISODate), name, runId);
 }
 
 QString RunOptions::usageText()
 {
     return QStringLiteral(
-        "usage: velmo run PROCEDURE.xml [options]\n"
+        "usage: velmo run [PROCEDURE.xml] [options]\n"
         "Performs the procedure's tests one after the other in the test guide window, judges them\n"
-        "against the chosen standards, stores the results after every test and writes the reports.\n"
+        "against the chosen standards, stores the results after every test in the results file and\n"
+        "the results history (velmo history), and writes the reports.\n"
         "options:\n"
+        "  --device ID          the device's record in the register (velmo device add); without a\n"
+        "                       procedure the run performs the device's default procedure\n"
+        "  --technician NAME    who tests (default: $VELMO_TECHNICIAN, else the account's full name)\n"
+        "  --database URL       the results history (default: $VELMO_RESULTS_DB, else\n"
+        "                       $XDG_DATA_HOME/velmo/results.sqlite3); a server that cannot be\n"
+        "                       reached leaves the run in the local spool (velmo results sync)\n"
         "  --standard NAME      judge against this standard (its short or full name; repeatable;\n"
         "                       default: every standard of the standards file)\n"
         "  --standards FILE     the standards file (default: share/velmo/standards.xml of the installation)\n"
         "  --dut TEXT           the identification of the device under test\n"
         "  --operator auto      unattended: run each test, go on with the next, acknowledge tester\n"
-        "                       messages, never confirm an abort\n"
+        "                       messages, never confirm an abort, answer an inspection's items passed\n"
         "  --operator SCRIPT    operator actions from a file, one a line: run, stop, next, prev, skip,\n"
-        "                       na, abort yes|no, calibrate SERIAL, wait MS, expect STATUS\n"
+        "                       na, abort yes|no, calibrate SERIAL, wait MS, expect STATUS,\n"
+        "                       check N passed|failed|na [REMARK] (an inspection's item N)\n"
         "                       (without --operator a person operates the windows; needs a display)\n"
         "  --simulate [FILE.scn] run against vorn-sim on a pseudo-terminal, assigned to \"VORN(IN)\"\n"
         "                       for this run only (default scenario: a passing class I device)\n"
         "  --sim-log FILE       with --simulate: the simulator's log of every frame\n"
-        "  --results FILE       the results (default: NAME.results.xml beside the procedure)\n"
+        "  --results FILE       the results (default: a new file in $XDG_DATA_HOME/velmo/runs/ named\n"
+        "                       after the date, the device and the run's id)\n"
         "  --report FILE.pdf|FILE.html  the report, A4 PDF or one self-contained HTML file (both allowed)\n"
         "  --junit FILE         one JUnit test case per test\n"
         "  --pictures DIR       pictures of each test guide window after its run (guide-N.png) and\n"
@@ -156,10 +175,12 @@ QString RunOptions::usageText()
         "file gives its family one (velmo create gives new tests those limits), and, without\n"
         "--simulate, a tester port that velmo doctor finds not ready, two files of the run that are one\n"
         "(symbolic links followed: an output over another or over the procedure) and an output that\n"
-        "another run is writing (it names that run's process). The results of the procedure\n"
+        "another run is writing (it names that run's process), and a --device the register does not\n"
+        "hold (with the velmo device add line to add it). The results of the procedure\n"
         "file are not kept: a results file performed again starts with every test not run.\n"
         "exit status: 0 everything passed (or was not applicable or skipped), 1 a test failed, was\n"
-        "aborted or could not be run, 2 wrong usage or a setup error, 129 the terminal hung up\n"
+        "aborted or could not be run, or an output (a report, the results history) could not be\n"
+        "written, 2 wrong usage or a setup error, 129 the terminal hung up\n"
         "(SIGHUP), 130 interrupted (SIGINT, SIGTERM); an interrupted run stops the running test,\n"
         "stores its results (\"interrupted\") and writes its reports");
 }

@@ -11,7 +11,7 @@
 namespace workbench {
 
 RunOutputs::RunOutputs(const RunOptions& options, const Procedure& procedure, ComPtr<ITestSetup> setup,
-                       QTextStream& output, QTextStream& error)
+                       QTextStream& output, QTextStream& error, std::unique_ptr<HistoryOutput> history)
 {
     const ReportContents* contents = nullptr;
     if (!options.pdfReport.isEmpty() || !options.htmlReport.isEmpty()) {
@@ -22,7 +22,9 @@ RunOutputs::RunOutputs(const RunOptions& options, const Procedure& procedure, Co
     if (contents && !options.pdfReport.isEmpty())
         m_outputs.push_back(std::make_unique<PdfReportOutput>(*contents, options.pdfReport, error));
     m_outputs.push_back(std::make_unique<ResultsFileOutput>(procedure, options.results, error));
-    m_outputs.push_back(std::make_unique<ProgressOutput>(output, ProgressPrinter::colourWanted()));
+    const HistoryOutput* warnings = history.get();
+    if (history) m_outputs.push_back(std::move(history));
+    m_outputs.push_back(std::make_unique<ProgressOutput>(output, ProgressPrinter::colourWanted(), warnings));
     if (contents && !options.htmlReport.isEmpty())
         m_outputs.push_back(std::make_unique<HtmlReportOutput>(*contents, options.htmlReport, error));
     if (!options.junit.isEmpty()) m_outputs.push_back(std::make_unique<JUnitOutput>(options.junit, error));

@@ -2,8 +2,9 @@
 //     the report's contents   when a report (--report) is asked for, shared by the three after it
 //     PDF report              --report FILE.pdf; first of the files, so that it is drawn on its
 //                             thread while the others are written
-//     results file            always (--results, else NAME.results.xml beside the procedure)
-//     progress lines          always, on standard output
+//     results file            always (--results, else a file of its own in the runs folder)
+//     results history         always, unless the run has none (RunJob makes it)
+//     progress lines          always, on standard output, with the history's warnings
 //     HTML report             --report FILE.html
 //     JUnit file              --junit FILE
 //     pictures of the report's pages   --pictures DIR with a report
@@ -11,6 +12,7 @@
 
 #include "platform/automation/ComPtr.h"
 #include "velmoVORN/host/HostContract.h"
+#include "workbench/run/HistoryOutput.h"
 #include "workbench/run/Procedure.h"
 #include "workbench/run/RunOptions.h"
 #include "workbench/run/RunOutput.h"
@@ -25,7 +27,7 @@ namespace workbench {
 class RunOutputs {
 public:
     RunOutputs(const RunOptions& options, const Procedure& procedure, ComPtr<ITestSetup> setup, QTextStream& output,
-               QTextStream& error);
+               QTextStream& error, std::unique_ptr<HistoryOutput> history = {});
 
     // False as soon as an output refuses the start; those after it are not told.
     bool started(const RunRecord& record);
