@@ -12,9 +12,11 @@ set(velmo_libraries velmo_workbench velmo_app_support velmo_run velmo_inspection
     velmo_services_common velmo_services_files velmo_services_xml velmo_services_errors
     velmo_services_language velmo_services_report velmo_services_comms velmo_services_utility
     velmo_automation velmo_registry velmo_windowing velmoVORN)
-if(TARGET velmo_history)
-  list(APPEND velmo_libraries velmo_history)
-endif()
+foreach(optional velmo_history velmo_charts velmo_station)
+  if(TARGET ${optional})
+    list(APPEND velmo_libraries ${optional})
+  endif()
+endforeach()
 
 set_target_properties(velmo PROPERTIES INSTALL_RPATH "$ORIGIN/../${velmo_install_libdir}")
 set_target_properties(${velmo_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
@@ -28,6 +30,10 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${velmo_install_da
 
 # The simulator's scenario format, which its manual page names.
 install(FILES ${PROJECT_SOURCE_DIR}/simulator/SCENARIO.md DESTINATION share/doc/velmo)
+
+# The station on the desktop: its entry starts velmo station, with the workbench's icon.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmo-station.desktop DESTINATION share/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/workbench/resources/velmo.png DESTINATION share/icons/hicolor/32x32/apps)
 
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmo.bash-completion
         DESTINATION share/bash-completion/completions RENAME velmo)

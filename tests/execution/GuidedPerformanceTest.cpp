@@ -76,7 +76,7 @@ TEST_F(GuidedPerformanceTest, ASingleTestRunsPassesAndMovesOnFromTheRunButton)
 
     EXPECT_EQ(caption, QStringLiteral("Protective earth - 10 A"));
     EXPECT_EQ(afterRun, QStringLiteral("Passed"));
-    EXPECT_EQ(runCaption, QStringLiteral("&Next")) << "the run button moves on once the test passed";
+    EXPECT_EQ(runCaption, QStringLiteral("Accep&t")) << "the run button accepts the result and moves on once the test passed";
     EXPECT_EQ(statusOf(element(test.get())), 1);
     EXPECT_EQ(m_setup->nextStep(), 0);
     EXPECT_FALSE(test->Standalone());

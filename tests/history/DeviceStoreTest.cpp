@@ -5,6 +5,7 @@
 #include "RunMaking.h"
 
 #include "workbench/history/HistoryError.h"
+#include "workbench/history/ResultsSchema.h"
 
 #include <QSqlQuery>
 
@@ -156,7 +157,7 @@ TEST_P(DeviceStore, ADatabaseOfANewerSchemaIsRefused)
         open();
         ADD_FAILURE() << "a newer schema was opened";
     } catch (const HistoryError& failure) {
-        EXPECT_NE(failure.message().indexOf(QStringLiteral("has schema version 99, newer than this velmo's 1")), -1) << failure.what();
+        EXPECT_NE(failure.message().indexOf(QStringLiteral("has schema version 99, newer than this velmo's %1").arg(ResultsSchema::kVersion)), -1) << failure.what();
     }
 }
 

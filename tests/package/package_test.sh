@@ -79,7 +79,7 @@ station() {
   echo "== what the package declares and links"
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
-  for dependency in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libpugixml1v5 libsqlite3-0 qt6-qpa-plugins; do
+  for dependency in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6charts6 libqt6svg6 libpugixml1v5 libsqlite3-0 qt6-qpa-plugins; do
     [[ ", $depends," == *", $dependency"[\ ,]* ]] || fail "Depends lacks $dependency: $depends"
   done
   readelf -d "$prefix/bin/velmo" | grep -qF 'Library runpath: [$ORIGIN/../lib/velmo]' || fail "velmo's RUNPATH"
@@ -94,6 +94,16 @@ station() {
     [ "$(realpath "$library")" = "$(realpath "$prefix/lib/velmo/$(basename "$library")")" ] || fail "$library is loaded"
   done
   zcat "$prefix/share/man/man1/velmo.1.gz" | grep -qx '\.SS doctor' || fail "velmo.1 lacks the doctor group"
+  # The station on the desktop: an entry that starts velmo station with an icon that is there.
+  local entry="$prefix/share/applications/velmo-station.desktop"
+  [ -f "$entry" ] || fail "no desktop entry"
+  grep -qx 'Exec=velmo station' "$entry" || fail "the desktop entry does not start velmo station"
+  grep -qx 'Icon=velmo' "$entry" || fail "the desktop entry names no icon velmo"
+  [ -f "$prefix/share/icons/hicolor/32x32/apps/velmo.png" ] || fail "the desktop entry's icon is not installed"
+  if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$entry" || fail "desktop-file-validate"; fi
+  for library in libvelmo_charts.so libvelmo_station.so; do
+    [ -f "$prefix/lib/velmo/$library" ] || fail "$library is not installed"
+  done
   zcat "$prefix/share/man/man1/vorn-sim.1.gz" | grep -q '^\.TH VORN-SIM 1' || fail "vorn-sim.1"
   # The manual pages name installed files, none of the source tree.
   [ -f "$prefix/share/doc/velmo/SCENARIO.md" ] || fail "SCENARIO.md is not installed"
@@ -125,7 +135,7 @@ station() {
   expect_match '^ok  display         none'
 
   echo "== the main job against the simulated tester, on the shipped procedure and default scenario"
-  VORN_TIME_SCALE=0.02 velmo 0 run "$prefix/share/velmo/procedures/class1-bf-stepwise.xml" --simulate --operator auto \
+  VORN_TIME_SCALE=0.02 velmo 0 run "$prefix/share/velmo/procedures/class1-bf-stepwise.xml" --class I --applied-part BF --simulate --operator auto \
     --results "$scratch/class1.results.xml" --report "$scratch/class1.pdf" --junit "$scratch/class1.junit.xml"
   expect_match '^simulated tester on /dev/pts/[0-9]+ \(class1-pass\.scn\)$'
   expect_match '^Summary: tests \(8\): passed 8, failed 0$'
@@ -162,6 +172,9 @@ station() {
     "--xml|velmo|catalogue|--x"
     "--force|velmo|ports|assign|VORN(IN)|--f"
     "test-410.xml|velmo|report|render|test-4"
+    "--applied-part|velmo|run|--app"
+    "CF|velmo|create|2000|--applied-part|C"
+    "IP|velmo|run|--class|I"
   )
   for case in "${cases[@]}"; do
     IFS='|' read -r -a words <<<"$case"

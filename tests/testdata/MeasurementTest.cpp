@@ -191,7 +191,7 @@ struct ValueCase {
 };
 
 constexpr ValueCase value_cases[] = {
-    {"<Value>12.5 Ohm</Value>", 12.5}, {"<Value>V12</Value>", 0.0},  {"<Value></Value>", 0.0},
+    {"<Value>12.5 Ohm</Value>", 12.5}, {"<Value>V12</Value>", 0.0},
     {"<Value>.35</Value>", 0.35},      {"<Value>-.5x</Value>", -0.5}, {"<Value>  7</Value>", 7.0},
     {"<Value>1,5</Value>", 1.0},       {R"(<Value Type="R8">2.25</Value>)", 2.25},
 };
@@ -202,6 +202,17 @@ TEST(MeasurementTest, TheValueIsTheLeadingNumberOfItsText)
         SCOPED_TRACE(c.stored);
         ComPtr<CVORNMeasurement> record = loaded((std::string("<Measurement>") + c.stored + "</Measurement>").c_str());
         EXPECT_EQ(valueOf(*record), c.value);
+    }
+}
+
+TEST(MeasurementTest, AValueStoredEmptyLoadsBackWithoutAValue)
+{
+    for (const char* stored : {"<Value></Value>", "<Value/>"}) {
+        SCOPED_TRACE(stored);
+        ComPtr<CVORNMeasurement> record = loaded((std::string("<Measurement>") + stored + "</Measurement>").c_str());
+        Variant value;
+        EXPECT_EQ(record->get_value(value.put()), S_OK);
+        EXPECT_EQ(value.vt(), VT_EMPTY) << "a number the tester never gave";
     }
 }
 

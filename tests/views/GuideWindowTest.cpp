@@ -45,7 +45,7 @@ TEST_F(GuideWindowTest, AfterARunTheToolbarShowsTheResultsStatus)
         const char* runCaption;
     };
     const Case cases[] = {
-        {"passed", {}, 0, 1, 2, "Passed", "&Next"},
+        {"passed", {}, 0, 1, 2, "Passed", "Accep&t"},
         {"not supported: not applicable", {"--unsupported", "410"}, 1, 3, 2, "Not applicable", "&Run"},
         {"tester stops answering", {"--silent-word", "GRES"}, 1, 0, 0, "", "&Run"},
     };

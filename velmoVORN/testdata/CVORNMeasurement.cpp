@@ -110,8 +110,10 @@ HRESULT CVORNMeasurement::Load(IXmlElement* ixeIn, ILog*)
                 // A value that cannot be read stays as it was before it is made a number.
                 Variant read = m_value;
                 if (tools) ignore_failure(tools->ReadValue(child, read.get()));
-                // Whatever the stored form, the value is the leading number of its text.
-                m_value = Variant(testdata::finiteValue(automation::leadingNumber(variantText(read))));
+                // Whatever the stored form, the value is the leading number of its text; a value
+                // stored empty (a sequence's, a test's without a reading) stays empty, never 0.
+                const std::u16string text = variantText(read);
+                m_value = text.empty() ? Variant() : Variant(testdata::finiteValue(automation::leadingNumber(text)));
             } else if (name == UnitElement) {
                 Bstr text;
                 ignore_failure(child->get_Text(text.put()));

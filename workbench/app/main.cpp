@@ -2,6 +2,7 @@
 //
 //     velmo <group> <command> [arguments]
 //     velmo --help | --version
+//     velmo             the station window when a display is there (velmo station), else the usage
 //
 // Each group is one command function in workbench/app_support (<Group>Command), listed in
 // command_groups below: adding a group is one row there. Exit codes: 0 success, 1 failure (with a
@@ -15,18 +16,22 @@
 #include "workbench/app/HostRegistration.h"
 #include "workbench/app_support/CatalogueCommand.h"
 #include "workbench/app_support/DoctorCommand.h"
+#include "workbench/app_support/HistoryReportCommand.h"
 #include "workbench/app_support/PluginCommand.h"
 #include "workbench/app_support/PortsCommand.h"
 #include "workbench/app_support/RegistryCommand.h"
 #include "workbench/app_support/ReportCommand.h"
 #include "workbench/app_support/RunCommand.h"
+#include "workbench/app_support/SettingsCommand.h"
 #include "workbench/app_support/SetupCommand.h"
 #include "workbench/app_support/ToolkitMessages.h"
 #include "workbench/history/DeviceCommand.h"
 #include "workbench/history/DueCommand.h"
 #include "workbench/history/HistoryCommand.h"
 #include "workbench/history/ResultsCommand.h"
+#include "workbench/history/TesterCommand.h"
 #include "workbench/services/files/NativePath.h"
+#include "workbench/station/StationCommand.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -58,7 +63,7 @@ constexpr CommandGroup command_groups[] = {
     {"doctor", "tell what is set up for a run and what is not", &workbench::DoctorCommand::run,
      &workbench::DoctorCommand::usageText, false},
     {"due", "list the devices whose retest is due", &workbench::history::DueCommand::run, &workbench::history::DueCommand::usageText, false},
-    {"history", "show a device's runs with previous and reference values", &workbench::history::HistoryCommand::run, &workbench::history::HistoryCommand::usageText, false},
+    {"history", "show a device's runs with previous and reference values", &workbench::HistoryReportCommand::run, &workbench::HistoryReportCommand::usageText, true},
     {"plugin", "register plug-in libraries and list them", &workbench::PluginCommand::run,
      &workbench::PluginCommand::usageText, false},
     {"ports", "list serial ports and assign them to devices", &workbench::PortsCommand::run,
@@ -70,10 +75,15 @@ constexpr CommandGroup command_groups[] = {
     {"results", "export the results history or send the spooled runs", &workbench::history::ResultsCommand::run, &workbench::history::ResultsCommand::usageText, false},
     {"run", "perform a test procedure, store its results and report them", &workbench::RunCommand::run,
      &workbench::RunCommand::usageText, true},
+    {"settings", "name the testing body that the test records show", &workbench::SettingsCommand::run,
+     &workbench::SettingsCommand::usageText, true},
+    {"tester", "keep the register of the testers and their calibration dates", &workbench::history::TesterCommand::run, &workbench::history::TesterCommand::usageText, false},
     {"template", "install the template data of the VORN plug-in", &workbench::PluginCommand::runTemplate,
      &workbench::PluginCommand::templateUsageText, false},
     {"setup", "edit a stored test or sequence in the element setup window", &workbench::SetupCommand::run,
      &workbench::SetupCommand::usageText, true},
+    {"station", "open the station window: scan a device, run it, see its history", &workbench::station::StationCommand::run,
+     &workbench::station::StationCommand::usageText, true},
 };
 
 constexpr int exit_usage = 2;
@@ -89,10 +99,14 @@ QString usageText()
     return text;
 }
 
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 void chooseDisplay()
 {
-    const bool hasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (!hasDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 // A command's output that did not reach standard output (a full disk, a closed pipe, a terminal
@@ -177,6 +191,11 @@ int main(int argc, char** argv)
 {
     const workbench::ToolkitMessages toolkitMessages;
     const CommandGroup* group = argc > 1 ? groupNamed(QString::fromLocal8Bit(argv[1])) : nullptr;
+    // Alone on a desktop, velmo is the station a technician starts from.
+    if (argc == 1 && hasDisplay()) {
+        QApplication application(argc, argv);
+        return run({QString::fromLocal8Bit(argv[0]), QStringLiteral("station")}, groupNamed(QStringLiteral("station")));
+    }
     if (group && group->graphical && !asksForHelp(argc, argv)) {
         chooseDisplay();
         QApplication application(argc, argv);

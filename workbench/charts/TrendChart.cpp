@@ -85,14 +85,15 @@ QScatterSeries* marks(const QString& name, QRgb colour, QScatterSeries::MarkerSh
     return scatter.release();
 }
 
-QLineSeries* limitLine(const TrendLimitLine& limit, qint64 end)
+QLineSeries* limitLine(const TrendLimitLine& limit, qint64 start, qint64 end)
 {
     auto line = std::make_unique<QLineSeries>();
     line->setName(limitName(limit));
     QPen pen(QColor(limit.high ? kHighLimitColour : kLowLimitColour), 1.5, Qt::DashLine);
     line->setPen(pen);
+    // The oldest limit holds from the start of the axis, the newest to its end.
+    if (!limit.points.empty()) line->append(static_cast<double>(start), limit.points.front().second);
     for (const auto& [time, value] : limit.points) line->append(xOf(time), value);
-    // The newest limit holds to the end of the axis.
     if (!limit.points.empty()) line->append(static_cast<double>(end), limit.points.back().second);
     return line.release();
 }
@@ -122,13 +123,19 @@ std::unique_ptr<QChart> TrendChart::chart() const
     if (first == last) {
         first -= kSingleRunMargin;
         last += kSingleRunMargin;
+    } else {
+        // The first and last marks stand clear of the axes.
+        const qint64 margin = (last - first) / 30;
+        first -= margin;
+        last += margin;
     }
 
     auto* xAxis = new QDateTimeAxis;
     xAxis->setFormat(QStringLiteral("yyyy-MM-dd"));
     xAxis->setTitleText(QStringLiteral("run"));
     xAxis->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
-    xAxis->setTickCount(std::clamp(static_cast<int>(m_series.points.size()), 3, 6));
+    // Few dates: each stays readable in a chart of a third of a window.
+    xAxis->setTickCount(std::clamp(static_cast<int>(m_series.points.size()), 2, 4));
     auto* yAxis = new QValueAxis;
     yAxis->setTitleText(m_series.unit);
     yAxis->setLabelFormat(QStringLiteral("%g"));
@@ -140,7 +147,7 @@ std::unique_ptr<QChart> TrendChart::chart() const
     all.push_back(readingLine(m_series));
     for (const TrendPoint& point : m_series.points) range.add(point.value);
     for (const TrendLimitLine& limit : m_series.limits) {
-        all.push_back(limitLine(limit, last));
+        all.push_back(limitLine(limit, first, last));
         for (const auto& each : limit.points) range.add(each.second);
     }
     QScatterSeries* failed = marks(QStringLiteral("failed"), kFailedColour, QScatterSeries::MarkerShapeCircle, 11);

@@ -50,6 +50,8 @@ constexpr StatusLook kStatusLooks[] = {
     {3, "1003::Not applicable", "#546e7a"},
     {4, "1004::Aborted", "#e65100"},
 };
+// The word after a run the operator stopped, whatever status the test was left with.
+constexpr StatusLook kStoppedLook = {0, "1005::Stopped", "#6d4c41"};
 
 QStyle::StandardPixmap pictureOf(int id)
 {
@@ -82,6 +84,10 @@ CommandBar::CommandBar(QWidget* parent) : QFrame(parent)
 
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(gap);
+    m_context = new QLabel(this);
+    m_context->setObjectName(QStringLiteral("lblRunContext"));
+    m_context->setTextFormat(Qt::PlainText);
+    m_context->hide();
     m_statusWord = new QLabel(this);
     m_statusWord->setObjectName(QStringLiteral("lblStatusWord"));
     m_statusWord->hide();
@@ -111,6 +117,7 @@ CommandBar::CommandBar(QWidget* parent) : QFrame(parent)
     m_standardLabel->setBuddy(m_standards);
     m_standardLabel->hide();
     m_standards->hide();
+    statusRow->addWidget(m_context);
     statusRow->addWidget(m_statusWord);
     statusRow->addWidget(m_statusText, 1);
     statusRow->addWidget(m_indicator);
@@ -273,6 +280,9 @@ bool CommandBar::isCommandUsable(int id) const
 
 void CommandBar::setRunState(int state)
 {
+    // A run that ends after a stop was asked for was stopped; a new run starts without the word.
+    if (state == 1) m_stopAsked = false;
+    m_stopped = state != 1 && (m_runState == 1 ? m_stopAsked : m_stopped);
     m_runState = state;
     refresh();
 }
@@ -362,7 +372,17 @@ QMenu* CommandBar::showContextMenu(const QPoint& globalPosition)
     return menu;
 }
 
-void CommandBar::click(int id) { emit commandClicked(id, id == kRun && runActsAsNext()); }
+void CommandBar::click(int id)
+{
+    if (id == kStop && m_runState == 1) m_stopAsked = true;
+    emit commandClicked(id, id == kRun && runActsAsNext());
+}
+
+void CommandBar::setContext(const QString& text)
+{
+    m_context->setText(text);
+    m_context->setVisible(!text.isEmpty());
+}
 
 void CommandBar::refresh()
 {
@@ -398,9 +418,9 @@ void CommandBar::refreshRunCaption()
 {
     Command& run = *find(kRun);
     if (runActsAsNext()) {
-        run.caption = text("203::&Next");
+        run.caption = text("203::Accep&t");
         run.picture = QStyle::SP_ArrowForward;
-        run.button->setToolTip(text("2203::Go on to the next test (Enter); F5 runs the test again"));
+        run.button->setToolTip(text("2203::Accept the result and go on to the next test (Enter); F5 runs the test again"));
     } else {
         run.caption = text("202::&Run");
         run.picture = QStyle::SP_MediaPlay;
@@ -411,9 +431,10 @@ void CommandBar::refreshRunCaption()
 
 void CommandBar::refreshStatusWord()
 {
-    const auto look = std::find_if(std::begin(kStatusLooks), std::end(kStatusLooks),
-                                   [this](const StatusLook& l) { return l.status == m_status; });
-    if (m_runState != 2 || look == std::end(kStatusLooks)) {
+    const auto found = std::find_if(std::begin(kStatusLooks), std::end(kStatusLooks),
+                                    [this](const StatusLook& l) { return l.status == m_status; });
+    const StatusLook* look = m_stopped ? &kStoppedLook : found == std::end(kStatusLooks) ? nullptr : &*found;
+    if ((m_runState != 2 && !m_stopped) || !look) {
         m_statusWord->hide();
         m_statusWord->clear();
         return;

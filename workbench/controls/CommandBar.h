@@ -12,7 +12,7 @@
 //   Run state 1 (a run in progress): only stop and abort can be used. Run states 0 and 2 (idle):
 //   every offered command but stop. In run state 2 the status panel shows the status word.
 //   Run as next: in run state 2 with status 1 (passed) or 2 (failed) shown, the run command reads
-//   "Next" and its click carries the flag True; every other click carries False. The window then
+//   "Accept" (never the toolbar's "Next", in any language) and its click carries the flag True; every other click carries False. The window then
 //   moves on instead of running the test again. The flag is never True in run state 1, because
 //   run cannot be used there.
 //   A command the window disabled (setCommandEnabled) or hid (setCommandVisible) stays so in every
@@ -28,7 +28,10 @@
 // The context menu (showContextMenu) lists the same visible commands, enabled alike; choosing one
 // is a click of its button.
 // The status word: 1 "Passed" (green), 2 "Failed" (red), 3 "Not applicable" (grey-blue),
-// 4 "Aborted" (orange); 0 or another code shows no word.
+// 4 "Aborted" (orange); 0 or another code shows no word. A run that ended after stop was clicked
+// shows "Stopped" (brown) instead, in any run state but running, until the next run begins.
+// The context (setContext), before the status word: the run's device and the test's place in it,
+// as the toolbar's AttachTest finds them; hidden while empty.
 // The activity indicator is a bar that fills in steps while active: visible and active switch
 // apart.
 // The status text ends in an ellipsis when it is longer than its place (whole in the tooltip).
@@ -97,6 +100,7 @@ public:
     int status() const noexcept { return m_status; }
     void setStatusText(const QString& text);
     QString statusText() const;
+    void setContext(const QString& text);
     void setIndicatorVisible(bool visible);
     void setIndicatorActive(bool active);
     bool isIndicatorActive() const;
@@ -155,6 +159,7 @@ private:
 
     std::vector<Command> m_commands;
     QHBoxLayout* m_commandRow = nullptr;
+    QLabel* m_context = nullptr;
     QLabel* m_statusWord = nullptr;
     QLabel* m_statusText = nullptr;
     QProgressBar* m_indicator = nullptr;
@@ -168,6 +173,9 @@ private:
     QString m_fullStatusText;
     QPointer<QWidget> m_watched;
     int m_runState = 0;
+    // Stop was clicked during the run under way; the run that ended so was stopped.
+    bool m_stopAsked = false;
+    bool m_stopped = false;
     int m_status = 0;
     int m_style = 3;
     std::map<QStyle::StandardPixmap, QIcon> m_pictures;

@@ -4,6 +4,8 @@
 #include "workbench/controls/TgIndicator.h"
 #include "workbench/controls/TgStandardChoice.h"
 #include "workbench/controls/TgStatusPanel.h"
+#include "workbench/framework/GuideContext.h"
+#include "workbench/services/common/HostServiceInstances.h"
 #include "workbench/services/language/Language.h"
 
 #include "platform/automation/Bstr.h"
@@ -120,11 +122,32 @@ HRESULT TgToolbar::AttachTest(ITestElement* iteTest, ITestSetup* itsSetup)
     return guarded([&] {
         m_test = ComPtr<ITestElement>(iteTest);
         m_setup = ComPtr<ITestSetup>(itsSetup);
+        m_bar->setContext(contextOf(iteTest));
         const std::vector<CommandBar::StandardName> standards = selectedStandards(itsSetup);
         m_bar->setStandards(standards);
         // The first standard is chosen from the start: the window shows what it chose.
         if (!standards.empty()) raiseStandardChosen();
     });
+}
+
+QString TgToolbar::contextOf(ITestElement* element)
+{
+    if (!HostServiceInstances::exists<GuideContext>()) return {};
+    const ComPtr<GuideContext> context = HostServiceInstances::instance<GuideContext>();
+    const Language& language = *HostServiceInstances::instance<Language>();
+    const auto text = [&language](const char* key, const QStringList& arguments) {
+        return language.catalog().text(QStringLiteral("TGCL"), QString::fromUtf8(key), arguments);
+    };
+    QStringList parts;
+    if (const std::optional<GuideContext::Place> place = context->placeOf(element); place && place->count > 0) {
+        if (place->first == place->last)
+            parts.append(text("3101::Test %%1 of %%2", {QString::number(place->first), QString::number(place->count)}));
+        else if (place->first > 0)
+            parts.append(text("3102::Tests %%1 to %%2 of %%3",
+                              {QString::number(place->first), QString::number(place->last), QString::number(place->count)}));
+    }
+    if (!context->device().isEmpty()) parts.append(text("3103::Device: %%1", {context->device()}));
+    return parts.join(QStringLiteral("  \u00B7  "));
 }
 
 HRESULT TgToolbar::put_RunState(LONG lState)

@@ -5,6 +5,7 @@
 // get_hWnd); it then keeps its place along that window's bottom edge. Its events go to the sink set
 // with putref_EventSink: Click (the command's ITgButton and the flag), SizeChanged and
 // StandardChosen (also when AttachTest makes the first of the run's standards the chosen one).
+// AttachTest also shows, from the run's GuideContext, the test's place in the run and the device.
 // The object and the widget end together: releasing the last reference deletes the
 // widget, and a widget deleted with its carrying window leaves an object whose calls fail with
 // E_UNEXPECTED.
@@ -49,6 +50,8 @@ protected:
     ~TgToolbar() override;
 
 private:
+    // "Test 3 of 7 · Device: ...", or empty outside a run.
+    static QString contextOf(ITestElement* element);
     ComPtr<TgButton> buttonObject(LONG id);
     void raiseClick(int id, bool flag);
     void raiseSizeChanged();

@@ -30,8 +30,9 @@ const QString kDeviceColumns = QStringLiteral(
 const QString kRunColumns = QStringLiteral(
     "runs.id, runs.device_id, runs.device_text, runs.procedure_name, runs.procedure_digest, runs.standards,"
     " runs.started, runs.ended, runs.state, runs.verdict, runs.technician, runs.station, runs.software_version,"
-    " runs.tester_type, runs.tester_serial, runs.firmware, runs.lead_calibration, runs.results_file");
-constexpr int kRunColumnCount = 18;
+    " runs.tester_type, runs.tester_serial, runs.firmware, runs.lead_calibration, runs.results_file,"
+    " runs.tester_calibration_due, runs.operator_mode, runs.tester_model");
+constexpr int kRunColumnCount = 21;
 const QString kReadingColumns = QStringLiteral(
     "readings.run_id, readings.element_path, readings.test_id, readings.lead, readings.name, readings.value,"
     " readings.unit, readings.limits, readings.status, readings.outcome, readings.cause, readings.method,"
@@ -78,8 +79,11 @@ std::vector<Reading::Limit> limitsOf(const QString& text)
 QString standardsText(const std::vector<RunRecord::Standard>& standards)
 {
     QJsonArray array;
-    for (const RunRecord::Standard& standard : standards)
-        array.append(QJsonObject{{QStringLiteral("short"), standard.shortName}, {QStringLiteral("full"), standard.fullName}});
+    for (const RunRecord::Standard& standard : standards) {
+        QJsonObject object{{QStringLiteral("short"), standard.shortName}, {QStringLiteral("full"), standard.fullName}};
+        if (!standard.edition.isEmpty()) object.insert(QStringLiteral("edition"), standard.edition);
+        array.append(object);
+    }
     return compact(array);
 }
 
@@ -88,7 +92,8 @@ std::vector<RunRecord::Standard> standardsOf(const QString& text)
     std::vector<RunRecord::Standard> standards;
     for (const QJsonValue& value : arrayOf(text))
         standards.push_back({value.toObject().value(QStringLiteral("short")).toString(),
-                             value.toObject().value(QStringLiteral("full")).toString()});
+                             value.toObject().value(QStringLiteral("full")).toString(),
+                             value.toObject().value(QStringLiteral("edition")).toString()});
     return standards;
 }
 
@@ -141,6 +146,9 @@ RunRecord runFrom(const QSqlQuery& query)
     run.firmware = textAt(query, 15);
     run.leadCalibration = textAt(query, 16);
     run.resultsFile = textAt(query, 17);
+    run.testerCalibrationDue = QDate::fromString(textAt(query, 18), Qt::ISODate);
+    run.operatorMode = textAt(query, 19);
+    run.testerModel = textAt(query, 20);
     return run;
 }
 
@@ -425,11 +433,13 @@ void ResultsDatabase::insertRun(const RunRecord& run, bool takeEnd)
                                      : QStringLiteral(" ON CONFLICT (id) DO NOTHING");
     execute(QStringLiteral("INSERT INTO runs (id, device_id, device_text, procedure_name, procedure_digest, standards, started, ended,"
                            " state, verdict, technician, station, software_version, tester_type, tester_serial, firmware,"
-                           " lead_calibration, results_file) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") +
+                           " lead_calibration, results_file, tester_calibration_due, operator_mode, tester_model)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") +
                 conflict,
             {run.id, orNull(run.deviceId), run.deviceText, run.procedureName, run.procedureDigest, standardsText(run.standards),
              timeText(run.started), orNull(timeText(run.ended)), run.state, run.verdict, run.technician, run.station,
-             run.softwareVersion, run.testerType, run.testerSerial, run.firmware, run.leadCalibration, run.resultsFile});
+             run.softwareVersion, run.testerType, run.testerSerial, run.firmware, run.leadCalibration, run.resultsFile,
+             orNull(run.testerCalibrationDue.toString(Qt::ISODate)), run.operatorMode, orNull(run.testerModel)});
     if (run.state == u"complete") noteTested(run.deviceId, run.started);
 }
 
@@ -473,9 +483,13 @@ void ResultsDatabase::replaceReading(const QString& runId, const Reading& readin
 
 void ResultsDatabase::updateTester(const RunRecord& run)
 {
+    // The model and calibration due date the register holds for the tester now are the run's.
     QSqlQuery& query = execute(QStringLiteral("UPDATE runs SET tester_type = ?, tester_serial = ?, firmware = ?, lead_calibration = ?,"
-                                              " results_file = ? WHERE id = ?"),
-                               {run.testerType, run.testerSerial, run.firmware, run.leadCalibration, run.resultsFile, run.id});
+                                              " results_file = ?, tester_calibration_due = (SELECT calibration_due FROM testers"
+                                              " WHERE serial = ?), tester_model = (SELECT model FROM testers WHERE serial = ?)"
+                                              " WHERE id = ?"),
+                               {run.testerType, run.testerSerial, run.firmware, run.leadCalibration, run.resultsFile,
+                                run.testerSerial, run.testerSerial, run.id});
     if (query.numRowsAffected() == 0) refuse(QStringLiteral("there is no run %1").arg(run.id.left(80)));
 }
 
@@ -617,6 +631,44 @@ void ResultsDatabase::removeRun(const QString& runId)
     execute(QStringLiteral("DELETE FROM readings WHERE run_id = ?"), {runId});
     execute(QStringLiteral("DELETE FROM runs WHERE id = ?"), {runId});
     transaction.commit();
+}
+
+void ResultsDatabase::setTester(const TesterRecord& tester)
+{
+    if (tester.serial.trimmed().isEmpty() || tester.serial != tester.serial.trimmed() || tester.serial.size() > DeviceRecord::kMaxIdLength)
+        refuse(QStringLiteral("a tester's serial number is text without blanks at its ends, at most %1 characters").arg(DeviceRecord::kMaxIdLength));
+    execute(QStringLiteral("INSERT INTO testers (serial, model, calibration_due, updated) VALUES (?, ?, ?, ?)"
+                           " ON CONFLICT (serial) DO UPDATE SET model = excluded.model, calibration_due = excluded.calibration_due,"
+                           " updated = excluded.updated"),
+            {tester.serial, tester.model, orNull(tester.calibrationDue.toString(Qt::ISODate)),
+             timeText(QDateTime::currentDateTimeUtc())});
+}
+
+namespace {
+
+TesterRecord testerFrom(const QSqlQuery& query)
+{
+    return {textAt(query, 0), textAt(query, 1), QDate::fromString(textAt(query, 2), Qt::ISODate)};
+}
+
+} // namespace
+
+std::optional<TesterRecord> ResultsDatabase::tester(const QString& serial)
+{
+    QSqlQuery& query = execute(QStringLiteral("SELECT serial, model, calibration_due FROM testers WHERE serial = ?"), {serial});
+    std::optional<TesterRecord> found;
+    if (query.next()) found = testerFrom(query);
+    query.finish();
+    return found;
+}
+
+std::vector<TesterRecord> ResultsDatabase::testers()
+{
+    QSqlQuery& query = execute(QStringLiteral("SELECT serial, model, calibration_due FROM testers ORDER BY serial"), {});
+    std::vector<TesterRecord> found;
+    while (query.next()) found.push_back(testerFrom(query));
+    query.finish();
+    return found;
 }
 
 } // namespace workbench::history

@@ -24,6 +24,7 @@
 #include "workbench/history/Reading.h"
 #include "workbench/history/RunRecord.h"
 #include "workbench/history/StoredRun.h"
+#include "workbench/history/TesterRecord.h"
 #include "workbench/history/TrendSettings.h"
 
 #include <QDate>
@@ -64,6 +65,13 @@ public:
     void setReference(const QString& deviceId, const QString& runId);
     // The set reference, else the device's first complete run; empty without either.
     QString referenceRunOf(const QString& deviceId);
+
+    // Testers. setTester adds the tester or replaces what the register held of it (kUsage for a
+    // serial number that is empty or has blanks at its ends).
+    void setTester(const TesterRecord& tester);
+    std::optional<TesterRecord> tester(const QString& serial);
+    // Every tester, by serial number.
+    std::vector<TesterRecord> testers();
 
     // Runs, stored as they go.
     void beginRun(const RunRecord& run);

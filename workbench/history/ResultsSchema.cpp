@@ -4,6 +4,14 @@ namespace workbench::history {
 
 QStringList ResultsSchema::step(int from)
 {
+    if (from == 1)
+        return {
+            QStringLiteral("CREATE TABLE testers (serial TEXT PRIMARY KEY, model TEXT NOT NULL, calibration_due TEXT,"
+                           " updated TEXT NOT NULL)"),
+            QStringLiteral("ALTER TABLE runs ADD COLUMN tester_calibration_due TEXT"),
+            QStringLiteral("ALTER TABLE runs ADD COLUMN operator_mode TEXT"),
+            QStringLiteral("ALTER TABLE runs ADD COLUMN tester_model TEXT"),
+        };
     if (from != 0) return {};
     return {
         QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"),

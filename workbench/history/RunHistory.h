@@ -59,6 +59,9 @@ public:
     // server out of reach).
     SyncCount syncSpool();
 
+    // The database the run is stored in now (the spool's once spooled).
+    ResultsDatabase* database() const { return m_database.get(); }
+
     // Whether the run went to the spool, and why.
     bool spooled() const { return !m_spoolReason.isEmpty(); }
     const QString& spoolReason() const { return m_spoolReason; }

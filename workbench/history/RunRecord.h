@@ -2,6 +2,7 @@
 // braces), unique everywhere: a run stored twice is stored once. Times are UTC.
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 
@@ -13,6 +14,8 @@ struct RunRecord {
     struct Standard {
         QString shortName;
         QString fullName;
+        // The edition the standards file gave it ("2014"); empty when it gave none.
+        QString edition = {};
     };
 
     QString id;
@@ -32,6 +35,8 @@ struct RunRecord {
     // "passed", "failed", "not judged", ...; empty while the run goes on.
     QString verdict;
     QString technician;
+    // Who operated the windows: "auto", the operator script's path, or empty for a person.
+    QString operatorMode;
     QString station;
     QString softwareVersion;
     QString testerType;
@@ -39,6 +44,11 @@ struct RunRecord {
     QString firmware;
     // The tester's lead calibration as it reported it (milliohm, as decimal text).
     QString leadCalibration;
+    // The tester's calibration due date as the testers' register held it when the run met the
+    // tester; invalid when the register held none.
+    QDate testerCalibrationDue;
+    // The tester's model as the testers' register held it then; empty when it held none.
+    QString testerModel;
     QString resultsFile;
 };
 

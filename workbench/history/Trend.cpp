@@ -112,8 +112,10 @@ QStringList Trend::readingWarnings(const Reading& reading, const RunRecord& run,
     QStringList warnings;
     const std::optional<double> value = reading.number();
     if (value) addNearLimitWarnings(*value, reading, settings, warnings);
-    if (!reference || reference->id == run.id || !referenceReading) return warnings;
-    if (value) addLeakageWarning(*value, reading, *referenceReading, settings, warnings);
+    // A reading without a number (an inspection, a test not run) compares nothing with the
+    // reference: what differs in the run as a whole is the run's warning.
+    if (!value || !reference || reference->id == run.id || !referenceReading) return warnings;
+    addLeakageWarning(*value, reading, *referenceReading, settings, warnings);
     if (reading.method != referenceReading->method)
         warnings.append(QStringLiteral("measured by the %1 method, the reference by the %2 method")
                             .arg(reading.method.isEmpty() ? QStringLiteral("unnamed") : reading.method,

@@ -11,7 +11,8 @@
 //   - a leakage current (a reading in uA or mA) changed from the reference by more than 50 % of
 //     the reference or 10 uA, whichever is larger;
 //   - a tester (type and serial number), a lead calibration or a measuring method that differs
-//     from the reference's: the comparison with the reference has a visible break.
+//     from the reference's: the comparison with the reference has a visible break. A reading
+//     without a number (an inspection, a test not run) compares nothing and gets none of these.
 #pragma once
 
 #include "workbench/history/Reading.h"

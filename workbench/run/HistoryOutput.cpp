@@ -170,6 +170,7 @@ bool HistoryOutput::started(const RunRecord& record)
     m_record.standards = m_run.standards;
     m_record.started = info.started;
     m_record.technician = info.technician;
+    m_record.operatorMode = info.operatorMode;
     m_record.station = info.station;
     m_record.softwareVersion = QStringLiteral(VELMO_VERSION);
     m_record.resultsFile = m_run.resultsFile;

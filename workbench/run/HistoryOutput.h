@@ -49,6 +49,9 @@ public:
     void ended(const RunRecord& record) override;
     bool complete() override { return !m_failed; }
 
+    // The database that holds the run, for the run's record; null when the run could not be stored.
+    history::ResultsDatabase* database() const { return m_failed || !m_history ? nullptr : m_history->database(); }
+
     // The warnings of the reading last stored for `element`; none before it was stored.
     QStringList warningsOf(const ITestElement* element) const;
 

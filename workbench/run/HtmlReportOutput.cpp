@@ -11,7 +11,7 @@ HtmlReportOutput::HtmlReportOutput(const ReportContents& contents, QString path,
 
 void HtmlReportOutput::ended(const RunRecord&)
 {
-    if (const RunReport* report = m_contents.report())
+    if (const RecordReport* report = m_contents.record())
         m_failed = !OutputFile::write(m_path, report->toHtml().toUtf8(), m_error);
 }
 

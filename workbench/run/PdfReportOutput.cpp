@@ -44,7 +44,7 @@ void PdfReportOutput::elementDone(const RunRecord& record, const RunStep& step)
 
 void PdfReportOutput::ended(const RunRecord&)
 {
-    if (const RunReport* report = m_contents.report()) {
+    if (const RecordReport* report = m_contents.record()) {
         m_printer.print(report->pages());
         m_printing = true;
     }

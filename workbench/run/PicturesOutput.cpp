@@ -19,7 +19,7 @@ PicturesOutput::PicturesOutput(const ReportContents& contents, QString folder, Q
 
 void PicturesOutput::ended(const RunRecord&)
 {
-    const RunReport* report = m_contents.report();
+    const RecordReport* report = m_contents.record();
     if (!report) return;
     const std::vector<QImage> pages = report->pageImages(kPictureDpi);
     for (std::size_t index = 0; index < pages.size(); ++index) {

@@ -272,6 +272,7 @@ QByteArray Procedure::resultsXml(const RunRecord& record, SavedElements* saved) 
         {u"Device", info.device.identification},
         {u"DeviceId", info.device.registered ? info.device.registered->id : QString()},
         {u"Standards", info.standards.join(QStringLiteral("; "))},
+        {u"Editions", info.editions.join(QStringLiteral("; "))},
         {u"Operator", info.operatorMode},
         {u"Technician", info.technician},
         {u"Station", info.station},

@@ -3,6 +3,8 @@
 #include "platform/automation/Bstr.h"
 #include "platform/automation/ComObject.h"
 #include "platform/automation/Errors.h"
+#include "workbench/history/HistoryError.h"
+#include "workbench/run/RecordSource.h"
 #include "workbench/services/report/Report.h"
 #include "workbench/services/report/ReportRenderer.h"
 
@@ -28,8 +30,9 @@ void printHeading(IReport* report, const ResultRow& row)
 
 } // namespace
 
-ReportContents::ReportContents(std::vector<ComPtr<ITestElement>> elements, ComPtr<ITestSetup> setup)
-    : m_elements(std::move(elements)), m_setup(std::move(setup)), m_tables(m_elements.size()), m_soFar(RunReport::detailsHeading())
+ReportContents::ReportContents(std::vector<ComPtr<ITestElement>> elements, ComPtr<ITestSetup> setup, const HistoryOutput* history)
+    : m_elements(std::move(elements)), m_setup(std::move(setup)), m_tables(m_elements.size()), m_soFar(RunReport::detailsHeading()),
+      m_history(history)
 {
 }
 
@@ -40,7 +43,7 @@ void ReportContents::elementDone(const RunRecord& record, const RunStep& step)
     // it ends its session, and printed again when its performance ended only if that changed its
     // results.
     if (step.kind == RunStep::Kind::Finished && !step.changed && m_tables[step.index]) return;
-    std::optional<QString> before = std::exchange(m_tables[step.index], tablesOf(step.index, record));
+    std::optional<QString> before = std::exchange(m_tables[step.index], tablesAt(step.index, record));
     if (before == m_tables[step.index]) return;
     extend(before.has_value() && step.index < m_contiguous);
 }
@@ -48,19 +51,37 @@ void ReportContents::elementDone(const RunRecord& record, const RunStep& step)
 void ReportContents::ended(const RunRecord& record)
 {
     for (std::size_t index = 0; index < m_elements.size(); ++index)
-        if (!m_tables[index]) m_tables[index] = tablesOf(index, record);
+        if (!m_tables[index]) m_tables[index] = tablesAt(index, record);
     extend(false);
     QString tables;
     for (const std::optional<QString>& own : m_tables) tables += own.value_or(QString());
     m_report.emplace(record.info, record.rows, record.summary, m_elements.empty() ? QString() : tables);
+    const TestingBody body = TestingBody::read();
+    std::optional<TestRecord> made;
+    if (history::ResultsDatabase* database = m_history ? m_history->database() : nullptr) {
+        try {
+            made = RecordSource::stored(*database, record.info.id, body);
+        } catch (const history::HistoryError&) {
+            // The history said so on standard error already; the record is made from the run's own.
+            made.reset();
+        }
+    }
+    if (!made) made = RecordSource::ofRun(record, body);
+    made->details = m_elements.empty() ? QString() : tables;
+    m_record.emplace(std::move(*made));
 }
 
-QString ReportContents::tablesOf(std::size_t index, const RunRecord& record) const
+QString ReportContents::tablesAt(std::size_t index, const RunRecord& record) const
+{
+    const bool named = index < record.elements.size() && record.elements[index].rowCount > 0;
+    return tablesOf(m_elements[index].get(), named ? &record.rows[record.elements[index].firstRow] : nullptr, m_setup.get());
+}
+
+QString ReportContents::tablesOf(ITestElement* element, const ResultRow* row, ITestSetup* setup)
 {
     const ComPtr<Report> report = make<Report>();
-    if (index < record.elements.size() && record.elements[index].rowCount > 0)
-        printHeading(report.get(), record.rows[record.elements[index].firstRow]);
-    ignore_failure(m_elements[index]->PrintReport(report.get(), m_setup.get()));
+    if (row) printHeading(report.get(), *row);
+    ignore_failure(element->PrintReport(report.get(), setup));
     const ReportDocument document = report->document();
     return document.tables().empty() ? QString() : ReportRenderer::tablesHtml(document);
 }

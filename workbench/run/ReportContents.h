@@ -2,14 +2,16 @@
 // (RunReport) made once when the run ended, from the run's record and every element's own report
 // tables as the element printed them into the host's report builder (PrintReport) when it said
 // it is done and again when its performance ended if its results changed since, each after a
-// heading that names the element.
-// Elements that never ended print theirs when the run ended. The details known so far, in the order of the elements, are
-// there for a report that lays them out while the run goes on.
+// heading that names the element. Elements that never ended print theirs when the run ended.
+// The details known so far, in the order of the elements, are there for a report that lays them
+// out while the run goes on.
 #pragma once
 
 #include "platform/automation/ComPtr.h"
 #include "velmoVORN/host/HostContract.h"
 #include "workbench/run/RunOutput.h"
+#include "workbench/run/HistoryOutput.h"
+#include "workbench/run/RecordReport.h"
 #include "workbench/run/RunReport.h"
 
 #include <optional>
@@ -19,7 +21,9 @@ namespace workbench {
 
 class ReportContents final : public RunOutput {
 public:
-    ReportContents(std::vector<ComPtr<ITestElement>> elements, ComPtr<ITestSetup> setup);
+    // With `history`, the record is made from what the history stored of the run (it must hear
+    // the run's end first); without, from the run's own record.
+    ReportContents(std::vector<ComPtr<ITestElement>> elements, ComPtr<ITestSetup> setup, const HistoryOutput* history = nullptr);
 
     bool started(const RunRecord&) override { return true; }
     void elementDone(const RunRecord& record, const RunStep& step) override;
@@ -28,6 +32,8 @@ public:
 
     // The report once the run ended; null before.
     const RunReport* report() const { return m_report ? &*m_report : nullptr; }
+    // The run's test record, which the report outputs print, once the run ended; null before.
+    const RecordReport* record() const { return m_record ? &*m_record : nullptr; }
     // The details' heading and the tables of the first elements that have theirs, up to the first
     // that has none yet (RunReport::Pages::details, as far as it is known).
     const QString& detailsSoFar() const noexcept { return m_soFar; }
@@ -35,9 +41,13 @@ public:
     // again).
     int revision() const noexcept { return m_revision; }
 
+    // The tables `element` prints into the host's report builder, after a heading that names its
+    // `row` (none when null), as HTML.
+    static QString tablesOf(ITestElement* element, const ResultRow* row, ITestSetup* setup);
+
 private:
     // The tables the element at `index` prints now, after its heading.
-    QString tablesOf(std::size_t index, const RunRecord& record) const;
+    QString tablesAt(std::size_t index, const RunRecord& record) const;
     void extend(bool anew);
 
     std::vector<ComPtr<ITestElement>> m_elements;
@@ -49,6 +59,8 @@ private:
     QString m_soFar;
     int m_revision = 0;
     std::optional<RunReport> m_report;
+    const HistoryOutput* m_history;
+    std::optional<RecordReport> m_record;
 };
 
 } // namespace workbench

@@ -1,6 +1,6 @@
 // What a run records about itself beside the results: stored as the "Run" element of a results file
 // and shown in the report's header.
-//     <Run Id="5f0c...e1" Device="..." DeviceId="ESU-0042" Standards="EN 62353" Operator="auto"
+//     <Run Id="5f0c...e1" Device="..." DeviceId="ESU-0042" Standards="EN 62353" Editions="2014" Operator="auto"
 //          Technician="A. Tester" Station="bench-3" Started="2026-12-18T21:04:05Z" Finished="..."
 //          State="complete" TesterType="VORN(IN)" SerialNumber="SIM00042" Firmware="2.10"
 //          Calibration="120"/>
@@ -23,6 +23,8 @@ struct RunInfo {
     QString procedureFile;
     DeviceRecord device;
     QStringList standards;
+    // The edition of each of `standards` ("2014"), empty for one without.
+    QStringList editions;
     QString operatorMode;
     QString technician;
     // The host name of the station that ran it.

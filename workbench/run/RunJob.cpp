@@ -4,11 +4,13 @@
 #include "platform/automation/Errors.h"
 #include "velmoVORN/host/ContractValues.h"
 #include "velmoVORN/host/VORNTest.h"
+#include "workbench/framework/GuideContext.h"
 #include "workbench/framework/TestSetup.h"
 #include "workbench/history/DatabaseAddress.h"
 #include "workbench/history/HistoryError.h"
 #include "workbench/history/RunHistory.h"
 #include "workbench/history/TrendSettings.h"
+#include "workbench/run/CalibrationCheck.h"
 #include "workbench/run/DeviceText.h"
 #include "workbench/run/FontDatabaseWarmUp.h"
 #include "workbench/run/HistoryOutput.h"
@@ -153,8 +155,8 @@ void closeModalWindows()
 
 class Job {
 public:
-    Job(const RunOptions& options, QTextStream& output, QTextStream& error)
-        : m_options(options), m_output(output), m_error(error)
+    Job(const RunOptions& options, QTextStream& output, QTextStream& error, RunOutput* listener)
+        : m_options(options), m_output(output), m_error(error), m_listener(listener)
     {
     }
 
@@ -163,6 +165,8 @@ public:
 private:
     void prepare();
     void openHistory(const QString& standardsFile);
+    // Warns of a tester overdue for calibration, or refuses it with --require-calibrated.
+    void checkCalibration();
     void findDevice();
     void sendSpool();
     void chooseResultsFile();
@@ -174,6 +178,7 @@ private:
     RunOptions m_options;
     QTextStream& m_output;
     QTextStream& m_error;
+    RunOutput* m_listener;
     std::optional<OperatorScript> m_script;
     QList<RunStandards::Named> m_standards;
     std::optional<Procedure> m_procedure;
@@ -189,6 +194,8 @@ private:
     bool m_namedResults = false;
     // The run is not stored in the history, as with any output that could not be written.
     bool m_historyLost = false;
+    // What the run says of the limits it judges by, once it is sure to begin.
+    QStringList m_limitLines;
     // Held until the run's outputs are written.
     std::vector<OutputLock> m_locks;
 };
@@ -213,6 +220,25 @@ void Job::openHistory(const QString& standardsFile)
                 << " cannot be opened (the results file keeps the run): " << TerminalText::shown(failure.message()) << Qt::endl;
         m_historyLost = true;
     }
+}
+
+void Job::checkCalibration()
+{
+    std::optional<QString> problem;
+    try {
+        if (history::ResultsDatabase* database = m_history ? m_history->database() : nullptr)
+            problem = CalibrationCheck::problem(*database, QDate::currentDate());
+        else
+            problem = QStringLiteral("without the results history the tester's calibration due date is not known");
+    } catch (const history::HistoryError& failure) {
+        problem = QStringLiteral("the tester's calibration due date cannot be read: ") + failure.message();
+    }
+    if (!problem) return;
+    if (m_options.requireCalibrated) refuse(*problem + QStringLiteral(" (--require-calibrated)"));
+    // A station that has not met its tester yet is not warned of it: the record says the date is
+    // not recorded.
+    if (CalibrationCheck::stationTester().isEmpty()) return;
+    m_error << "velmo run: warning: " << TerminalText::shown(*problem) << Qt::endl;
 }
 
 void Job::findDevice()
@@ -240,6 +266,8 @@ void Job::findDevice()
         m_options.procedure = device->procedure;
     }
     if (m_options.device.isEmpty()) m_options.device = id;
+    if (m_options.protectionClass.isEmpty()) m_options.protectionClass = device->protectionClass;
+    if (m_options.appliedPart.isEmpty()) m_options.appliedPart = device->appliedPart;
     m_info.device.registered = std::move(device);
 }
 
@@ -266,12 +294,39 @@ void Job::chooseResultsFile()
     m_namedResults = true;
 }
 
+// The device as the guide shows it: its identification, with the maker, model and type of its record.
+QString guideDevice(const DeviceRecord& device)
+{
+    if (!device.registered) return device.identification;
+    const history::DeviceRecord& record = *device.registered;
+    const QString about = QStringList{record.manufacturer, record.model, record.type}.join(u' ').simplified();
+    return about.isEmpty() ? device.identification : QStringLiteral("%1 (%2)").arg(device.identification, about);
+}
+
+// Each test's and sequence's place among the run's tests, by the element's identity.
+std::map<IUnknown*, GuideContext::Place> guidePlaces(const RunRecord& record)
+{
+    std::map<IUnknown*, GuideContext::Place> places;
+    for (std::size_t row = 0; row < record.rows.size(); ++row) {
+        GuideContext::Place place{0, 0, record.tests};
+        for (std::size_t inside = row; inside < record.rows.size(); ++inside) {
+            if (inside > row && record.rows[inside].depth <= record.rows[row].depth) break;
+            if (record.rows[inside].number == 0) continue;
+            if (place.first == 0) place.first = record.rows[inside].number;
+            place.last = record.rows[inside].number;
+        }
+        if (IUnknown* identity = GuideContext::identityOf(const_cast<ITestElement*>(record.rowElements[row])))
+            places.emplace(identity, place);
+    }
+    return places;
+}
+
 std::unique_ptr<HistoryOutput> Job::historyOutput()
 {
     if (!m_history) return {};
     HistoryOutput::Run run;
     run.procedureDigest = digestOf(m_options.procedure);
-    for (const RunStandards::Named& standard : m_standards) run.standards.push_back({standard.alphaName, standard.completeName});
+    for (const RunStandards::Named& standard : m_standards) run.standards.push_back({standard.alphaName, standard.completeName, standard.edition});
     run.resultsFile = QFileInfo(m_options.results).absoluteFilePath();
     return std::make_unique<HistoryOutput>(std::move(m_history), std::move(run), m_error);
 }
@@ -286,7 +341,7 @@ void Job::prepare()
     const QString standardsFile = m_options.standardsFile.isEmpty() ? RunStandards::defaultFile() : m_options.standardsFile;
     openHistory(standardsFile);
     findDevice();
-    if (m_options.operatorMode.isEmpty() && !hasDisplay())
+    if (m_options.operatorMode.isEmpty() && !m_options.attended && !hasDisplay())
         refuse(QStringLiteral("no display to show the test guide window on: use --operator auto for an unattended run"));
     if (!m_options.operatorMode.isEmpty() && !m_options.unattended()) {
         m_script = OperatorScript::load(m_options.operatorMode, problem);
@@ -313,7 +368,13 @@ void Job::prepare()
     for (const QString& message : m_procedure->problems()) m_error << "velmo run: " << TerminalText::shown(message) << Qt::endl;
     const std::optional<StandardsLibrary> library = StandardsLibrary::load(standardsFile, problem);
     if (!library) refuse(problem);
-    refuseEach(library->missingLimits(m_procedure->elements(), m_standards), m_options.procedure);
+    const DeviceKind kind{m_options.protectionClass, m_options.appliedPart};
+    refuseEach(library->missingLimits(m_procedure->elements(), m_standards, kind), m_options.procedure);
+    StrictestLimits strictest;
+    const QStringList stricter = library->applyDeviceLimits(m_procedure->elements(), m_standards, kind, strictest);
+    // Said once the run is sure to begin: a refused run judges nothing.
+    if (!strictest.empty()) m_limitLines.append(strictest.line());
+    else m_limitLines += stricter;
 
     chooseResultsFile();
     checkOutput(m_options.results, "results file");
@@ -343,12 +404,18 @@ void Job::prepare()
         m_output << "simulated tester on " << TerminalText::shown(m_tester->line()) << " (" << TerminalText::shown(QFileInfo(scenario).fileName()) << ")\n";
     }
 
+    for (const QString& line : m_limitLines) m_error << "velmo run: " << TerminalText::shown(line) << Qt::endl;
     m_info.procedure = m_procedure->name();
     m_info.procedureFile = m_options.procedure;
     m_info.device.identification = m_options.device;
     m_info.station = QSysInfo::machineHostName();
-    for (const RunStandards::Named& standard : m_standards) m_info.standards.append(standard.alphaName);
+    for (const RunStandards::Named& standard : m_standards) {
+        m_info.standards.append(standard.alphaName);
+        m_info.editions.append(standard.edition);
+    }
     m_info.operatorMode = m_options.operatorMode;
+    // Last: a run that is refused for another reason is not warned of its tester too.
+    checkCalibration();
     m_info.started = QDateTime::currentDateTimeUtc();
 }
 
@@ -372,7 +439,8 @@ int Job::run()
     m_setup = make<RunSetup>(m_hostSetup, selected);
     RunRecorder recorder(m_procedure->elements(), m_setup, m_info);
     sendSpool();
-    RunOutputs outputs(m_options, *m_procedure, m_setup, m_output, m_error, historyOutput());
+    RunOutputs outputs(m_options, *m_procedure, m_setup, m_output, m_error, historyOutput(), m_listener);
+    const GuideContext::Scope guide(guideDevice(m_info.device), guidePlaces(recorder.record()));
     if (!outputs.started(recorder.record())) return exit_code::kUsage;
 
     InterruptWatch interrupts;
@@ -433,10 +501,10 @@ int Job::run()
 
 } // namespace
 
-int RunJob::run(const RunOptions& options, QTextStream& output, QTextStream& error)
+int RunJob::run(const RunOptions& options, QTextStream& output, QTextStream& error, RunOutput* listener)
 {
     try {
-        Job job(options, output, error);
+        Job job(options, output, error, listener);
         return job.run();
     } catch (const SetupError& failure) {
         output.flush();

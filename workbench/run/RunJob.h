@@ -17,9 +17,16 @@
 // (IVORNTest StopTest, so the session leaves remote mode at the tester's next reply), the open
 // windows are closed, the results recorded so far are stored (state "interrupted") with the
 // reports, and the exit status is 130 (129 for SIGHUP).
+//
+// `listener`, when given, hears the run as one more output, after the others (a window that shows
+// the run's record at its end); it is the caller's and outlives the call.
+//
+// While the run goes on, the host's guide controls show the device and each test's place in the
+// run (GuideContext).
 #pragma once
 
 #include "workbench/run/RunOptions.h"
+#include "workbench/run/RunOutput.h"
 
 #include <QTextStream>
 
@@ -27,7 +34,7 @@ namespace workbench {
 
 class RunJob {
 public:
-    static int run(const RunOptions& options, QTextStream& output, QTextStream& error);
+    static int run(const RunOptions& options, QTextStream& output, QTextStream& error, RunOutput* listener = nullptr);
 };
 
 } // namespace workbench

@@ -1,11 +1,11 @@
 // The options of `velmo run`, read from its command line.
 //
 //     velmo run [PROCEDURE.xml] [--device ID] [--dut TEXT] [--technician NAME] [--database URL]
-//               [--standard NAME]... [--standards FILE] [--operator auto|SCRIPT]
+//               [--class I|II|IP] [--applied-part none|B|BF|CF] [--standard NAME]... [--standards FILE] [--operator auto|SCRIPT]
 //               [--simulate [SCENARIO.scn]] [--sim-log FILE] [--results FILE]
-//               [--report FILE.pdf|FILE.html]... [--junit FILE] [--pictures DIR]
+//               [--report FILE.pdf|FILE.html]... [--junit FILE] [--pictures DIR] [--require-calibrated]
 //
-// Every option may also be written --option=VALUE. `--simulate` takes the next argument as its
+// Every option that takes a value may also be written --option=VALUE. `--simulate` takes the next argument as its
 // scenario only when that ends in ".scn", so `velmo run --simulate proc.xml` simulates the default
 // scenario. Reports are told apart by their suffix (".pdf", ".html" or ".htm"); both may be asked for.
 // The procedure may be left out only with --device: the run performs the device's default procedure.
@@ -28,13 +28,22 @@ struct RunOptions {
     QString device;
     // The device's record in the register (--device); empty: none.
     QString deviceId;
+    // The device's protection class and applied part as DeviceKind spells them (--class,
+    // --applied-part; in any letter case on the command line); empty: not known.
+    QString protectionClass;
+    QString appliedPart;
     // Who tests; empty: $VELMO_TECHNICIAN, else the account's full name.
     QString technician;
     // The results history's address (--database); empty: $VELMO_RESULTS_DB, else the embedded one.
     QString database;
     // "auto", a script file, or empty: a person operates the windows.
     QString operatorMode;
+    // Started from a window a person works at (velmo station): the guide windows need no check
+    // for a display. Not an option of the command line.
+    bool attended = false;
     bool simulate = false;
+    // Refuse a tester overdue for calibration, or one whose due date is not known.
+    bool requireCalibrated = false;
     // Empty: the default scenario.
     QString scenario;
     QString simulatorLog;

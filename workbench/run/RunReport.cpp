@@ -9,6 +9,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSvgRenderer>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -29,13 +30,6 @@ QString shownValue(const QString& text)
     return text.isEmpty() ? QStringLiteral("-") : text;
 }
 
-QString operatorText(const QString& mode)
-{
-    if (mode.isEmpty()) return RunTexts::text("30033::a person at the window");
-    if (mode == u"auto") return RunTexts::text("30031::unattended (auto)");
-    return RunTexts::text("30032::script %%1", {mode});
-}
-
 QString headerRow(const char* key, const QString& value)
 {
     return QStringLiteral("<tr><td class=\"caption\" width=\"28%\"><b>%1</b></td><td>%2</td></tr>\n")
@@ -43,6 +37,13 @@ QString headerRow(const char* key, const QString& value)
 }
 
 } // namespace
+
+QString RunReport::operatorText(const QString& mode)
+{
+    if (mode.isEmpty()) return RunTexts::text("30033::a person at the window");
+    if (mode == u"auto") return RunTexts::text("30031::unattended (auto)");
+    return RunTexts::text("30032::script %%1", {mode});
+}
 
 RunReport::RunReport(RunInfo info, std::vector<ResultRow> rows, RunSummary summary, ReportDocument details)
     : RunReport(std::move(info), std::move(rows), std::move(summary),
@@ -236,9 +237,16 @@ double RunReport::footerHeight(const QPaintDevice& device)
 void RunReport::paintParts(const std::vector<QTextDocument*>& parts, const Pages& pages, QPaintDevice& device,
                            const QSize& area, const std::function<QPoint(int)>& beginPage)
 {
-    int count = 0;
-    for (QTextDocument* part : parts) count += std::max(1, part->pageCount());
     QPainter painter(&device);
+    paintParts(painter, parts, pages, device, area, beginPage, 0);
+}
+
+int RunReport::paintParts(QPainter& painter, const std::vector<QTextDocument*>& parts, const Pages& pages,
+                          QPaintDevice& device, const QSize& area, const std::function<QPoint(int)>& beginPage,
+                          int firstIndex)
+{
+    int count = figurePages(pages);
+    for (QTextDocument* part : parts) count += std::max(1, part->pageCount());
     QFont footerFont(QStringLiteral("Arial"));
     footerFont.setPointSizeF(8);
     int index = 0;
@@ -246,7 +254,7 @@ void RunReport::paintParts(const std::vector<QTextDocument*>& parts, const Pages
         const double body = part->pageSize().height();
         const int own = std::max(1, part->pageCount());
         for (int page = 0; page < own; ++page, ++index) {
-            const QPoint origin = beginPage(index);
+            const QPoint origin = beginPage(firstIndex + index);
             painter.save();
             painter.translate(origin.x(), origin.y() - page * body);
             part->drawContents(&painter, QRectF(0, page * body, area.width(), body));
@@ -258,20 +266,81 @@ void RunReport::paintParts(const std::vector<QTextDocument*>& parts, const Pages
                              pages.pageNumber.arg(QString::number(index + 1), QString::number(count)));
         }
     }
+    paintFigures(painter, pages, device, area, beginPage, firstIndex + index, index, count);
+    return count;
+}
+
+int RunReport::figurePages(const Pages& pages)
+{
+    return static_cast<int>((pages.figures.size() + 1) / 2);
+}
+
+void RunReport::paintFigures(QPainter& painter, const Pages& pages, QPaintDevice& device, const QSize& area,
+                             const std::function<QPoint(int)>& beginPage, int firstIndex, int numberedFrom, int count)
+{
+    const int own = figurePages(pages);
+    const double footHeight = footerHeight(device);
+    const double line = device.logicalDpiY() * 0.3; // inch: a title's line
+    QFont heading(QStringLiteral("Arial"));
+    heading.setPointSizeF(11);
+    heading.setBold(true);
+    QFont title(QStringLiteral("Arial"));
+    title.setPointSizeF(9.5);
+    title.setBold(true);
+    QFont footerFont(QStringLiteral("Arial"));
+    footerFont.setPointSizeF(8);
+    for (int page = 0; page < own; ++page) {
+        const QPoint origin = beginPage(firstIndex + page);
+        double top = origin.y();
+        if (page == 0 && !pages.figuresHeading.isEmpty()) {
+            painter.setFont(heading);
+            painter.drawText(QRectF(origin.x(), top, area.width(), line * 1.3), Qt::AlignLeft | Qt::AlignVCenter, pages.figuresHeading);
+            top += line * 1.5;
+        }
+        const double slot = (origin.y() + area.height() - footHeight - top) / 2;
+        for (int place = 0; place < 2; ++place) {
+            const std::size_t figure = static_cast<std::size_t>(page * 2 + place);
+            if (figure >= pages.figures.size()) break;
+            double y = top + place * slot;
+            double room = slot - line * 0.5;
+            if (!pages.figures[figure].title.isEmpty()) {
+                painter.setFont(title);
+                painter.drawText(QRectF(origin.x(), y, area.width(), line), Qt::AlignLeft | Qt::AlignVCenter, pages.figures[figure].title);
+                y += line;
+                room -= line;
+            }
+            QSvgRenderer svg(pages.figures[figure].svg);
+            if (!svg.isValid()) continue;
+            // The drawing keeps its own proportions inside what is left of its half of the page.
+            const QSizeF size = QSizeF(svg.defaultSize()).scaled(QSizeF(area.width(), room), Qt::KeepAspectRatio);
+            svg.render(&painter, QRectF(QPointF(origin.x(), y), size));
+        }
+        painter.setFont(footerFont);
+        const QRectF foot(origin.x(), origin.y() + area.height() - footerHeight(device), area.width(), footerHeight(device));
+        painter.drawText(foot, Qt::AlignLeft | Qt::AlignBottom, pages.procedure);
+        painter.drawText(foot, Qt::AlignRight | Qt::AlignBottom,
+                         pages.pageNumber.arg(QString::number(numberedFrom + page + 1), QString::number(count)));
+    }
+}
+
+std::vector<QTextDocument*> RunReport::layOutParts(const Pages& pages, QTextDocument& head, QTextDocument& details,
+                                                   QPaintDevice& device, const QSize& area)
+{
+    layOut(head, pages.html, device, area);
+    std::vector<QTextDocument*> parts{&head};
+    if (!pages.details.isEmpty()) {
+        layOut(details, pages.details + pages.closing, device, area);
+        parts.push_back(&details);
+    }
+    return parts;
 }
 
 void RunReport::paintPages(const Pages& pages, QPaintDevice& device, const QSize& area,
                            const std::function<QPoint(int)>& beginPage)
 {
     QTextDocument head;
-    layOut(head, pages.html, device, area);
     QTextDocument details;
-    std::vector<QTextDocument*> parts{&head};
-    if (!pages.details.isEmpty()) {
-        layOut(details, pages.details + pages.closing, device, area);
-        parts.push_back(&details);
-    }
-    paintParts(parts, pages, device, area, beginPage);
+    paintParts(layOutParts(pages, head, details, device, area), pages, device, area, beginPage);
 }
 
 QSize RunReport::pdfArea(QPdfWriter& writer)
@@ -300,7 +369,7 @@ QByteArray RunReport::toPdf(const Pages& pages)
     return bytes;
 }
 
-std::vector<QImage> RunReport::pageImages(int dpi) const
+std::vector<QImage> RunReport::pageImages(const Pages& source, int dpi)
 {
     const auto pixels = [dpi](double millimetres) { return static_cast<int>(std::lround(millimetres / 25.4 * dpi)); };
     const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
@@ -319,7 +388,6 @@ std::vector<QImage> RunReport::pageImages(int dpi) const
     };
     // The layout depends on the resolution only: count the pages on one page, then draw them all
     // on one sheet and cut it.
-    const Pages source = pages();
     QImage probe = sheetOf(1);
     QTextDocument document;
     layOut(document, source.html, probe, area);
@@ -329,6 +397,7 @@ std::vector<QImage> RunReport::pageImages(int dpi) const
         layOut(details, source.details + source.closing, probe, area);
         count += std::max(1, details.pageCount());
     }
+    count += figurePages(source);
     QImage sheet = sheetOf(count);
     paintPages(source, sheet, area, [&](int index) { return corner + QPoint(0, index * page.height()); });
     std::vector<QImage> images;

@@ -23,6 +23,7 @@
 #include <functional>
 #include <vector>
 
+class QPainter;
 class QPaintDevice;
 class QPdfWriter;
 class QTextDocument;
@@ -46,6 +47,15 @@ public:
         QString procedure;
         // The right of each page's foot, with %1 for the page's number and %2 for the count.
         QString pageNumber;
+        // Drawings after the text (the trend's charts), each an SVG document under its title (none
+        // when empty), two a page from a page of their own, drawn as vector paths; the first page
+        // under `figuresHeading`.
+        struct Figure {
+            QString title;
+            QByteArray svg;
+        };
+        std::vector<Figure> figures = {};
+        QString figuresHeading = {};
     };
 
     RunReport(RunInfo info, std::vector<ResultRow> rows, RunSummary summary, ReportDocument details);
@@ -57,8 +67,11 @@ public:
     QByteArray toPdf() const { return toPdf(pages()); }
     static QByteArray toPdf(const Pages& pages);
     // The A4 pages as the PDF shows them, as pictures of `dpi` dots an inch.
-    std::vector<QImage> pageImages(int dpi) const;
+    std::vector<QImage> pageImages(int dpi) const { return pageImages(pages(), dpi); }
+    static std::vector<QImage> pageImages(const Pages& pages, int dpi);
 
+    // Who operated the run: "unattended (auto)", "script FILE", "a person at the window".
+    static QString operatorText(const QString& mode);
     // The background colour of a status cell, #RRGGBB.
     static QString statusColour(Outcome outcome);
     // The details' heading, before the first element's tables.
@@ -74,11 +87,25 @@ public:
     // page, with the foot of `pages` on every page.
     static void paintParts(const std::vector<QTextDocument*>& parts, const Pages& pages, QPaintDevice& device,
                            const QSize& area, const std::function<QPoint(int)>& beginPage);
+    // The same with a painter that draws on `device` already, the page indexes from `firstIndex`
+    // (several reports in one file); answers the number of pages drawn.
+    static int paintParts(QPainter& painter, const std::vector<QTextDocument*>& parts, const Pages& pages,
+                          QPaintDevice& device, const QSize& area, const std::function<QPoint(int)>& beginPage,
+                          int firstIndex);
+    // The pages the figures of `pages` take.
+    static int figurePages(const Pages& pages);
+    // `pages` laid out for `device` into `head` and `details`: the parts to draw, in order.
+    static std::vector<QTextDocument*> layOutParts(const Pages& pages, QTextDocument& head, QTextDocument& details,
+                                                   QPaintDevice& device, const QSize& area);
 
 private:
     // The report laid out on pages of `area` (device pixels) for `device`, the foot left free.
     static void layOut(QTextDocument& document, const QString& html, QPaintDevice& device, const QSize& area);
     static double footerHeight(const QPaintDevice& device);
+    // Draws the figures of `pages` from the page `firstIndex` on (of the file), numbered from
+    // `numberedFrom` + 1 of `count` (of the report).
+    static void paintFigures(QPainter& painter, const Pages& pages, QPaintDevice& device, const QSize& area,
+                             const std::function<QPoint(int)>& beginPage, int firstIndex, int numberedFrom, int count);
     // Draws every page; beginPage(index) starts page `index` and answers the corner of its area.
     static void paintPages(const Pages& pages, QPaintDevice& device, const QSize& area,
                            const std::function<QPoint(int)>& beginPage);

@@ -23,7 +23,8 @@ void collect(IXmlElement* element, QList<RunStandards::Named>& found)
             continue;
         }
         const RunStandards::Named named{text(fwxml::attribute(child.get(), u"AlphaName")),
-                                           text(fwxml::attribute(child.get(), u"CompleteName"))};
+                                           text(fwxml::attribute(child.get(), u"CompleteName")),
+                                           text(fwxml::attribute(child.get(), u"Edition"))};
         const bool known = std::any_of(found.begin(), found.end(), [&](const RunStandards::Named& other) {
             return other.alphaName == named.alphaName && other.completeName == named.completeName;
         });

@@ -22,6 +22,8 @@ public:
     struct Named {
         QString alphaName;
         QString completeName;
+        // The edition ("2014"), from the optional attribute "Edition"; empty without one.
+        QString edition = {};
     };
 
     // The distinct standards of the file; nothing with `problem` set when it cannot be read, is no

@@ -166,7 +166,7 @@ TEST_F(ToolbarTest, RunReadsNextAndCarriesTheFlagWhilePassedOrFailedIsShown)
         SCOPED_TRACE(testing::Message() << "run state " << c.state << ", status " << c.status);
         ASSERT_EQ(m_toolbar->put_RunState(c.state), S_OK);
         setStatus(c.status);
-        EXPECT_EQ(button(202)->text(), c.next ? QStringLiteral("&Next") : QStringLiteral("&Run"));
+        EXPECT_EQ(button(202)->text(), c.next ? QStringLiteral("Accep&t") : QStringLiteral("&Run"));
         QTest::mouseClick(button(202), Qt::LeftButton);
         EXPECT_EQ(m_sink->clicks, (Clicks{{202, c.next}}));
         m_sink->clicks.clear();

@@ -29,6 +29,11 @@ inline constexpr std::array<char16_t, sizeof kTesterId> kTesterIdWide = widened(
 // The same identifier as an automation string.
 inline constexpr std::u16string_view kTesterId16{detail::kTesterIdWide.data(), detail::kTesterIdWide.size() - 1};
 
+// Where the tester's plug-in keeps the serial number of the tester it last identified at this
+// station: the tester a run will meet, before it has answered.
+inline constexpr std::string_view kLastTesterKey = "HKEY_LOCAL_MACHINE\\Software\\Tarvo\\velmo\\VORN(IN)";
+inline constexpr std::string_view kLastTesterValue = "LastMTI";
+
 // The programmatic identifier under which the tester's plug-in is registered.
 inline constexpr std::u16string_view kPlugInProgId = PROGID_CVORNPlugin;
 
