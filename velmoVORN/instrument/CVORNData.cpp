@@ -63,17 +63,22 @@ Bstr recordText(IMtiRecord* record, HRESULT (STDMETHODCALLTYPE IMtiRecord::*get)
 
 CVORNData::CVORNData() : m_mtiType(PlugInID)
 {
+    // The last tester is remembered already: it is only made current.
     const std::u16string last = textOf(readValue(PlugInKey, LastMtiValue));
-    if (!last.empty()) SelectSerial(last);
+    if (!last.empty()) MakeCurrent(last);
 }
 
 void CVORNData::SelectSerial(std::u16string_view sSerial)
 {
-    m_serialNumber = sSerial;
+    MakeCurrent(sSerial);
+    if (!sSerial.empty()) writeValue(PlugInKey, LastMtiValue, Variant(sSerial));
+}
+
+void CVORNData::MakeCurrent(std::u16string_view serial)
+{
+    m_serialNumber = serial;
     m_calibValue = 0;
-    if (sSerial.empty()) return;
-    m_calibValue = integerOf(readValue(CalibrationKey, sSerial));
-    writeValue(PlugInKey, LastMtiValue, Variant(sSerial));
+    if (!serial.empty()) m_calibValue = integerOf(readValue(CalibrationKey, serial));
 }
 
 void CVORNData::CalibValue(std::int32_t iVal)

@@ -59,6 +59,8 @@ public:
     void NoteExchange(LONG lPort, Instant when);
 
 private:
+    // SelectSerial without remembering the serial number.
+    void MakeCurrent(std::u16string_view serial);
     void WriteInto(IMtiRecord* record) const;
     ComPtr<IMtiRecord> FindRecord(IMtiList* list) const;
 

@@ -189,7 +189,7 @@ CommandBar::Command& CommandBar::addBuiltIn(int id, const char* captionKey, cons
     command.id = id;
     command.button = button;
     command.caption = text(captionKey);
-    command.picture = style()->standardIcon(pictureOf(id), nullptr, this);
+    command.picture = pictureOf(id);
     m_commands.push_back(command);
     return m_commands.back();
 }
@@ -359,8 +359,8 @@ QMenu* CommandBar::showContextMenu(const QPoint& globalPosition)
     menu->setObjectName(QStringLiteral("mnuToolbar"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const Command& command : m_commands) {
-        if (!command.offered || !command.visible) continue;
-        QAction* action = menu->addAction(command.picture, command.caption);
+        if (!command.shown()) continue;
+        QAction* action = menu->addAction(picture(command.picture), command.caption);
         action->setObjectName(QStringLiteral("mnu%1").arg(command.id));
         action->setEnabled(isCommandUsable(command.id));
         const int id = command.id;
@@ -388,7 +388,7 @@ void CommandBar::refresh()
 {
     refreshRunCaption();
     for (Command& command : m_commands) {
-        command.button->setVisible(command.offered && command.visible);
+        command.button->setVisible(command.shown());
         command.button->setEnabled(isCommandUsable(command.id));
         applyLook(command);
     }
@@ -397,11 +397,21 @@ void CommandBar::refresh()
 
 void CommandBar::applyLook(Command& command)
 {
-    // A command without a picture keeps its caption whatever the style.
-    const bool caption = (m_style & 1) != 0 || command.picture.isNull();
+    // A command without a picture keeps its caption whatever the style. A hidden one gets its
+    // picture once it is shown.
+    const bool shown = command.shown();
+    const bool pictured = command.picture != QStyle::SP_CustomBase && (!shown || !picture(command.picture).isNull());
+    const bool caption = (m_style & 1) != 0 || !pictured;
     command.button->setText(caption ? command.caption : QString());
-    command.button->setIcon((m_style & 2) != 0 ? command.picture : QIcon());
+    command.button->setIcon((m_style & 2) != 0 && shown && pictured ? picture(command.picture) : QIcon());
     if (!caption) command.button->setAccessibleName(QString(command.caption).remove(QLatin1Char('&')));
+}
+
+const QIcon& CommandBar::picture(QStyle::StandardPixmap name)
+{
+    const auto known = m_pictures.find(name);
+    if (known != m_pictures.end()) return known->second;
+    return m_pictures.emplace(name, style()->standardIcon(name, nullptr, this)).first->second;
 }
 
 void CommandBar::refreshRunCaption()
@@ -409,11 +419,11 @@ void CommandBar::refreshRunCaption()
     Command& run = *find(kRun);
     if (runActsAsNext()) {
         run.caption = text("203::Accep&t");
-        run.picture = style()->standardIcon(QStyle::SP_ArrowForward, nullptr, this);
+        run.picture = QStyle::SP_ArrowForward;
         run.button->setToolTip(text("2203::Accept the result and go on to the next test (Enter); F5 runs the test again"));
     } else {
         run.caption = text("202::&Run");
-        run.picture = style()->standardIcon(QStyle::SP_MediaPlay, nullptr, this);
+        run.picture = QStyle::SP_MediaPlay;
         run.button->setToolTip(text("2202::Run the test (Enter, F5)"));
     }
     applyLook(run);
@@ -430,10 +440,11 @@ void CommandBar::refreshStatusWord()
         return;
     }
     m_statusWord->setText(text(look->key));
-    m_statusWord->setStyleSheet(
-        QStringLiteral("QLabel { color: white; background: %1; font-weight: bold; padding: 0.1em 0.6em;"
-                       " border-radius: 0.3em; }")
-            .arg(QLatin1String(look->colour)));
+    const QString sheet = QStringLiteral("QLabel { color: white; background: %1; font-weight: bold; padding: 0.1em 0.6em;"
+                                         " border-radius: 0.3em; }")
+                              .arg(QLatin1String(look->colour));
+    // A new style sheet styles the word anew, the same one as well: only a changed look is set.
+    if (m_statusWord->styleSheet() != sheet) m_statusWord->setStyleSheet(sheet);
     m_statusWord->show();
 }
 
@@ -466,8 +477,11 @@ bool CommandBar::event(QEvent* event)
     switch (event->type()) {
     case QEvent::ParentChange: watchParent(); break;
     case QEvent::LayoutRequest:
-    case QEvent::FontChange:
-    case QEvent::StyleChange: place(); break;
+    case QEvent::FontChange: place(); break;
+    case QEvent::StyleChange:
+        m_pictures.clear();
+        place();
+        break;
     default: break;
     }
     return handled;

@@ -44,8 +44,10 @@
 #include <QFrame>
 #include <QIcon>
 #include <QPointer>
+#include <QStyle>
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -130,10 +132,13 @@ private:
         int id = 0;
         QPushButton* button = nullptr;
         QString caption;
-        QIcon picture;
+        // The style's picture of the command; SP_CustomBase for none.
+        QStyle::StandardPixmap picture = QStyle::SP_CustomBase;
         bool offered = true;
         bool enabled = true;
         bool visible = true;
+
+        bool shown() const noexcept { return offered && visible; }
     };
 
     Command* find(int id);
@@ -141,6 +146,8 @@ private:
     Command& addBuiltIn(int id, const char* captionKey, const char* toolTipKey);
     void refresh();
     void applyLook(Command& command);
+    // The style's picture, made once: reading a style's picture files is most of making the bar.
+    const QIcon& picture(QStyle::StandardPixmap name);
     void refreshRunCaption();
     void refreshStatusWord();
     void showStatusText();
@@ -171,6 +178,7 @@ private:
     bool m_stopped = false;
     int m_status = 0;
     int m_style = 3;
+    std::map<QStyle::StandardPixmap, QIcon> m_pictures;
     int m_reportedHeight = -1;
 };
 

@@ -1,5 +1,7 @@
 #include "workbench/inspection/Checklist.h"
 
+#include "workbench/services/common/HostServiceInstances.h"
+#include "workbench/services/language/Language.h"
 #include "workbench/services/language/LanguageCatalog.h"
 
 namespace workbench {
@@ -22,7 +24,8 @@ constexpr Named kAnswerWords[] = {
 
 QString translated(const char* key, const QStringList& arguments = {})
 {
-    static const LanguageCatalog catalog = LanguageCatalog::current();
+    // The host's language, read once for the process.
+    static const LanguageCatalog catalog = HostServiceInstances::instance<Language>()->catalog();
     return catalog.text(QString::fromLatin1(kTextSection), QString::fromUtf8(key), arguments);
 }
 

@@ -2,6 +2,8 @@
 
 #include "workbench/framework/FrameworkXml.h"
 #include "workbench/inspection/InspectionWindow.h"
+#include "workbench/services/common/HostServiceInstances.h"
+#include "workbench/services/language/Language.h"
 #include "workbench/services/language/LanguageCatalog.h"
 #include "workbench/services/report/ReportDocument.h"
 
@@ -20,7 +22,8 @@ constexpr LONG kReportRemarkWidth = 3200;
 
 QString reportText(const char* key)
 {
-    static const LanguageCatalog catalog = LanguageCatalog::current();
+    // The host's language, read once for the process.
+    static const LanguageCatalog catalog = HostServiceInstances::instance<Language>()->catalog();
     return catalog.text(QString::fromLatin1(kReportSection), QString::fromUtf8(key));
 }
 

@@ -1,5 +1,7 @@
 #include "workbench/inspection/InspectionWindow.h"
 
+#include "workbench/services/common/HostServiceInstances.h"
+#include "workbench/services/language/Language.h"
 #include "workbench/services/language/LanguageCatalog.h"
 
 #include "platform/windowing/Twips.h"
@@ -101,7 +103,7 @@ InspectionWindow::InspectionWindow(const QString& title, const std::vector<Check
     buttons->addWidget(m_ok);
     layout->addLayout(buttons);
 
-    LanguageCatalog::current().translateWidgets(QString::fromLatin1(kWindowSection), this);
+    HostServiceInstances::instance<Language>()->catalog().translateWidgets(QString::fromLatin1(kWindowSection), this);
     updateOk();
 }
 

@@ -20,11 +20,12 @@ PdfReportOutput::PdfReportOutput(const ReportContents& contents, QString path, Q
 }
 
 // The printer's thread draws a small report once, while the first element ends: the fonts of the
-// report are loaded in that thread when the whole report is drawn at the end. The tables of an
-// element that is still performing are never printed.
+// report are loaded in that thread when the whole report is drawn at the end. The tables of a
+// top-level element are laid out once it said it is done, while it ends its session; those of an
+// element inside it are never printed on their own.
 void PdfReportOutput::elementDone(const RunRecord& record, const RunStep& step)
 {
-    if (step.kind == RunStep::Kind::Finished) {
+    if (!step.inside(record)) {
         if (m_contents.revision() != m_revision) {
             m_printer.restartDetails();
             m_revision = m_contents.revision();

@@ -8,6 +8,8 @@
 #include "workbench/services/report/Report.h"
 #include "workbench/services/report/ReportRenderer.h"
 
+#include <utility>
+
 namespace workbench {
 
 namespace {
@@ -36,16 +38,20 @@ ReportContents::ReportContents(std::vector<ComPtr<ITestElement>> elements, ComPt
 
 void ReportContents::elementDone(const RunRecord& record, const RunStep& step)
 {
-    if (step.kind != RunStep::Kind::Finished || step.index >= m_elements.size()) return;
-    const bool again = m_tables[step.index].has_value();
-    print(step.index, record);
-    extend(again && step.index < m_contiguous);
+    if (step.index >= m_elements.size() || step.inside(record)) return;
+    // A top-level element that said it is done has its tables already: they are laid out while
+    // it ends its session, and printed again when its performance ended only if that changed its
+    // results.
+    if (step.kind == RunStep::Kind::Finished && !step.changed && m_tables[step.index]) return;
+    std::optional<QString> before = std::exchange(m_tables[step.index], tablesAt(step.index, record));
+    if (before == m_tables[step.index]) return;
+    extend(before.has_value() && step.index < m_contiguous);
 }
 
 void ReportContents::ended(const RunRecord& record)
 {
     for (std::size_t index = 0; index < m_elements.size(); ++index)
-        if (!m_tables[index]) print(index, record);
+        if (!m_tables[index]) m_tables[index] = tablesAt(index, record);
     extend(false);
     QString tables;
     for (const std::optional<QString>& own : m_tables) tables += own.value_or(QString());
@@ -65,10 +71,10 @@ void ReportContents::ended(const RunRecord& record)
     m_record.emplace(std::move(*made));
 }
 
-void ReportContents::print(std::size_t index, const RunRecord& record)
+QString ReportContents::tablesAt(std::size_t index, const RunRecord& record) const
 {
     const bool named = index < record.elements.size() && record.elements[index].rowCount > 0;
-    m_tables[index] = tablesOf(m_elements[index].get(), named ? &record.rows[record.elements[index].firstRow] : nullptr, m_setup.get());
+    return tablesOf(m_elements[index].get(), named ? &record.rows[record.elements[index].firstRow] : nullptr, m_setup.get());
 }
 
 QString ReportContents::tablesOf(ITestElement* element, const ResultRow* row, ITestSetup* setup)

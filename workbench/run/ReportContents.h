@@ -1,9 +1,10 @@
 // What the report outputs of a run (HTML, PDF, the pictures of its pages) share: the report
 // (RunReport) made once when the run ended, from the run's record and every element's own report
-// tables as the element printed them into the host's report builder (PrintReport) when its
-// performance ended, each after a heading that names the element. Elements that never ended
-// print theirs when the run ended. The details known so far, in the order of the elements, are
-// there for a report that lays them out while the run goes on.
+// tables as the element printed them into the host's report builder (PrintReport) when it said
+// it is done and again when its performance ended if its results changed since, each after a
+// heading that names the element. Elements that never ended print theirs when the run ended.
+// The details known so far, in the order of the elements, are there for a report that lays them
+// out while the run goes on.
 #pragma once
 
 #include "platform/automation/ComPtr.h"
@@ -45,7 +46,8 @@ public:
     static QString tablesOf(ITestElement* element, const ResultRow* row, ITestSetup* setup);
 
 private:
-    void print(std::size_t index, const RunRecord& record);
+    // The tables the element at `index` prints now, after its heading.
+    QString tablesAt(std::size_t index, const RunRecord& record) const;
     void extend(bool anew);
 
     std::vector<ComPtr<ITestElement>> m_elements;

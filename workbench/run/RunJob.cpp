@@ -12,6 +12,7 @@
 #include "workbench/history/TrendSettings.h"
 #include "workbench/run/CalibrationCheck.h"
 #include "workbench/run/DeviceText.h"
+#include "workbench/run/FontDatabaseWarmUp.h"
 #include "workbench/run/HistoryOutput.h"
 #include "workbench/run/InterruptWatch.h"
 #include "workbench/run/Operator.h"
@@ -187,6 +188,7 @@ private:
     std::unique_ptr<RunEngine> m_engine;
     std::unique_ptr<Operator> m_operator;
     RunInfo m_info;
+    std::optional<FontDatabaseWarmUp> m_fonts;
     std::unique_ptr<history::RunHistory> m_history;
     // The results file is one the run named itself.
     bool m_namedResults = false;
@@ -363,6 +365,8 @@ void Job::prepare()
     m_procedure = Procedure::load(m_options.procedure, problem, Procedure::Results::Dropped);
     if (!m_procedure) refuse(problem);
     refuseEach(m_procedure->unloadable(), m_options.procedure);
+    // The guide window's first text needs the font database: it loads while the rest is checked.
+    m_fonts.emplace();
     for (const QString& message : m_procedure->problems()) m_error << "velmo run: " << TerminalText::shown(message) << Qt::endl;
     const std::optional<StandardsLibrary> library = StandardsLibrary::load(standardsFile, problem);
     if (!library) refuse(problem);

@@ -1,5 +1,7 @@
 #include "workbench/run/RunTexts.h"
 
+#include "workbench/services/common/HostServiceInstances.h"
+#include "workbench/services/language/Language.h"
 #include "workbench/services/language/LanguageCatalog.h"
 
 #include <QRegularExpression>
@@ -8,7 +10,9 @@ namespace workbench {
 
 QString RunTexts::text(const char* key, const QStringList& arguments)
 {
-    static const LanguageCatalog catalog = LanguageCatalog::current();
+    // The host's language, read once for the process (and first on the main thread, which prints
+    // the run's first line before any other thread asks).
+    static const LanguageCatalog catalog = HostServiceInstances::instance<Language>()->catalog();
     return catalog.text(QString::fromLatin1(kSection), QString::fromUtf8(key), arguments);
 }
 
