@@ -486,7 +486,6 @@ INSTANTIATE_TEST_SUITE_P(Interrupt, InterruptTest, testing::ValuesIn(interruptCa
 TEST_F(RunCommandTest, SigkillAtAnyMomentLeavesAResultsFileThatLoads)
 {
     const QString file = procedure(QStringLiteral("class1-bf-stepwise.xml"));
-    const QString results = path("class1-bf-stepwise.results.xml");
     // Each round kills the run at its own point of progress, taken from what the run did rather
     // than from the clock: right after the start, once the tester received its n-th command, or once
     // the results file appeared. A run left alone gives the number of commands.
@@ -498,38 +497,70 @@ TEST_F(RunCommandTest, SigkillAtAnyMomentLeavesAResultsFileThatLoads)
     const int killPoints = commandsOfTheRun + 2;
     const int resultsAppeared = killPoints - 1;
     const int kills = std::max(50, killPoints);
-    for (int round = 0; round < kills; ++round) {
-        const int point = round % killPoints;
-        SCOPED_TRACE(point == resultsAppeared ? QStringLiteral("round %1: once the results file appeared").arg(round).toStdString()
-                                              : QStringLiteral("round %1: after %2 command(s)").arg(round).arg(point).toStdString());
-        // Each round checks its own file and reads its own simulator's log.
-        ASSERT_TRUE(!QFileInfo::exists(results) || QFile::remove(results));
-        const QString simLog = path(QStringLiteral("sim-%1.log").arg(round));
-        QStringList arguments = runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn")));
-        arguments[arguments.indexOf(QStringLiteral("--sim-log")) + 1] = simLog;
-        const std::unique_ptr<QProcess> process = startVelmo(arguments);
-        const auto reached = [&] {
-            if (point == resultsAppeared) return QFileInfo::exists(results);
-            return SimulatorLog::commands(simLog).size() >= point;
-        };
-        while (process->state() == QProcess::Running && !reached()) process->waitForFinished(5);
-        // Until the last command the run waits for the tester's reply: it is still going.
-        if (point < commandsOfTheRun) {
-            ASSERT_EQ(process->state(), QProcess::Running);
+    // A few rounds at once, each with its own results file and simulator: each is still killed at
+    // its own point of progress, whatever the others do.
+    constexpr int kRoundsAtOnce = 5;
+    struct Round {
+        int round = 0;
+        int point = 0;
+        QString results;
+        QString simLog;
+        std::unique_ptr<QProcess> process;
+        bool storedBeforeTheKill = false;
+        bool killed = false;
+    };
+    const auto traceOf = [&](const Round& r) {
+        return r.point == resultsAppeared ? QStringLiteral("round %1: once the results file appeared").arg(r.round).toStdString()
+                                          : QStringLiteral("round %1: after %2 command(s)").arg(r.round).arg(r.point).toStdString();
+    };
+    for (int first = 0; first < kills; first += kRoundsAtOnce) {
+        std::vector<Round> rounds;
+        for (int round = first; round < std::min(kills, first + kRoundsAtOnce); ++round) {
+            Round r;
+            r.round = round;
+            r.point = round % killPoints;
+            r.results = path(QStringLiteral("results-%1.xml").arg(round));
+            r.simLog = path(QStringLiteral("sim-%1.log").arg(round));
+            QStringList arguments = runArguments(file, QStringLiteral("auto"), scenario(QStringLiteral("class1-pass.scn")));
+            arguments[arguments.indexOf(QStringLiteral("--sim-log")) + 1] = r.simLog;
+            arguments << QStringLiteral("--results") << r.results;
+            r.process = startVelmo(arguments);
+            rounds.push_back(std::move(r));
         }
-        const bool storedBeforeTheKill = QFileInfo::exists(results);
-        process->kill();
-        process->waitForFinished();
-        if (point == resultsAppeared) {
-            ASSERT_TRUE(storedBeforeTheKill) << "the run ended without storing";
+        for (bool waiting = true; waiting;) {
+            waiting = false;
+            for (Round& r : rounds) {
+                if (r.killed) continue;
+                const bool reached = r.point == resultsAppeared ? QFileInfo::exists(r.results)
+                                                                : SimulatorLog::commands(r.simLog).size() >= r.point;
+                if (!reached && r.process->state() == QProcess::Running && !r.process->waitForFinished(1)) {
+                    waiting = true;
+                    continue;
+                }
+                SCOPED_TRACE(traceOf(r));
+                // Until the last command the run waits for the tester's reply: it is still going.
+                if (r.point < commandsOfTheRun) {
+                    ASSERT_EQ(r.process->state(), QProcess::Running);
+                }
+                r.storedBeforeTheKill = QFileInfo::exists(r.results);
+                r.process->kill();
+                r.process->waitForFinished();
+                r.killed = true;
+            }
         }
-        if (!QFileInfo::exists(results)) {
-            EXPECT_FALSE(storedBeforeTheKill) << "a results file that was stored is gone after the kill";
-            continue;
+        for (const Round& r : rounds) {
+            SCOPED_TRACE(traceOf(r));
+            if (r.point == resultsAppeared) {
+                ASSERT_TRUE(r.storedBeforeTheKill) << "the run ended without storing";
+            }
+            if (!QFileInfo::exists(r.results)) {
+                EXPECT_FALSE(r.storedBeforeTheKill) << "a results file that was stored is gone after the kill";
+                continue;
+            }
+            const QString state = storedState(r.results);
+            EXPECT_TRUE(state == u"running" || state == u"complete") << state.toStdString();
+            loadResults(r.results);
         }
-        const QString state = storedState(results);
-        EXPECT_TRUE(state == u"running" || state == u"complete") << state.toStdString();
-        loadResults(results);
     }
 }
 
