@@ -21,7 +21,8 @@ PdfReportOutput::PdfReportOutput(const ReportContents& contents, QString path, Q
 
 // The printer's thread draws a small report once, while the first element ends: the fonts of the
 // report are loaded in that thread when the whole report is drawn at the end. The tables of an
-// element that is still performing are never printed.
+// element that is still performing are never printed. The head with the rows as they stand goes
+// to the printer whenever it wants one.
 void PdfReportOutput::elementDone(const RunRecord& record, const RunStep& step)
 {
     if (step.kind == RunStep::Kind::Finished) {
@@ -35,6 +36,7 @@ void PdfReportOutput::elementDone(const RunRecord& record, const RunStep& step)
             m_printer.appendDetails(details.mid(m_sent));
             m_sent = details.size();
         }
+        if (m_printer.headWanted()) m_printer.layHead(RunReport(record.info, record.rows, RunSummary(), QString()).head());
     }
     if (m_printer.warmedUp()) return;
     std::vector<ResultRow> first(record.rows.begin(), record.rows.begin() + static_cast<std::ptrdiff_t>(std::min(kWarmUpRows, record.rows.size())));

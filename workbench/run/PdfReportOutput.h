@@ -1,7 +1,8 @@
 // The report as an A4 PDF, an output of the run. It is drawn on a thread of its own (ReportPrinter):
 // a small drawing while the first element ends loads the fonts of that thread, the details of each
-// element are laid out there as soon as the element printed them (ReportContents), the report
-// itself is handed over when the run ended, and complete() waits for it and writes the file.
+// element are laid out there as soon as the element printed them (ReportContents), the head with
+// the results table now and then as elements end, the report itself is handed over when the run
+// ended, and complete() waits for it and writes the file.
 #pragma once
 
 #include "workbench/run/ReportContents.h"

@@ -1,6 +1,7 @@
 #include "workbench/run/ReportPrinter.h"
 
 #include "workbench/run/EventWait.h"
+#include "workbench/run/ReportHeadLayout.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -14,6 +15,14 @@
 #include <utility>
 
 namespace workbench {
+
+namespace {
+
+// A head is laid out at most once in this many times the last one took: a fiftieth of the
+// printer's thread.
+constexpr int kHeadShare = 50;
+
+} // namespace
 
 ReportPrinter::ReportPrinter() : m_thread(QThread::create([this] { serve(); }))
 {
@@ -37,7 +46,7 @@ void ReportPrinter::warmUp(RunReport::Pages pages)
     {
         const std::lock_guard<std::mutex> locked(m_lock);
         if (std::exchange(m_warmedUp, true)) return;
-        m_waiting.push_back({Drawing::Kind::WarmUp, std::move(pages), 0, {}});
+        m_waiting.push_back({Drawing::Kind::WarmUp, std::move(pages), {}, 0, {}});
     }
     m_wake.notify_one();
 }
@@ -46,7 +55,7 @@ void ReportPrinter::appendDetails(QString html)
 {
     {
         const std::lock_guard<std::mutex> locked(m_lock);
-        m_waiting.push_back({Drawing::Kind::Details, {}, 0, std::move(html)});
+        m_waiting.push_back({Drawing::Kind::Details, {}, {}, 0, std::move(html)});
     }
     m_wake.notify_one();
 }
@@ -55,7 +64,24 @@ void ReportPrinter::restartDetails()
 {
     {
         const std::lock_guard<std::mutex> locked(m_lock);
-        m_waiting.push_back({Drawing::Kind::Restart, {}, 0, {}});
+        m_waiting.push_back({Drawing::Kind::Restart, {}, {}, 0, {}});
+    }
+    m_wake.notify_one();
+}
+
+bool ReportPrinter::headWanted()
+{
+    const std::lock_guard<std::mutex> locked(m_lock);
+    return !m_headWaiting && std::chrono::steady_clock::now() >= m_nextHead;
+}
+
+void ReportPrinter::layHead(RunReport::Head head)
+{
+    {
+        const std::lock_guard<std::mutex> locked(m_lock);
+        std::erase_if(m_waiting, [](const Drawing& drawing) { return drawing.kind == Drawing::Kind::Head; });
+        m_waiting.push_back({Drawing::Kind::Head, {}, std::move(head), 0, {}});
+        m_headWaiting = true;
     }
     m_wake.notify_one();
 }
@@ -72,8 +98,12 @@ void ReportPrinter::print(RunReport::Pages pages)
         const std::lock_guard<std::mutex> locked(m_lock);
         m_printed.reset();
         // Warm-ups not begun yet would only keep the report waiting.
-        std::erase_if(m_waiting, [](const Drawing& drawing) { return drawing.kind == Drawing::Kind::WarmUp; });
-        m_waiting.push_back({Drawing::Kind::Print, std::move(pages), ++m_lastPrint, {}});
+        // So would heads: the report's own is laid out with it.
+        std::erase_if(m_waiting, [](const Drawing& drawing) {
+            return drawing.kind == Drawing::Kind::WarmUp || drawing.kind == Drawing::Kind::Head;
+        });
+        m_headWaiting = false;
+        m_waiting.push_back({Drawing::Kind::Print, std::move(pages), {}, ++m_lastPrint, {}});
     }
     m_wake.notify_one();
 }
@@ -97,15 +127,32 @@ struct ReportPrinter::LaidOut {
     QSize area;
     std::unique_ptr<QTextDocument> document;
     QString html;
+    std::unique_ptr<ReportHeadLayout> head;
+
+    void open()
+    {
+        if (!writer) {
+            buffer.open(QIODevice::WriteOnly);
+            writer = std::make_unique<QPdfWriter>(&buffer);
+            area = RunReport::pdfArea(*writer);
+        }
+        if (!head) head = std::make_unique<ReportHeadLayout>(*writer, area);
+    }
 };
+
+void ReportPrinter::layHead(LaidOut& laidOut, const RunReport::Head& head)
+{
+    const auto begun = std::chrono::steady_clock::now();
+    laidOut.open();
+    laidOut.head->lay(head);
+    const auto now = std::chrono::steady_clock::now();
+    const std::lock_guard<std::mutex> locked(m_lock);
+    m_nextHead = now + (now - begun) * kHeadShare;
+}
 
 void ReportPrinter::lay(LaidOut& laidOut, const QString& html)
 {
-    if (!laidOut.writer) {
-        laidOut.buffer.open(QIODevice::WriteOnly);
-        laidOut.writer = std::make_unique<QPdfWriter>(&laidOut.buffer);
-        laidOut.area = RunReport::pdfArea(*laidOut.writer);
-    }
+    laidOut.open();
     if (!laidOut.document) {
         laidOut.document = std::make_unique<QTextDocument>();
         RunReport::prepare(*laidOut.document, *laidOut.writer, laidOut.area);
@@ -121,8 +168,17 @@ void ReportPrinter::lay(LaidOut& laidOut, const QString& html)
 
 QByteArray ReportPrinter::draw(const RunReport::Pages& pages, LaidOut& laidOut)
 {
-    if (pages.details.isEmpty() || !laidOut.document || !pages.details.startsWith(laidOut.html)) return RunReport::toPdf(pages);
-    lay(laidOut, pages.details.mid(laidOut.html.size()) + pages.closing);
+    laidOut.open();
+    std::vector<QTextDocument*> parts{&laidOut.head->finish(pages.head)};
+    if (!pages.details.isEmpty()) {
+        if (laidOut.document && pages.details.startsWith(laidOut.html)) {
+            lay(laidOut, pages.details.mid(laidOut.html.size()) + pages.closing);
+        } else {
+            laidOut.document.reset();
+            lay(laidOut, pages.details + pages.closing);
+        }
+        parts.push_back(laidOut.document.get());
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -131,15 +187,12 @@ QByteArray ReportPrinter::draw(const RunReport::Pages& pages, LaidOut& laidOut)
         writer.setTitle(pages.title);
         writer.setCreator(QStringLiteral("velmo"));
         const QSize area = RunReport::pdfArea(writer);
-        QTextDocument head;
-        RunReport::prepare(head, writer, area);
-        head.setHtml(pages.html);
-        RunReport::paintParts({&head, laidOut.document.get()}, pages, writer, area, [&](int index) {
+        RunReport::paintParts(parts, pages, writer, area, [&](int index) {
             if (index > 0) writer.newPage();
             return QPoint(0, 0);
         });
     }
-    // The closing part belongs to this drawing only.
+    // The closing part and the head's end belong to this drawing only.
     laidOut.document.reset();
     return bytes;
 }
@@ -155,19 +208,26 @@ void ReportPrinter::serve()
             if (m_ending || m_waiting.empty()) return;
             drawing = std::move(m_waiting.front());
             m_waiting.pop_front();
+            if (drawing.kind == Drawing::Kind::Head) {
+                // No other head is wanted while this one is laid out.
+                m_headWaiting = false;
+                m_nextHead = std::chrono::steady_clock::time_point::max();
+            }
         }
         QByteArray pdf;
         try {
             switch (drawing.kind) {
             case Drawing::Kind::Details: lay(laidOut, drawing.details); continue;
+            case Drawing::Kind::Head: layHead(laidOut, drawing.head); continue;
             case Drawing::Kind::Restart: laidOut.document.reset(); continue;
             case Drawing::Kind::WarmUp: pdf = RunReport::toPdf(drawing.pages); continue;
             case Drawing::Kind::Print: pdf = draw(drawing.pages, laidOut); break;
             }
         } catch (const std::exception&) {
             // Nothing drawn: take() answers an empty PDF, which the run reports as not written;
-            // details not laid out are laid out again with the report.
+            // details and a head not laid out are laid out again with the report.
             laidOut.document.reset();
+            laidOut.head.reset();
             pdf.clear();
             if (drawing.kind != Drawing::Kind::Print) continue;
         }
