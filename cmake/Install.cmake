@@ -8,7 +8,7 @@ endif()
 
 set(velmo_install_libdir lib/velmo)
 set(velmo_install_datadir share/velmo)
-set(velmo_libraries velmo_workbench velmo_app_support velmo_run velmo_controls velmo_framework
+set(velmo_libraries velmo_workbench velmo_app_support velmo_run velmo_inspection velmo_controls velmo_framework
     velmo_services_common velmo_services_files velmo_services_xml velmo_services_errors
     velmo_services_language velmo_services_report velmo_services_comms velmo_services_utility
     velmo_automation velmo_registry velmo_windowing velmoVORN)

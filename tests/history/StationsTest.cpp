@@ -107,8 +107,8 @@ bool waitFor(const QString& file, const QString& text, int limitMs = 60000)
     return false;
 }
 
-// The seven tests of the class I procedure and its group.
-constexpr std::size_t kReadingsOfARun = 8;
+// The class I procedure's inspection with its five items, then its seven tests and their group.
+constexpr std::size_t kReadingsOfARun = 14;
 
 class StationsTest : public BackendTest {};
 
@@ -170,7 +170,8 @@ TEST_P(StationsTest, AKilledRunLeavesTheElementsItFinished)
     station.slowDown("0.05");
     const QString output = folder().filePath(QStringLiteral("run.out"));
     const std::unique_ptr<QProcess> run = station.start(Station::runOf(QStringLiteral("K-1"), "class1-pass.scn"), output);
-    ASSERT_TRUE(waitFor(output, QStringLiteral("[3/7]")));
+    // The inspection is the first of eight; the third tester test is the fourth.
+    ASSERT_TRUE(waitFor(output, QStringLiteral("[4/8]")));
     ::kill(static_cast<pid_t>(run->processId()), SIGKILL);
     run->waitForFinished(10000);
 
@@ -179,11 +180,13 @@ TEST_P(StationsTest, AKilledRunLeavesTheElementsItFinished)
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].run.state, u"running");
     EXPECT_FALSE(runs[0].run.ended.isValid());
-    ASSERT_GE(runs[0].readings.size(), 3u) << "the three tests printed are stored";
-    EXPECT_EQ(runs[0].readings[0].elementPath, u"1/1");
-    EXPECT_EQ(runs[0].readings[0].testId, 410);
-    EXPECT_EQ(runs[0].readings[0].value, u"153");
-    EXPECT_EQ(runs[0].readings[0].outcome, u"passed");
+    ASSERT_GE(runs[0].readings.size(), 6u + 3u) << "the inspection with its items and the three tests printed are stored";
+    const auto earth = std::find_if(runs[0].readings.begin(), runs[0].readings.end(),
+                                    [](const Reading& reading) { return reading.testId == 410; });
+    ASSERT_NE(earth, runs[0].readings.end());
+    EXPECT_EQ(earth->elementPath, u"2/1");
+    EXPECT_EQ(earth->value, u"153");
+    EXPECT_EQ(earth->outcome, u"passed");
 }
 
 VELMO_BOTH_BACKENDS(StationsTest);
@@ -230,7 +233,7 @@ TEST(StationsOnPostgreSQL, AServerGoneInTheMiddleOfARunLeavesItToTheSpoolAndSync
     station.slowDown("0.05");
     const QString output = folder.filePath(QStringLiteral("run.out"));
     const std::unique_ptr<QProcess> run = station.start(Station::runOf(QStringLiteral("GONE-1"), "class1-pass.scn"), output);
-    ASSERT_TRUE(waitFor(output, QStringLiteral("[2/7]")));
+    ASSERT_TRUE(waitFor(output, QStringLiteral("[3/8]")));
     ASSERT_TRUE(cluster.pause(why)) << why.toStdString();
     const CommandRun ended = VelmoCommand::finish(*run, 120000);
     EXPECT_EQ(ended.code, 0) << ended.error.toStdString();

@@ -128,7 +128,7 @@ station() {
   VORN_TIME_SCALE=0.02 velmo 0 run "$prefix/share/velmo/procedures/class1-bf-stepwise.xml" --simulate --operator auto \
     --results "$scratch/class1.results.xml" --report "$scratch/class1.pdf" --junit "$scratch/class1.junit.xml"
   expect_match '^simulated tester on /dev/pts/[0-9]+ \(class1-pass\.scn\)$'
-  expect_match '^Summary: tests \(7\): passed 7, failed 0$'
+  expect_match '^Summary: tests \(8\): passed 8, failed 0$'
   expect_line 'Overall result: passed'
   [ "$(head -c 5 "$scratch/class1.pdf")" = "%PDF-" ] || fail "no PDF report"
   grep -q '<testsuite' "$scratch/class1.junit.xml" || fail "no JUnit report"

@@ -79,6 +79,11 @@ TEST(OperatorScriptTest, BadLinesNameTheirPlace)
         {"calibrate", "s:1: \"calibrate\" takes one word after it"},
         {"next please", "s:1: \"next\" takes nothing after it"},
         {"run now please", "s:1: \"run\" takes nothing after it"},
+        {"check", "s:1: check takes an item number from 1 and passed, failed or na"},
+        {"check 2", "s:1: check takes an item number from 1 and passed, failed or na"},
+        {"check 0 passed", "s:1: check takes an item number from 1 and passed, failed or na"},
+        {"check two passed", "s:1: check takes an item number from 1 and passed, failed or na"},
+        {"check 2 broken", "s:1: check answers passed, failed or na, not \"broken\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -86,6 +91,24 @@ TEST(OperatorScriptTest, BadLinesNameTheirPlace)
         EXPECT_FALSE(OperatorScript::parse(QString::fromUtf8(c.text), QStringLiteral("s"), problem));
         EXPECT_EQ(problem.toStdString(), c.message);
     }
+}
+
+TEST(OperatorScriptTest, ACheckAnswersAnItemWithTheRestOfTheLineAsItsRemark)
+{
+    QString problem;
+    const auto script = OperatorScript::parse(QStringLiteral("check 2 failed  cut at\tthe plug \ncheck 12 na\ncheck 1 passed"),
+                                              QStringLiteral("s"), problem);
+    ASSERT_TRUE(script) << problem.toStdString();
+    const std::vector<OperatorAction>& actions = script->actions();
+    ASSERT_EQ(actions.size(), 3u);
+    for (const OperatorAction& action : actions) EXPECT_EQ(action.kind, Kind::Check);
+    EXPECT_EQ(actions[0].item, 2);
+    EXPECT_EQ(actions[0].answer, u"failed");
+    EXPECT_EQ(actions[0].text, u"cut at the plug") << "the remark's words, one blank between them";
+    EXPECT_EQ(actions[1].item, 12);
+    EXPECT_EQ(actions[1].answer, u"na");
+    EXPECT_TRUE(actions[1].text.isEmpty());
+    EXPECT_EQ(actions[2].answer, u"passed");
 }
 
 TEST(OperatorScriptTest, AnEmptyScriptHasNoActions)

@@ -101,7 +101,8 @@ TEST(RunOptionsTest, UsageNamesEveryOption)
     const QString usage = RunOptions::usageText();
     for (const char* option : {"--standard NAME", "--standards FILE", "--dut TEXT", "--operator auto", "--operator SCRIPT",
                                "--simulate", "--sim-log", "--results FILE", "--device ID", "--technician NAME", "--database URL", "--report FILE.pdf|FILE.html", "--junit FILE",
-                               "run, stop, next, prev, skip", "abort yes|no, calibrate SERIAL, wait MS, expect STATUS"})
+                               "run, stop, next, prev, skip", "abort yes|no, calibrate SERIAL, wait MS, expect STATUS",
+                               "check N passed|failed|na [REMARK]"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
 }
 

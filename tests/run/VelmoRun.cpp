@@ -118,6 +118,19 @@ QString VelmoRunTest::procedure(const QString& name) const
 {
     QFile source(QStringLiteral(VELMO_EXAMPLES_DIR "/procedures/") + name);
     EXPECT_TRUE(source.open(QIODevice::ReadOnly)) << name.toStdString();
+    QByteArray text = source.readAll();
+    // The first top-level element when it is the workbench's inspection, up to the next one.
+    const qsizetype start = text.indexOf("  <TestElement PlugInID=\"Velmo\"");
+    const qsizetype end = start < 0 ? -1 : text.indexOf("  </TestElement>\n", start);
+    EXPECT_GE(end, 0) << name.toStdString() << " begins with no inspection";
+    if (end >= 0) text.remove(start, end - start + qsizetype(sizeof "  </TestElement>\n") - 1);
+    return writeFile(name, text);
+}
+
+QString VelmoRunTest::procedureAsShipped(const QString& name) const
+{
+    QFile source(QStringLiteral(VELMO_EXAMPLES_DIR "/procedures/") + name);
+    EXPECT_TRUE(source.open(QIODevice::ReadOnly)) << name.toStdString();
     return writeFile(name, source.readAll());
 }
 

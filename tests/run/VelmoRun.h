@@ -58,8 +58,12 @@ protected:
     QString path(const QString& name) const { return m_folder.filePath(name); }
     QString writeFile(const QString& name, const QByteArray& content) const;
     QString readFile(const QString& name) const;
-    // A copy of examples/procedures/NAME in the scratch folder.
+    // A copy of examples/procedures/NAME in the scratch folder without the visual inspection the
+    // examples begin with, so that the tests of the tester's work number its tests from 1
+    // (tests/inspection runs the examples with it).
     QString procedure(const QString& name) const;
+    // The same copy as shipped.
+    QString procedureAsShipped(const QString& name) const;
     static QString scenario(const QString& name);
 
     // The rows of a results file loaded back through the host's loader, judged by `standard` of

@@ -27,6 +27,7 @@ inline constexpr CLSID CLSID_Standard = make_guid("30DFD933-B020-4073-A51E-B887B
 inline constexpr CLSID CLSID_Limit = make_guid("AD684FB4-393A-43F4-BBAD-4F1E49C038DE");              // ILimit
 inline constexpr CLSID CLSID_ServiceRecord = make_guid("83A2E003-F089-408B-A2C1-85F2A202DB2A");      // IServiceRecord
 inline constexpr CLSID CLSID_MtiRecord = make_guid("0F1D6D9A-E037-409B-BAA1-A0D4FD428835");          // IMtiRecord
+inline constexpr CLSID CLSID_HostElements = make_guid("B3F17A52-0C6E-4D29-8E4B-71A9D5C20E63");       // IPlugIn
 
 // Host controls (velmoTGCL2 and velmoView).
 inline constexpr CLSID CLSID_XTgToolbar = make_guid("52025F72-95CF-4213-BBCC-74BBAA3C618D");         // XTgToolbar
@@ -52,6 +53,7 @@ inline constexpr char16_t PROGID_Standard[] = u"Velmo.Standard";
 inline constexpr char16_t PROGID_Limit[] = u"Velmo.Limit";
 inline constexpr char16_t PROGID_ServiceRecord[] = u"Velmo.ServiceRecord";
 inline constexpr char16_t PROGID_MtiRecord[] = u"Velmo.MtiRecord";
+inline constexpr char16_t PROGID_HostElements[] = u"Velmo.HostElements";
 inline constexpr char16_t PROGID_XTgToolbar[] = u"velmoTGCL2.XTgToolbar";
 inline constexpr char16_t PROGID_XTgContentPane[] = u"velmoTGCL2.XTgContentPane";
 inline constexpr char16_t PROGID_XTgProgressBar[] = u"velmoTGCL2.XTgProgressBar";
@@ -81,6 +83,7 @@ inline constexpr HostClass host_classes[] = {
     {CLSID_Limit, PROGID_Limit},
     {CLSID_ServiceRecord, PROGID_ServiceRecord},
     {CLSID_MtiRecord, PROGID_MtiRecord},
+    {CLSID_HostElements, PROGID_HostElements},
     {CLSID_XTgToolbar, PROGID_XTgToolbar},
     {CLSID_XTgContentPane, PROGID_XTgContentPane},
     {CLSID_XTgProgressBar, PROGID_XTgProgressBar},

@@ -12,6 +12,7 @@
 #include "workbench/framework/Standard.h"
 #include "workbench/framework/StandardCollection.h"
 #include "workbench/framework/TestElementBase.h"
+#include "workbench/inspection/HostElements.h"
 #include "workbench/services/comms/CommsService.h"
 #include "workbench/services/errors/ErrorService.h"
 #include "workbench/services/errors/IgnoredFailureLog.h"
@@ -53,6 +54,8 @@ constexpr HostClassEntry host_class_table[] = {
     {CLSID_Standard, PROGID_Standard, &newObjects<Standard>},
     {CLSID_Limit, PROGID_Limit, &newObjects<Limit>},
     {CLSID_ServiceRecord, PROGID_ServiceRecord, &newObjects<ServiceRecord>},
+    // The host's own elements, beside the plug-ins' tests.
+    {CLSID_HostElements, PROGID_HostElements, &newObjects<HostElements>},
     // Host controls.
     {CLSID_XLimitView, PROGID_XLimitView, &newObjects<LimitView>},
     {CLSID_XTgProgressBar, PROGID_XTgProgressBar, &newObjects<TgProgressBar>},

@@ -8,6 +8,8 @@
 #include "velmoVORN/host/VORNTest.h"
 #include "workbench/app_support/CommandFailure.h"
 #include "workbench/framework/ElementCore.h"
+#include "workbench/framework/PlugInDirectory.h"
+#include "workbench/inspection/InspectionElement.h"
 #include "workbench/run/RunStandards.h"
 #include "workbench/run/StandardsLibrary.h"
 #include "workbench/services/errors/ErrorService.h"
@@ -217,9 +219,46 @@ CreateArguments createArguments(const QStringList& arguments)
     return parsed;
 }
 
+// velmo create inspection [--name TEXT] [--item TEXT ...] --out FILE
+int createInspection(const QStringList& arguments)
+{
+    QString out;
+    QString name;
+    QStringList items;
+    if (arguments.size() % 2 == 0) failWith(CatalogueCommand::usage, CatalogueCommand::createUsageText());
+    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
+        const QString& option = arguments[i];
+        const QString& value = arguments[i + 1];
+        QString* once = option == u"--out" ? &out : option == u"--name" ? &name : nullptr;
+        if (value.trimmed().isEmpty() || (once && !once->isEmpty()) || (!once && option != u"--item"))
+            failWith(CatalogueCommand::usage, CatalogueCommand::createUsageText());
+        if (once) *once = value;
+        else items.append(value);
+    }
+    if (out.isEmpty()) failWith(CatalogueCommand::usage, CatalogueCommand::createUsageText());
+    const ComPtr<IPlugIn> host = PlugInDirectory::shared()->plugIn(PlugInDirectory::host_elements_id, nullptr);
+    if (!host) failWith(CatalogueCommand::failure, QStringLiteral("the workbench's own elements are not registered"));
+    ComPtr<ITestElement> created;
+    check(host->CreateTest(InspectionElement::kTestId, created.put()), QStringLiteral("the inspection cannot be created"));
+    const ComPtr<InspectionElement> inspection = query_class<InspectionElement>(created.get());
+    if (!inspection) failWith(CatalogueCommand::failure, QStringLiteral("the inspection cannot be created"));
+    if (!items.isEmpty()) inspection->setItems(items);
+    if (!name.isEmpty()) {
+        ComPtr<IElementInfo> info;
+        check(created->get_Info(info.put()), QStringLiteral("the inspection has no name"));
+        check(info->put_Name(Bstr(name.toStdU16String()).get()), QStringLiteral("the inspection cannot be named"));
+    }
+    const ComPtr<XmlDocument> document = make<XmlDocument>();
+    const ComPtr<IXmlElement> stored = storedForm(created.get(), document.get());
+    check(document->setDocumentElement(stored.get()), QStringLiteral("no document for the inspection"));
+    check(document->saveFile(out), QStringLiteral("cannot write %1").arg(out));
+    return CatalogueCommand::success;
+}
+
 int create(const QStringList& arguments, QTextStream& error)
 {
     if (arguments.isEmpty()) failWith(CatalogueCommand::usage, CatalogueCommand::createUsageText());
+    if (arguments[0] == u"inspection") return createInspection(arguments);
     const CreateArguments parsed = createArguments(arguments);
     bool isNumber = false;
     const LONG id = arguments[0].toInt(&isNumber, 10);
@@ -251,9 +290,15 @@ QString CatalogueCommand::createUsageText()
 {
     return QStringLiteral(
         "usage: velmo create ID --out FILE [--standards FILE]\n"
+        "       velmo create inspection [--name TEXT] [--item TEXT ...] --out FILE\n"
         "Stores a new test or sequence from the catalogue entry ID in FILE. Each test gets the limits\n"
         "that the standards file gives its family, for every standard that has one.\n"
-        "  --standards FILE     the standards file (default: share/velmo/standards.xml of the installation)");
+        "  --standards FILE     the standards file (default: share/velmo/standards.xml of the installation)\n"
+        "\"inspection\" stores the workbench's visual inspection and functional check instead, which the\n"
+        "operator answers item by item (passed, failed, not applicable, with a remark):\n"
+        "  --name TEXT          its name (default: \"Visual inspection and functional check\")\n"
+        "  --item TEXT          an item of its checklist, in order (repeatable; default: enclosure, mains\n"
+        "                       cord and plug, labels and markings, accessories, function)");
 }
 
 int CatalogueCommand::run(const QStringList& arguments, QTextStream& output, QTextStream& error)

@@ -14,6 +14,10 @@
 //                                     host's stored form, written to FILE; each test holds the
 //                                     limits that the standards file (default: the installed one,
 //                                     as velmo run finds it) gives its family (StandardsLibrary)
+//     velmo create inspection [--name TEXT] [--item TEXT ...] --out FILE
+//                                     the workbench's own visual inspection and functional check
+//                                     (workbench/inspection), its checklist the items given in
+//                                     order, else the usual five
 // Errors that the plug-in reported while it initialised (a template that its catalogue build
 // rejects, say) are told on standard error with their number, source and description; the command
 // then fails.

@@ -5,11 +5,16 @@
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Errors.h"
 #include "platform/automation/Runtime.h"
+#include "velmoVORN/host/HostClasses.h"
 #include "workbench/services/common/TesterModel.h"
 
 namespace workbench {
 
-PlugInDirectory::PlugInDirectory() { progIds_.emplace(tester_model::kTesterId16, tester_model::kPlugInProgId); }
+PlugInDirectory::PlugInDirectory()
+{
+    progIds_.emplace(tester_model::kTesterId16, tester_model::kPlugInProgId);
+    progIds_.emplace(host_elements_id, PROGID_HostElements);
+}
 
 ComPtr<PlugInDirectory> PlugInDirectory::shared() { return HostServiceInstances::instance<PlugInDirectory>(); }
 

@@ -4,8 +4,8 @@
 //
 // A plug-in not loaded yet is created by the programmatic identifier registered for its plug-in
 // identifier (CLSIDFromProgID, then CoCreateInstance through the registry store), initialised with
-// the caller's load log, and kept. The workbench knows "VORN(IN)" as "velmoVORN.CVORNPlugin";
-// setProgId names others. A host that has made and initialised a plug-in itself hands it in with
+// the caller's load log, and kept. The workbench knows "VORN(IN)" as "velmoVORN.CVORNPlugin" and
+// its own elements' plug-in "Velmo" as "Velmo.HostElements"; setProgId names others. A host that has made and initialised a plug-in itself hands it in with
 // add, so that elements are made by that same instance.
 //
 // The directory is a host service instance: revokeHostClasses releases it with the plug-ins.
@@ -22,6 +22,9 @@ namespace workbench {
 
 class PlugInDirectory : public ComObject<PlugInDirectory, IUnknown> {
 public:
+    // The plug-in identifier of the host's own elements (workbench/inspection/HostElements).
+    static constexpr std::u16string_view host_elements_id = u"Velmo";
+
     PlugInDirectory();
 
     // The directory of this process.

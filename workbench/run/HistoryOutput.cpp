@@ -64,7 +64,8 @@ history::Reading HistoryOutput::readingOf(const ResultRow& row, const QString& p
 {
     history::Reading reading;
     reading.elementPath = path;
-    reading.testId = static_cast<int>(row.testId);
+    // The tester's test number: the workbench's inspection is none.
+    reading.testId = row.inspection ? 0 : static_cast<int>(row.testId);
     reading.name = row.name;
     reading.value = row.value;
     reading.unit = row.unit;
@@ -73,6 +74,37 @@ history::Reading HistoryOutput::readingOf(const ResultRow& row, const QString& p
     reading.outcome = outcomeText(row.outcome);
     if (row.outcome != Outcome::Passed) reading.cause = row.causeText();
     return reading;
+}
+
+std::vector<history::Reading> HistoryOutput::itemReadingsOf(const ResultRow& row, const QString& path)
+{
+    // The answer's stored status and the history's word for it.
+    struct Answer {
+        CheckAnswer answer;
+        ResultStatus status;
+        Outcome outcome;
+    };
+    static constexpr Answer kAnswers[] = {
+        {CheckAnswer::None, ResultStatus::NotRun, Outcome::NotRun},
+        {CheckAnswer::Passed, ResultStatus::Passed, Outcome::Passed},
+        {CheckAnswer::Failed, ResultStatus::Failed, Outcome::Failed},
+        {CheckAnswer::NotApplicable, ResultStatus::NotApplicable, Outcome::NotApplicable},
+    };
+    std::vector<history::Reading> readings;
+    for (std::size_t index = 0; index < row.checks.size(); ++index) {
+        const CheckItem& item = row.checks[index];
+        history::Reading reading;
+        reading.elementPath = path + u'/' + QString::number(index + 1);
+        reading.name = item.text;
+        for (const Answer& answer : kAnswers)
+            if (answer.answer == item.answer) {
+                reading.status = contractValue(answer.status);
+                reading.outcome = outcomeText(answer.outcome);
+            }
+        reading.cause = item.remark;
+        readings.push_back(std::move(reading));
+    }
+    return readings;
 }
 
 std::vector<QString> HistoryOutput::pathsOf(const std::vector<ResultRow>& rows)
@@ -143,6 +175,7 @@ bool HistoryOutput::started(const RunRecord& record)
     m_record.resultsFile = m_run.resultsFile;
     m_paths = pathsOf(record.rows);
     m_stored.assign(record.rows.size(), std::nullopt);
+    m_storedItems.assign(record.rows.size(), {});
     attempt([&](history::RunHistory& history) { history.beginRun(m_record); });
     // The history is a record beside the results file: the run goes on without it.
     return true;
@@ -167,10 +200,16 @@ void HistoryOutput::storeRows(const RunRecord& record, std::size_t first, std::s
         const ResultRow& result = record.rows[row];
         if (!all && result.outcome == Outcome::NotRun) continue;
         history::Reading reading = readingOf(result, m_paths[row]);
-        if (m_stored[row] && sameReading(*m_stored[row], reading)) continue;
+        std::vector<history::Reading> items = itemReadingsOf(result, m_paths[row]);
+        const bool itemsStored = std::equal(items.begin(), items.end(), m_storedItems[row].begin(),
+                                            m_storedItems[row].end(), sameReading);
+        if (m_stored[row] && sameReading(*m_stored[row], reading) && itemsStored) continue;
         attempt([&](history::RunHistory& history) {
             m_warnings[record.rowElements[row]] = history.storeReading(m_record.id, reading);
             m_stored[row] = std::move(reading);
+            // An item has no trend: its warnings are none.
+            for (const history::Reading& item : items) history.storeReading(m_record.id, item);
+            m_storedItems[row] = std::move(items);
         });
     }
 }

@@ -6,7 +6,9 @@
 // is why this output is told before them.
 //
 // Each row is stored under its place in the procedure ("2/1": the first child of the second
-// top-level element), the key of a reading within its run.
+// top-level element), the key of a reading within its run. An inspection's items are stored below
+// it, a reading each ("1/3": the third item of the inspection that is the first element), with the
+// answer as status and outcome and the operator's remark as cause.
 //
 // A history that cannot store (an embedded database that cannot be written) says so once on the
 // run's standard error and is left alone for the rest of the run, which goes on: the results file is
@@ -52,6 +54,8 @@ public:
 
     // The reading of `row` as the history keeps it, under `path`.
     static history::Reading readingOf(const ResultRow& row, const QString& path);
+    // The readings of an inspection's items below the inspection's `path`; none for another row.
+    static std::vector<history::Reading> itemReadingsOf(const ResultRow& row, const QString& path);
     // The place of each row in the procedure, from the rows' depths ("1", "2", "2/1", "2/2", "3").
     static std::vector<QString> pathsOf(const std::vector<ResultRow>& rows);
     // The history's verdict word for the overall result: "passed", "failed", "recorded", ...
@@ -74,6 +78,8 @@ private:
     std::vector<QString> m_paths;
     // What was stored of each row, to store a row again only when it changed.
     std::vector<std::optional<history::Reading>> m_stored;
+    // The same of each row's inspection items.
+    std::vector<std::vector<history::Reading>> m_storedItems;
     std::map<const ITestElement*, QStringList> m_warnings;
     bool m_failed = false;
     bool m_spoolSaid = false;

@@ -1,15 +1,18 @@
 #include "workbench/run/Operator.h"
 
+#include "workbench/inspection/InspectionWindow.h"
 #include "workbench/run/GuideControls.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDir>
 #include <QEvent>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QRadioButton>
 #include <QWidget>
 
 namespace workbench {
@@ -130,6 +133,7 @@ void Operator::check()
     else if (name == u"FYesNoPrompt") answerQuestion(window);
     else if (name == u"FCalibrateLeads") calibrate(window);
     else if (name == u"FTestGuide") actOnGuide(window);
+    else if (name == u"FInspection") inspect(window);
     else closeUnexpected(window);
 }
 
@@ -174,6 +178,44 @@ void Operator::calibrate(QWidget* window)
         press(GuideControls::button(window, QStringLiteral("cmdCancel")));
     }
     advance();
+}
+
+void Operator::answerItem(QWidget* window, const OperatorAction& action)
+{
+    const std::optional<CheckAnswer> answer = Checklist::answerNamed(action.answer);
+    auto* choice = answer ? window->findChild<QRadioButton*>(InspectionWindow::choiceName(*answer, action.item)) : nullptr;
+    auto* remark = window->findChild<QLineEdit*>(InspectionWindow::remarkName(action.item));
+    if (!choice || !remark) {
+        m_problems.append(QStringLiteral("operator script line %1: the inspection has no item %2").arg(action.line).arg(action.item));
+        return;
+    }
+    choice->click();
+    remark->setText(action.text);
+}
+
+void Operator::inspect(QWidget* window)
+{
+    const OperatorAction* action = currentAction();
+    if (action && action->kind == Kind::Check) {
+        answerItem(window, *action);
+        advance();
+        return;
+    }
+    // Abort asks nothing in this window: "abort yes" ends the inspection, and the run with it.
+    if (action && action->kind == Kind::Abort && action->yes) {
+        if (press(GuideControls::button(window, QStringLiteral("cmdAbort")))) advance();
+        return;
+    }
+    // The script has said what it had to say about the inspection: the rest is answered as auto.
+    for (int number = 1;; ++number) {
+        auto* passed = window->findChild<QRadioButton*>(InspectionWindow::choiceName(CheckAnswer::Passed, number));
+        if (!passed) break;
+        if (!passed->group() || !passed->group()->checkedButton()) passed->click();
+    }
+    if (!press(GuideControls::button(window, QStringLiteral("cmdOK")))) {
+        m_problems.append(QStringLiteral("the inspection window offers no OK: it was aborted"));
+        press(GuideControls::button(window, QStringLiteral("cmdAbort")));
+    }
 }
 
 void Operator::takePicture(QWidget* guide)
@@ -238,6 +280,11 @@ bool Operator::actOnScript(QWidget* guide, const OperatorAction& action)
         }
         return true;
     }
+    case Kind::Check:
+        // It answers an inspection: no test guide takes it.
+        m_problems.append(QStringLiteral("operator script line %1: \"check\" answers an inspection, but the test guide is shown")
+                              .arg(action.line));
+        return true;
     case Kind::Wait: break;
     }
     return false;

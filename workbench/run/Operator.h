@@ -7,6 +7,10 @@
 //     FYesNoPrompt     answered as the script's "abort yes|no" says; any other question is
 //                      declined (an unattended run never confirms an abort)
 //     FCalibrateLeads  driven by the script's "calibrate SERIAL"; cancelled otherwise
+//     FInspection      the script's "check" actions answer its items; then OK is pressed, once
+//                      every item is answered (without a script action left, as auto, the open
+//                      items are answered passed first); items left open while the script goes
+//                      on with another action are a problem, and the inspection is aborted
 //     FTestGuide       the script's next action (OperatorScript.h), or, without one (--operator
 //                      auto, or after the script's last line): Run once, and Next after the run
 //     any other        closed, its text (a message box's) or title recorded as a problem; a
@@ -65,6 +69,8 @@ private:
     bool actOnScript(QWidget* guide, const OperatorAction& action);
     void answerQuestion(QWidget* prompt);
     void calibrate(QWidget* window);
+    void inspect(QWidget* window);
+    void answerItem(QWidget* window, const OperatorAction& action);
     void closeUnexpected(QWidget* window);
     // Presses from the event loop; false when the button is not offered now.
     bool press(QAbstractButton* button);

@@ -1,6 +1,7 @@
 #include "workbench/run/OperatorScript.h"
 
 #include "velmoVORN/host/ContractValues.h"
+#include "workbench/inspection/Checklist.h"
 #include "workbench/services/files/InputFile.h"
 
 #include <QRegularExpression>
@@ -23,6 +24,26 @@ constexpr Word kPlainWords[] = {
 
 constexpr int kLongestWait = 600000;
 
+// check N passed|failed|na [REMARK]
+std::optional<OperatorAction> parseCheck(const QStringList& words, QString& problem)
+{
+    OperatorAction action;
+    action.kind = Kind::Check;
+    bool number = false;
+    action.item = words.size() > 1 ? words[1].toInt(&number, 10) : 0;
+    if (words.size() < 3 || !number || action.item < 1) {
+        problem = QStringLiteral("check takes an item number from 1 and passed, failed or na");
+        return std::nullopt;
+    }
+    action.answer = words[2];
+    if (!Checklist::answerNamed(action.answer)) {
+        problem = QStringLiteral("check answers passed, failed or na, not \"%1\"").arg(words[2]);
+        return std::nullopt;
+    }
+    action.text = words.mid(3).join(u' ');
+    return action;
+}
+
 std::optional<OperatorAction> parseLine(const QStringList& words, QString& problem)
 {
     OperatorAction action;
@@ -36,6 +57,7 @@ std::optional<OperatorAction> parseLine(const QStringList& words, QString& probl
         action.kind = plain.kind;
         return action;
     }
+    if (word == u"check") return parseCheck(words, problem);
     if (words.size() != 2) {
         problem = word == u"abort" || word == u"calibrate" || word == u"wait" || word == u"expect"
                       ? QStringLiteral("\"%1\" takes one word after it").arg(word)

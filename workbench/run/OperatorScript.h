@@ -6,7 +6,8 @@
 //     stop             press Stop in the test guide window (also while a test runs)
 //     next | prev      press Next | Previous, once the guide is idle
 //     skip | na        press Skip | Not applicable, once the guide is idle
-//     abort yes|no     press Abort (also while a test runs) and answer the question yes or no
+//     abort yes|no     press Abort (also while a test runs) and answer the question yes or no;
+//                      in the inspection window "abort yes" presses its Abort
 //     calibrate SERIAL press Calibrate in the idle guide; in the calibration window press Calibrate,
 //                      wait for the reading, enter SERIAL where the tester leaves the serial
 //                      number open, then Save & Close (Cancel when saving is not possible)
@@ -14,8 +15,13 @@
 //     expect STATUS    once the guide is idle, the shown element's status must be STATUS: passed,
 //                      failed, na, aborted, notrun (or 1, 2, 3, 4, 0); a mismatch is reported and
 //                      makes the run fail, and the script goes on
+//     check N passed|failed|na [REMARK]
+//                      in the inspection window, answer item N (from 1) so, with the remark
+//                      (the rest of the line); at the next action that is no "check", the
+//                      items still open are answered passed, as auto does, and OK is pressed
 // A tester message (the pretest prompt) is acknowledged whenever it appears. When the script has
-// no action left, the operator goes on as `--operator auto` does.
+// no action left, the operator goes on as `--operator auto` does, which answers every item of an
+// inspection that is still open "passed".
 #pragma once
 
 #include "workbench/run/RunTexts.h"
@@ -28,13 +34,16 @@
 namespace workbench {
 
 struct OperatorAction {
-    enum class Kind { Run, Stop, Next, Previous, Skip, NotApplicable, Abort, Calibrate, Wait, Expect };
+    enum class Kind { Run, Stop, Next, Previous, Skip, NotApplicable, Abort, Calibrate, Wait, Expect, Check };
     Kind kind = Kind::Run;
     int line = 0;
     // abort: the answer.
     bool yes = false;
-    // calibrate: the serial number.
+    // calibrate: the serial number; check: the remark.
     QString text;
+    // check: the item's number and its answer ("passed", "failed", "na").
+    int item = 0;
+    QString answer;
     // wait: milliseconds.
     int milliseconds = 0;
     // expect: the status.

@@ -56,9 +56,10 @@ QString ProgressPrinter::line(const ResultRow& row) const
     QString text = position + u' ' + indent + TerminalText::shown(row.name).leftJustified(std::max(0, 44 - 2 * row.depth));
     // A sequence shows a reading and limits only when it has its own.
     if (row.sequence && row.value.isEmpty() && row.limits.isEmpty()) return text + u' ' + coloured(TerminalText::shown(row.statusText()), row.outcome);
-    const QString reading = row.value.isEmpty() ? QStringLiteral("-") : TerminalText::shown((row.value + u' ' + row.unit).trimmed());
+    const QString reading =
+        row.value.isEmpty() ? QStringLiteral("-") : TerminalText::shown((RunTexts::shownNumber(row.value) + u' ' + row.unit).trimmed());
     text += u' ' + reading.rightJustified(14) + QStringLiteral("   ");
-    const QString limits = row.limits.isEmpty() ? QStringLiteral("-") : TerminalText::shown(row.limits.join(QStringLiteral(", ")));
+    const QString limits = row.limits.isEmpty() ? QStringLiteral("-") : TerminalText::shown(RunTexts::shownLimits(row.limits));
     text += limits.leftJustified(24) + QStringLiteral("   ") + coloured(TerminalText::shown(row.statusText()), row.outcome);
     return text;
 }

@@ -5,6 +5,7 @@
 #include "platform/automation/Variant.h"
 #include "velmoVORN/host/ContractValues.h"
 #include "workbench/framework/StandardCollection.h"
+#include "workbench/inspection/InspectionElement.h"
 
 namespace workbench {
 
@@ -74,7 +75,7 @@ QStringList standardNames(IStandardCollection* selected)
 Outcome outcomeOf(LONG status, const ResultRow& row)
 {
     switch (static_cast<ResultStatus>(status)) {
-    case ResultStatus::Passed: return row.limits.isEmpty() ? Outcome::Recorded : Outcome::Passed;
+    case ResultStatus::Passed: return row.limits.isEmpty() && !row.inspection ? Outcome::Recorded : Outcome::Passed;
     case ResultStatus::Failed: return Outcome::Failed;
     case ResultStatus::NotApplicable:
         return RunCauses::cannotMeasure(row.causes) ? Outcome::CannotMeasure : Outcome::NotApplicable;
@@ -113,6 +114,24 @@ void readResult(ITestElement* element, ResultRow& row, bool skipped)
     }
     row.outcome = outcomeOf(status, row);
     if (row.outcome == Outcome::NotRun && skipped) row.outcome = Outcome::Skipped;
+}
+
+// An inspection's items and answers.
+void readChecks(ITestElement* element, ResultRow& row)
+{
+    const ComPtr<InspectionElement> inspection = query_class<InspectionElement>(element);
+    if (!inspection) return;
+    row.inspection = true;
+    row.checks = inspection->answeredItems();
+}
+
+// A failed inspection's failed items are its causes, ahead of any other.
+void judgeChecks(ResultRow& row)
+{
+    if (!row.inspection || row.outcome != Outcome::Failed) return;
+    std::vector<Cause> failures;
+    for (const QString& failure : Checklist::failures(row.checks)) failures.push_back({S_OK, failure});
+    row.causes.insert(row.causes.begin(), failures.begin(), failures.end());
 }
 
 bool hasVerdict(Outcome outcome)
@@ -169,8 +188,10 @@ std::vector<ResultRow> ResultRow::rowsOf(ITestElement* element, IStandardCollect
     readLimits(element, selected, row);
     row.standards = standardNames(selected);
     if (causes) row.causes = causes->of(element);
+    readChecks(element, row);
     readResult(element, row, run.skipped || (causes && causes->skipped(element)));
     if (run.aborted) row.outcome = Outcome::Aborted;
+    judgeChecks(row);
     rows.push_back(row);
     Run inner = run;
     inner.aborted = false;

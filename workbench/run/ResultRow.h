@@ -10,6 +10,7 @@
 
 #include "platform/automation/ComPtr.h"
 #include "velmoVORN/host/HostContract.h"
+#include "workbench/inspection/Checklist.h"
 #include "workbench/run/RunCauses.h"
 #include "workbench/run/RunTexts.h"
 
@@ -51,6 +52,11 @@ struct ResultRow {
     std::vector<Cause> causes;
     // How long the run spent on it: set for a test that is a top-level element, else 0.
     double seconds = 0;
+    // The items of an inspection with their answers (InspectionElement); empty for any other
+    // element. An inspection is judged by its items: status 1 is "passed", and each failed item
+    // is a cause.
+    std::vector<CheckItem> checks;
+    bool inspection = false;
 
     // What the run knows of a top-level element beside its results.
     struct Run {

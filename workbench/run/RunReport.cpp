@@ -73,8 +73,7 @@ QString RunReport::statusColour(Outcome outcome)
 
 QString RunReport::headerHtml() const
 {
-    const QString when = m_info.started.isValid() ? m_info.started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                                                  : QString();
+    const QString when = RunTexts::shownTime(m_info.started);
     QString html = QStringLiteral("<h1>%1</h1>\n").arg(escaped(RunTexts::text("30010::Test report")));
     html += QStringLiteral("<table class=\"header\" width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">\n");
     html += headerRow("30011::Procedure", m_info.procedure);
@@ -86,7 +85,7 @@ QString RunReport::headerHtml() const
     html += headerRow("30017::Serial number", m_info.serialNumber);
     html += headerRow("30018::Firmware", m_info.firmware);
     html += headerRow("30019::Lead calibration",
-                      m_info.calibration.isEmpty() ? QString() : m_info.calibration + QStringLiteral(" mOhm"));
+                      m_info.calibration.isEmpty() ? QString() : RunTexts::shownNumber(m_info.calibration) + QStringLiteral(" mOhm"));
     html += QStringLiteral("</table>\n");
     return html;
 }
@@ -117,8 +116,9 @@ QString RunReport::rowHtml(const ResultRow& row)
     if (!why.isEmpty()) name += QStringLiteral("<br>%1<i>%2</i>").arg(indent, escaped(why));
     return QStringLiteral("<tr><td>%1</td><td style=\"white-space: pre-wrap\">%2%3</td><td align=\"right\">%4</td>"
                           "<td>%5</td><td>%6</td><td bgcolor=\"%7\" class=\"status\">%8</td></tr>\n")
-        .arg(row.sequence ? QString() : QString::number(row.number), indent, name, escaped(row.value), escaped(row.unit),
-             escaped(row.limits.join(QStringLiteral(", "))), statusColour(row.outcome), escaped(outcomeWord(row.outcome)));
+        .arg(row.sequence ? QString() : QString::number(row.number), indent, name, escaped(RunTexts::shownNumber(row.value)),
+             escaped(row.unit), escaped(RunTexts::shownLimits(row.limits)), statusColour(row.outcome),
+             escaped(outcomeWord(row.outcome)));
 }
 
 QString RunReport::summaryHtml() const

@@ -2,6 +2,7 @@
 // translated by the current language (examples/lang/*.lang).
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,15 @@ public:
     static constexpr const char* kSection = "Velmo";
 
     static QString text(const char* key, const QStringList& arguments = {});
+
+    // The way the current language writes a number and a time, from its language file (the keys
+    // 30097, the decimal mark, and 30098, the time's layout): the reading "0.312" is shown
+    // "0,312" in German, a time 2027-01-02 14:05:09 as 02.01.2027 14:05:09. What is stored (results
+    // file, history, JUnit) keeps the invariant form.
+    static QString shownNumber(const QString& invariant);
+    // A row's limits ("EN 62353: 207 ... 253 V, ..."): the numbers after each standard's name.
+    static QString shownLimits(const QStringList& limits);
+    static QString shownTime(const QDateTime& time);
 };
 
 // What became of one test or sequence, the run's view of its result status. Beside the stored
