@@ -174,8 +174,11 @@ QByteArray ReportPrinter::draw(const RunReport::Pages& pages, LaidOut& laidOut)
         if (laidOut.document && pages.details.startsWith(laidOut.html)) {
             lay(laidOut, pages.details.mid(laidOut.html.size()) + pages.closing);
         } else {
-            laidOut.document.reset();
-            lay(laidOut, pages.details + pages.closing);
+            // Read at once, as the report drawn without a printer reads them.
+            laidOut.document = std::make_unique<QTextDocument>();
+            RunReport::prepare(*laidOut.document, *laidOut.writer, laidOut.area);
+            laidOut.document->setHtml(pages.details + pages.closing);
+            laidOut.html.clear();
         }
         parts.push_back(laidOut.document.get());
     }
