@@ -87,27 +87,35 @@ void ReportHeadLayout::layAnew(const QString& html)
 
 bool ReportHeadLayout::replaceRows(const RunReport::Head& head)
 {
+    std::vector<std::size_t> changed;
+    QString rows;
+    for (std::size_t index = 0; index < head.rows.size(); ++index) {
+        if (head.rows[index] == m_rows[index]) continue;
+        changed.push_back(index);
+        rows += head.rows[index];
+    }
+    if (changed.empty()) return true;
+    // The rows that changed, read at once in a table of their own.
+    const std::unique_ptr<QTextDocument> source = prepared();
+    source->setHtml(bodyOf(RunReport::resultsTable() + rows + QStringLiteral("</table>\n")));
+    const QTextTable* table = lastTable(*source);
+    if (!table || table->rows() != static_cast<int>(changed.size()) || table->columns() != m_table->columns()) return false;
     const int headerRows = m_table->format().headerRowCount();
     QTextCursor edit(m_document.get());
     edit.beginEditBlock();
     bool replaced = true;
-    for (std::size_t index = 0; index < head.rows.size() && replaced; ++index) {
-        if (head.rows[index] == m_rows[index]) continue;
-        replaced = replaceRow(headerRows + static_cast<int>(index), head.rows[index]);
-        if (replaced) m_rows[index] = head.rows[index];
+    for (std::size_t row = 0; row < changed.size() && replaced; ++row) {
+        replaced = replaceRow(*table, static_cast<int>(row), headerRows + static_cast<int>(changed[row]));
+        if (replaced) m_rows[changed[row]] = head.rows[changed[row]];
     }
     edit.endEditBlock();
     return replaced;
 }
 
-bool ReportHeadLayout::replaceRow(int tableRow, const QString& html)
+bool ReportHeadLayout::replaceRow(const QTextTable& source, int sourceRow, int tableRow)
 {
-    if (!m_row) m_row = prepared();
-    m_row->setHtml(bodyOf(RunReport::resultsTable() + html + QStringLiteral("</table>\n")));
-    const QTextTable* source = lastTable(*m_row);
-    if (!source || source->rows() != 1 || source->columns() != m_table->columns()) return false;
-    for (int column = 0; column < source->columns(); ++column) {
-        const QTextTableCell from = source->cellAt(0, column);
+    for (int column = 0; column < source.columns(); ++column) {
+        const QTextTableCell from = source.cellAt(sourceRow, column);
         QTextTableCell to = m_table->cellAt(tableRow, column);
         const QTextBlock text = onlyBlock(from);
         if (!text.isValid() || !onlyBlock(to).isValid()) return false;

@@ -5,8 +5,9 @@
 // (in one edit, one layout). The end of the run then replaces the last rows and adds the summary
 // in the same way, instead of reading and laying out the whole head again.
 //
-// The document stays the one that the head's HTML makes when it is read at once: a row is read on
-// its own with the same style sheet and its cells' text and formats copied over. A head whose
+// The document stays the one that the head's HTML makes when it is read at once: the rows that
+// changed are read in a table of their own with the same style sheet, and their cells' text and
+// formats copied over. A head whose
 // start (the header) or number of rows changed, or a row that is more than one paragraph a cell,
 // is laid out anew.
 #pragma once
@@ -48,7 +49,8 @@ private:
     void layAnew(const QString& html);
     // False when a row could not be replaced in place; the document is to be laid out anew then.
     bool replaceRows(const RunReport::Head& head);
-    bool replaceRow(int tableRow, const QString& html);
+    // Row `sourceRow` of `source` copied over row `tableRow` of the results table.
+    bool replaceRow(const QTextTable& source, int sourceRow, int tableRow);
     void appendEnd(const QString& end);
     std::unique_ptr<QTextDocument> prepared() const;
 
@@ -59,7 +61,6 @@ private:
     QTextTable* m_table = nullptr;
     QString m_start;
     std::vector<QString> m_rows;
-    std::unique_ptr<QTextDocument> m_row;
     int m_rowsReplaced = 0;
     int m_layoutsAnew = 0;
 };
