@@ -14,7 +14,7 @@
 //   soak [--runs N] [--seed S] [--scale S]
 // Runs with VORN_TIME_SCALE = --scale (default 0.04). Prints the figures as JSON; exit code 1 when
 // a check fails.
-#include "ModalWatcher.h"
+#include "ModalScript.h"
 #include "bench/support/BenchApplication.h"
 #include "bench/support/BenchSequence.h"
 #include "bench/support/RunFigures.h"
@@ -226,8 +226,8 @@ int main(int argc, char** argv)
     BenchApplication::useTimeScale(scale);
 
     // A person who reads every prompt a fault brings up and clicks OK.
-    ModalWatcher person;
-    person.onShown(QStringLiteral("FPretestPrompt"), [](QWidget* window) { ModalWatcher::click(window, QStringLiteral("cmdOK")); });
+    ModalScript person;
+    person.whenever(QStringLiteral("FPretestPrompt"), [](QWidget* window) { ModalScript::click(window, QStringLiteral("cmdOK")); });
 
     const int pause = FClock::scaledInterval(CVORNInstrument::PauseBeforeSend, scale);
     const int timeout = FClock::scaledInterval(CVORNInstrument::ReplyTimeout, scale);

@@ -1,7 +1,7 @@
 // The two prompts, shown modally offscreen and driven through their widgets: texts in English and
 // German, the Y and N keys, the order of the status events, the pretest text shown as given, the
 // topmost flag and the fixed layout. Pictures of both go to the test picture folder.
-#include "ModalWatcher.h"
+#include "ModalScript.h"
 #include "RunFixture.h"
 
 #include "platform/windowing/Twips.h"
@@ -51,11 +51,11 @@ private:
 };
 
 // What a yes/no prompt raised, in order: "status N" and "option N".
-QStringList runYesNo(const ModalWatcher::Action& action, const std::function<void(FYesNoPrompt&)>& prepare = {})
+QStringList runYesNo(const ModalScript::Action& action, const std::function<void(FYesNoPrompt&)>& prepare = {})
 {
     QStringList events;
-    ModalWatcher watcher;
-    watcher.onShown(QStringLiteral("FYesNoPrompt"), action);
+    ModalScript person;
+    person.then(QStringLiteral("FYesNoPrompt"), action);
     {
         FYesNoPrompt prompt;
         QObject::connect(&prompt, &FYesNoPrompt::YesNoOption,
@@ -68,7 +68,7 @@ QStringList runYesNo(const ModalWatcher::Action& action, const std::function<voi
         prompt.exec();
         events.append(QStringLiteral("returned"));
     }
-    EXPECT_EQ(watcher.seen(), QStringList{QStringLiteral("FYesNoPrompt")});
+    EXPECT_EQ(person.seen(), QStringList{QStringLiteral("FYesNoPrompt")});
     return events;
 }
 
@@ -115,9 +115,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, YesNoKeyTest, ::testing::ValuesIn(keyCases),
 
 TEST(YesNoPromptTest, ButtonsAnswerAndOtherKeysOrClosingGiveNoAnswer)
 {
-    EXPECT_EQ(runYesNo([](QWidget* window) { ModalWatcher::click(window, "cmdAccept"); }),
+    EXPECT_EQ(runYesNo([](QWidget* window) { ModalScript::click(window, "cmdAccept"); }),
               (QStringList{"status 1", "status 2", "option 1", "returned", "status 3"}));
-    EXPECT_EQ(runYesNo([](QWidget* window) { ModalWatcher::click(window, "cmdDecline"); }),
+    EXPECT_EQ(runYesNo([](QWidget* window) { ModalScript::click(window, "cmdDecline"); }),
               (QStringList{"status 1", "status 2", "option 2", "returned", "status 3"}));
 
     // A key that is neither Y nor N does nothing; the window is then closed without an answer.
@@ -143,7 +143,7 @@ TEST(YesNoPromptTest, StaysOnTopWhenAnotherWindowIsActivated)
         QCoreApplication::processEvents();
         topmost = window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         visible = window->isVisible();
-        ModalWatcher::click(window, "cmdAccept");
+        ModalScript::click(window, "cmdAccept");
     });
     EXPECT_TRUE(topmost);
     EXPECT_TRUE(visible) << "the modal display went on";
@@ -156,8 +156,8 @@ TEST(YesNoPromptTest, TheCallersQuestionReplacesTheDefaultOne)
     QString shown;
     runYesNo(
         [&](QWidget* window) {
-            shown = ModalWatcher::textOf(window, "lblPrompt");
-            ModalWatcher::click(window, "cmdAccept");
+            shown = ModalScript::textOf(window, "lblPrompt");
+            ModalScript::click(window, "cmdAccept");
         },
         [](FYesNoPrompt& prompt) { prompt.SetQuestion(u"20450::velmo VORN plug-in"); });
     EXPECT_EQ(shown, "velmo VORN plug-in");
@@ -189,26 +189,26 @@ TEST_P(PromptTextTest, TextsComeFromTheLanguageService)
 
     runYesNo([&](QWidget* window) {
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8(texts.caption));
-        EXPECT_EQ(ModalWatcher::textOf(window, "lblPrompt"), QString::fromUtf8(texts.question));
-        EXPECT_EQ(ModalWatcher::textOf(window, "cmdAccept"), QString::fromUtf8(texts.yes));
-        EXPECT_EQ(ModalWatcher::textOf(window, "cmdDecline"), QString::fromUtf8(texts.no));
+        EXPECT_EQ(ModalScript::textOf(window, "lblPrompt"), QString::fromUtf8(texts.question));
+        EXPECT_EQ(ModalScript::textOf(window, "cmdAccept"), QString::fromUtf8(texts.yes));
+        EXPECT_EQ(ModalScript::textOf(window, "cmdDecline"), QString::fromUtf8(texts.no));
         saveGrab(window, QStringLiteral("FYesNoPrompt-%1").arg(texts.language));
-        ModalWatcher::click(window, "cmdDecline");
+        ModalScript::click(window, "cmdDecline");
     });
 
-    ModalWatcher watcher;
-    watcher.onShown(QStringLiteral("FPretestPrompt"), [&](QWidget* window) {
+    ModalScript person;
+    person.then(QStringLiteral("FPretestPrompt"), [&](QWidget* window) {
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8(texts.pretestCaption));
-        EXPECT_EQ(ModalWatcher::textOf(window, "cmdOK"), QString::fromUtf8(texts.ok));
+        EXPECT_EQ(ModalScript::textOf(window, "cmdOK"), QString::fromUtf8(texts.ok));
         saveGrab(window, QStringLiteral("FPretestPrompt-%1").arg(texts.language));
-        ModalWatcher::click(window, "cmdOK");
+        ModalScript::click(window, "cmdOK");
     });
     FPretestPrompt prompt;
     prompt.SetMessage(u"Es wurde kein an dieses System angeschlossenes VORN gefunden. Prüfen Sie, ob das Kabel richtig "
                       u"angeschlossen und das Gerät eingeschaltet ist.",
                       u"CommsError");
     prompt.exec();
-    EXPECT_EQ(watcher.seen().size(), 1);
+    EXPECT_EQ(person.seen().size(), 1);
 }
 
 constexpr TextCase textCases[] = {
@@ -254,11 +254,11 @@ TEST(PretestPromptTest, ShowsItsTextAsGivenKeepsTheTagAndUnloadsOnOk)
     QStringList events;
     QString shown;
     bool topmost = false;
-    ModalWatcher watcher;
-    watcher.onShown(QStringLiteral("FPretestPrompt"), [&](QWidget* window) {
-        shown = ModalWatcher::textOf(window, "lblPrompt");
+    ModalScript person;
+    person.then(QStringLiteral("FPretestPrompt"), [&](QWidget* window) {
+        shown = ModalScript::textOf(window, "lblPrompt");
         topmost = window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-        ModalWatcher::click(window, "cmdOK");
+        ModalScript::click(window, "cmdOK");
     });
     {
         FPretestPrompt prompt;

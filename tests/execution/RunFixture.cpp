@@ -18,11 +18,6 @@
 
 #include <gtest/gtest.h>
 
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 QString qtext(std::u16string_view text)
@@ -66,9 +61,9 @@ void RunFixture::SetUp()
                                                   chosen),
               S_OK);
     setup->selectStandards(chosen);
-    person.onShown(QStringLiteral("FPretestPrompt"), [this](QWidget* window) {
-        m_prompts.append(ModalWatcher::textOf(window, QStringLiteral("lblPrompt")));
-        ModalWatcher::click(window, QStringLiteral("cmdOK"));
+    person.whenever(QStringLiteral("FPretestPrompt"), [this](QWidget* window) {
+        m_prompts.append(ModalScript::textOf(window, QStringLiteral("lblPrompt")));
+        ModalScript::click(window, QStringLiteral("cmdOK"));
     });
 }
 

@@ -4,7 +4,8 @@
 // who reads every pretest prompt and clicks OK.
 #pragma once
 
-#include "ModalWatcher.h"
+#include "ModalScript.h"
+#include "QtPrinters.h"
 #include "SimulatorProcess.h"
 
 #include "platform/automation/ComPtr.h"
@@ -22,8 +23,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-
-void PrintTo(const QString& text, std::ostream* out);
 
 // The guide side of a run: "ShowResult <test ID>" and "RefreshMtiData", in order; a hook may act
 // on each call (as a person clicking Stop would).
@@ -103,7 +102,7 @@ protected:
     ComPtr<workbench::TestSetup> setup;
     RecordingGuide guide;
     ComPtr<CVORNGuideLink> link;
-    ModalWatcher person;
+    ModalScript person;
 
 private:
     QStringList m_prompts;

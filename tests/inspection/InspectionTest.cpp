@@ -1,5 +1,7 @@
 // The visual inspection and functional check: the verdict of its answers, its window as the
 // operator meets it, and the element as the host makes, performs, stores and loads it.
+#include "ModalScript.h"
+
 #include "workbench/framework/ElementLoader.h"
 #include "workbench/inspection/Checklist.h"
 #include "workbench/inspection/InspectionElement.h"
@@ -10,12 +12,10 @@
 #include "platform/automation/Bstr.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -151,17 +151,6 @@ QByteArray savedText(ITestElement* element)
     return QByteArray::fromStdString(document->xml());
 }
 
-// Answers the inspection window once its modal display has begun, as a person would.
-void answerWhenShown(std::function<void(QWidget*)> answer)
-{
-    QTimer::singleShot(0, [answer = std::move(answer)] {
-        QWidget* window = QApplication::activeModalWidget();
-        ASSERT_TRUE(window);
-        ASSERT_EQ(window->objectName(), QStringLiteral("FInspection"));
-        answer(window);
-    });
-}
-
 TEST(InspectionElementTest, IsMadeByTheHostPerformedStoredAndLoadedAgain)
 {
     const ComPtr<ITestElement> element = loaded(kStoredInspection);
@@ -173,7 +162,8 @@ TEST(InspectionElementTest, IsMadeByTheHostPerformedStoredAndLoadedAgain)
     const ComPtr<workbench::RunSetup> setup = make<workbench::RunSetup>(nullptr, nullptr);
     int done = 0;
     setup->onElementDone([&](ITestElement* which) { done += which == element.get() ? 1 : 100; });
-    answerWhenShown([](QWidget* window) {
+    ModalScript person;
+    person.then(QStringLiteral("FInspection"), [](QWidget* window) {
         child<QAbstractButton>(window, QStringLiteral("optPassed1"))->click();
         child<QAbstractButton>(window, QStringLiteral("optFailed2"))->click();
         child<QLineEdit>(window, QStringLiteral("txtRemark2"))->setText(QStringLiteral("cut & \"frayed\" <here>"));
@@ -181,6 +171,7 @@ TEST(InspectionElementTest, IsMadeByTheHostPerformedStoredAndLoadedAgain)
         child<QAbstractButton>(window, QStringLiteral("cmdOK"))->click();
     });
     ASSERT_EQ(element->Perform(setup.get()), S_OK);
+    EXPECT_EQ(person.seen(), QStringList{QStringLiteral("FInspection")});
     EXPECT_EQ(done, 1) << "the element tells its setup it is done, once";
     EXPECT_EQ(setup->nextStep(), NextStep::Next);
     ComPtr<IResultData> result;
@@ -202,7 +193,8 @@ TEST(InspectionElementTest, IsMadeByTheHostPerformedStoredAndLoadedAgain)
     EXPECT_EQ(savedText(again.get()), saved) << "stored again the same";
 
     // Aborted: status 4, the run asked to abort, the answers given kept.
-    answerWhenShown([](QWidget* window) {
+    person.reset();
+    person.then(QStringLiteral("FInspection"), [](QWidget* window) {
         EXPECT_TRUE(qobject_cast<QRadioButton*>(child<QWidget>(window, QStringLiteral("optFailed2")))->isChecked())
             << "the window shows the answers given before";
         child<QAbstractButton>(window, QStringLiteral("optPassed2"))->click();
@@ -210,6 +202,7 @@ TEST(InspectionElementTest, IsMadeByTheHostPerformedStoredAndLoadedAgain)
     });
     setup->resetNextStep();
     ASSERT_EQ(again->Perform(setup.get()), S_OK);
+    EXPECT_EQ(person.seen(), QStringList{QStringLiteral("FInspection")});
     EXPECT_EQ(setup->nextStep(), NextStep::Abort);
     ComPtr<IResultData> aborted;
     ASSERT_EQ(again->get_Result(aborted.put()), S_OK);

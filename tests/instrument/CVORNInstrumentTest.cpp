@@ -1,6 +1,7 @@
 // The tester session against vorn-sim on a pseudo-terminal: what it sends (the simulator's log),
 // what its owners hear (the events, in order) and what it leaves (reply data, remote mode, port).
 #include "PtyClient.h"
+#include "QtPrinters.h"
 #include "SimulatorLog.h"
 #include "SimulatorProcess.h"
 #include "TesterHost.h"
@@ -26,12 +27,6 @@
 #include <cstdlib>
 #include <optional>
 #include <ostream>
-
-// Readable texts in failure messages.
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -225,7 +225,9 @@ TEST_F(PluginCommandsTest, CreateGivesEachTestTheLimitsOfItsFamily)
     ASSERT_TRUE(shipped) << problem.toStdString();
     const auto familyLines = [&](LONG testId) {
         const workbench::StandardsLibrary::Family* family = shipped->familyOf(testId);
-        return family ? limitLines(family->standards.get()) : QStringList();
+        // Given no class or applied part: the strictest where the limits differ by them.
+        workbench::StrictestLimits strictest;
+        return family ? limitLines(workbench::StandardsLibrary::standardsFor(*family, {}, strictest).get()) : QStringList();
     };
 
     ASSERT_EQ(velmo({"create", "610", "--out", "test.xml"}).code, 0);

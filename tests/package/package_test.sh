@@ -125,7 +125,7 @@ station() {
   expect_match '^ok  display         none'
 
   echo "== the main job against the simulated tester, on the shipped procedure and default scenario"
-  VORN_TIME_SCALE=0.02 velmo 0 run "$prefix/share/velmo/procedures/class1-bf-stepwise.xml" --simulate --operator auto \
+  VORN_TIME_SCALE=0.02 velmo 0 run "$prefix/share/velmo/procedures/class1-bf-stepwise.xml" --class I --applied-part BF --simulate --operator auto \
     --results "$scratch/class1.results.xml" --report "$scratch/class1.pdf" --junit "$scratch/class1.junit.xml"
   expect_match '^simulated tester on /dev/pts/[0-9]+ \(class1-pass\.scn\)$'
   expect_match '^Summary: tests \(8\): passed 8, failed 0$'
@@ -162,6 +162,9 @@ station() {
     "--xml|velmo|catalogue|--x"
     "--force|velmo|ports|assign|VORN(IN)|--f"
     "test-410.xml|velmo|report|render|test-4"
+    "--applied-part|velmo|run|--app"
+    "CF|velmo|create|2000|--applied-part|C"
+    "IP|velmo|run|--class|I"
   )
   for case in "${cases[@]}"; do
     IFS='|' read -r -a words <<<"$case"

@@ -203,17 +203,41 @@ int catalogue(const QStringList& arguments, QTextStream& output, QTextStream& er
 struct CreateArguments {
     QString out;
     QString standardsFile;
+    DeviceKind kind;
 };
+
+// The spelling DeviceKind gives `value`; wrong usage when it has none.
+QString spelledOrRefused(const QString& option, const QString& value, const std::optional<QString>& spelled,
+                         const QStringList& allowed)
+{
+    if (!spelled)
+        failWith(CatalogueCommand::usage,
+                 QStringLiteral("%1 \"%2\" is none of %3").arg(option, excerpt(value), allowed.join(QStringLiteral(", "))));
+    return *spelled;
+}
 
 CreateArguments createArguments(const QStringList& arguments)
 {
     CreateArguments parsed;
+    QString protectionClass;
+    QString appliedPart;
     for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
-        QString* target = arguments[i] == u"--out" ? &parsed.out : arguments[i] == u"--standards" ? &parsed.standardsFile : nullptr;
+        const QString& option = arguments[i];
+        QString* target = option == u"--out"            ? &parsed.out
+                          : option == u"--standards"    ? &parsed.standardsFile
+                          : option == u"--class"        ? &protectionClass
+                          : option == u"--applied-part" ? &appliedPart
+                                                        : nullptr;
         if (!target || !target->isEmpty() || arguments[i + 1].isEmpty())
             failWith(CatalogueCommand::usage, CatalogueCommand::createUsageText());
         *target = arguments[i + 1];
     }
+    if (!protectionClass.isEmpty())
+        parsed.kind.protectionClass =
+            spelledOrRefused(QStringLiteral("--class"), protectionClass, DeviceKind::spelledClass(protectionClass), DeviceKind::protectionClasses());
+    if (!appliedPart.isEmpty())
+        parsed.kind.appliedPart =
+            spelledOrRefused(QStringLiteral("--applied-part"), appliedPart, DeviceKind::spelledPart(appliedPart), DeviceKind::appliedParts());
     if (arguments.size() % 2 == 0 || parsed.out.isEmpty()) failWith(CatalogueCommand::usage, CatalogueCommand::createUsageText());
     if (parsed.standardsFile.isEmpty()) parsed.standardsFile = RunStandards::defaultFile();
     return parsed;
@@ -272,7 +296,9 @@ int create(const QStringList& arguments, QTextStream& error)
     ComPtr<ITestElement> created;
     check(loaded.plugIn->CreateTest(id, created.put()), QStringLiteral("entry %1 cannot be created").arg(id));
     if (!created) failWith(CatalogueCommand::failure, QStringLiteral("the catalogue has no entry %1").arg(id));
-    library->fillLimits(created.get());
+    StrictestLimits strictest;
+    library->fillLimits(created.get(), parsed.kind, strictest);
+    if (!strictest.empty()) error << "velmo create: " << strictest.line() << Qt::endl;
 
     const ComPtr<XmlDocument> document = make<XmlDocument>();
     const ComPtr<IXmlElement> stored = storedForm(created.get(), document.get());
@@ -289,11 +315,14 @@ QString CatalogueCommand::usageText() { return QStringLiteral("usage: velmo cata
 QString CatalogueCommand::createUsageText()
 {
     return QStringLiteral(
-        "usage: velmo create ID --out FILE [--standards FILE]\n"
+        "usage: velmo create ID --out FILE [--standards FILE] [--class I|II|IP] [--applied-part none|B|BF|CF]\n"
         "       velmo create inspection [--name TEXT] [--item TEXT ...] --out FILE\n"
         "Stores a new test or sequence from the catalogue entry ID in FILE. Each test gets the limits\n"
         "that the standards file gives its family, for every standard that has one.\n"
         "  --standards FILE     the standards file (default: share/velmo/standards.xml of the installation)\n"
+        "  --class I|II|IP      the limits for a device of this protection class (IP: internally powered)\n"
+        "  --applied-part none|B|BF|CF  and with applied parts of this type; where the standards file's\n"
+        "                       limits differ by one not given, the strictest (said on standard error)\n"
         "\"inspection\" stores the workbench's visual inspection and functional check instead, which the\n"
         "operator answers item by item (passed, failed, not applicable, with a remark):\n"
         "  --name TEXT          its name (default: \"Visual inspection and functional check\")\n"

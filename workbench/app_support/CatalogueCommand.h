@@ -9,11 +9,14 @@
 //                                     plug-in gives none); with --xml the stored form of every
 //                                     entry, as the host stores templates, under one "Catalogue"
 //                                     element
-//     velmo create ID --out FILE [--standards FILE]
+//     velmo create ID --out FILE [--standards FILE] [--class C] [--applied-part P]
 //                                     a new test or sequence from the catalogue entry ID, in the
 //                                     host's stored form, written to FILE; each test holds the
 //                                     limits that the standards file (default: the installed one,
 //                                     as velmo run finds it) gives its family (StandardsLibrary)
+//                                     for a device of that class and applied part (DeviceKind);
+//                                     one line on standard error names the families whose
+//                                     strictest limits were taken for what was not given
 //     velmo create inspection [--name TEXT] [--item TEXT ...] --out FILE
 //                                     the workbench's own visual inspection and functional check
 //                                     (workbench/inspection), its checklist the items given in

@@ -5,7 +5,8 @@
 // docked in it; Save writes the element back to FILE. --standards chooses the standards that the
 // limit editor offers: a stored standard collection ("Standards"), or a standards library
 // ("StandardsLibrary", examples/standards.xml) of which the family whose "TestIDs" name the
-// element's test identifier is taken. With --offscreen-png it waits for no one:
+// element's test identifier is taken, with the limits for every device (its "Limit"s: the limits
+// by class and applied part are chosen by velmo create and velmo run, StandardLimits). With --offscreen-png it waits for no one:
 // it writes a picture of each docked dialog's pane (configuration.png, limits.png, result.png)
 // and of the whole window (setup.png) into DIR, creating DIR, and names each file on standard
 // output. Without a display (the offscreen platform) the window is not opened without

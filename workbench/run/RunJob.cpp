@@ -187,6 +187,8 @@ private:
     bool m_namedResults = false;
     // The run is not stored in the history, as with any output that could not be written.
     bool m_historyLost = false;
+    // What the run says of the limits it judges by, once it is sure to begin.
+    QStringList m_limitLines;
     // Held until the run's outputs are written.
     std::vector<OutputLock> m_locks;
 };
@@ -238,6 +240,8 @@ void Job::findDevice()
         m_options.procedure = device->procedure;
     }
     if (m_options.device.isEmpty()) m_options.device = id;
+    if (m_options.protectionClass.isEmpty()) m_options.protectionClass = device->protectionClass;
+    if (m_options.appliedPart.isEmpty()) m_options.appliedPart = device->appliedPart;
     m_info.device.registered = std::move(device);
 }
 
@@ -309,7 +313,13 @@ void Job::prepare()
     for (const QString& message : m_procedure->problems()) m_error << "velmo run: " << TerminalText::shown(message) << Qt::endl;
     const std::optional<StandardsLibrary> library = StandardsLibrary::load(standardsFile, problem);
     if (!library) refuse(problem);
-    refuseEach(library->missingLimits(m_procedure->elements(), m_standards), m_options.procedure);
+    const DeviceKind kind{m_options.protectionClass, m_options.appliedPart};
+    refuseEach(library->missingLimits(m_procedure->elements(), m_standards, kind), m_options.procedure);
+    StrictestLimits strictest;
+    const QStringList stricter = library->applyDeviceLimits(m_procedure->elements(), m_standards, kind, strictest);
+    // Said once the run is sure to begin: a refused run judges nothing.
+    if (!strictest.empty()) m_limitLines.append(strictest.line());
+    else m_limitLines += stricter;
 
     chooseResultsFile();
     checkOutput(m_options.results, "results file");
@@ -339,6 +349,7 @@ void Job::prepare()
         m_output << "simulated tester on " << TerminalText::shown(m_tester->line()) << " (" << TerminalText::shown(QFileInfo(scenario).fileName()) << ")\n";
     }
 
+    for (const QString& line : m_limitLines) m_error << "velmo run: " << TerminalText::shown(line) << Qt::endl;
     m_info.procedure = m_procedure->name();
     m_info.procedureFile = m_options.procedure;
     m_info.device.identification = m_options.device;

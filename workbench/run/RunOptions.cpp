@@ -1,5 +1,7 @@
 #include "workbench/run/RunOptions.h"
 
+#include "workbench/run/DeviceKind.h"
+
 #include <QFileInfo>
 
 namespace workbench {
@@ -11,7 +13,7 @@ bool takesValue(const QString& name)
     static const QStringList valued = {QStringLiteral("--standard"), QStringLiteral("--standards"), QStringLiteral("--dut"),    QStringLiteral("--operator"),
                                        QStringLiteral("--results"),  QStringLiteral("--report"),    QStringLiteral("--junit"), QStringLiteral("--sim-log"),
                                        QStringLiteral("--pictures"), QStringLiteral("--device"),    QStringLiteral("--technician"),
-                                       QStringLiteral("--database")};
+                                       QStringLiteral("--database"), QStringLiteral("--class"),     QStringLiteral("--applied-part")};
     return valued.contains(name);
 }
 
@@ -47,6 +49,16 @@ bool setOnce(QString& target, const QString& name, const QString& value, QString
     return true;
 }
 
+bool setSpelled(QString& target, const QString& name, const QString& value, const std::optional<QString>& spelled,
+                const QStringList& allowed, QString& problem)
+{
+    if (!spelled && !value.isEmpty()) {
+        problem = QStringLiteral("%1 \"%2\" is none of %3").arg(name, value.left(40), allowed.join(QStringLiteral(", ")));
+        return false;
+    }
+    return setOnce(target, name, spelled.value_or(QString()), problem);
+}
+
 bool apply(RunOptions& options, const QString& name, const QString& value, QString& problem)
 {
     if (name == u"--standard") {
@@ -61,6 +73,10 @@ bool apply(RunOptions& options, const QString& name, const QString& value, QStri
     if (name == u"--standards") return setOnce(options.standardsFile, name, value, problem);
     if (name == u"--dut") return setOnce(options.device, name, value, problem);
     if (name == u"--device") return setOnce(options.deviceId, name, value, problem);
+    if (name == u"--class")
+        return setSpelled(options.protectionClass, name, value, DeviceKind::spelledClass(value), DeviceKind::protectionClasses(), problem);
+    if (name == u"--applied-part")
+        return setSpelled(options.appliedPart, name, value, DeviceKind::spelledPart(value), DeviceKind::appliedParts(), problem);
     if (name == u"--technician") return setOnce(options.technician, name, value, problem);
     if (name == u"--database") return setOnce(options.database, name, value, problem);
     if (name == u"--operator") return setOnce(options.operatorMode, name, value, problem);
@@ -151,6 +167,12 @@ QString RunOptions::usageText()
         "  --database URL       the results history (default: $VELMO_RESULTS_DB, else\n"
         "                       $XDG_DATA_HOME/velmo/results.sqlite3); a server that cannot be\n"
         "                       reached leaves the run in the local spool (velmo results sync)\n"
+        "  --class I|II|IP      the device's protection class (IP: internally powered) and the\n"
+        "  --applied-part none|B|BF|CF  type of its applied parts (default: its record of --device):\n"
+        "                       where the standards file's limits depend on them, each test is\n"
+        "                       judged by the device's limit when that is stricter than its own;\n"
+        "                       where they are not known and the limits differ by them, by the\n"
+        "                       strictest (said on standard error)\n"
         "  --standard NAME      judge against this standard (its short or full name; repeatable;\n"
         "                       default: every standard of the standards file)\n"
         "  --standards FILE     the standards file (default: share/velmo/standards.xml of the installation)\n"

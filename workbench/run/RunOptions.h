@@ -1,7 +1,7 @@
 // The options of `velmo run`, read from its command line.
 //
 //     velmo run [PROCEDURE.xml] [--device ID] [--dut TEXT] [--technician NAME] [--database URL]
-//               [--standard NAME]... [--standards FILE] [--operator auto|SCRIPT]
+//               [--class I|II|IP] [--applied-part none|B|BF|CF] [--standard NAME]... [--standards FILE] [--operator auto|SCRIPT]
 //               [--simulate [SCENARIO.scn]] [--sim-log FILE] [--results FILE]
 //               [--report FILE.pdf|FILE.html]... [--junit FILE] [--pictures DIR]
 //
@@ -28,6 +28,10 @@ struct RunOptions {
     QString device;
     // The device's record in the register (--device); empty: none.
     QString deviceId;
+    // The device's protection class and applied part as DeviceKind spells them (--class,
+    // --applied-part; in any letter case on the command line); empty: not known.
+    QString protectionClass;
+    QString appliedPart;
     // Who tests; empty: $VELMO_TECHNICIAN, else the account's full name.
     QString technician;
     // The results history's address (--database); empty: $VELMO_RESULTS_DB, else the embedded one.

@@ -142,13 +142,13 @@ TEST(LanguageCatalog, EnglishGivesTheDefaultTexts)
     EXPECT_EQ(english.text(vorn, u"no key"), "no key");
 }
 
-struct MalformedCase {
+struct MalformedCatalogCase {
     const char* name;
     const char* content;
     int line;
 };
 
-const MalformedCase malformedCases[] = {
+const MalformedCatalogCase malformedCases[] = {
     {"text without number", "[VORN]\n1=OK\nGarbage line\n2=Zwei\n", 3},
     {"key that is not a number", "[VORN]\n1=OK\nabc=def\n2=Zwei\n", 3},
     {"negative number", "[VORN]\n-1=minus\n1=OK\n2=Zwei\n", 2},
@@ -161,7 +161,7 @@ const MalformedCase malformedCases[] = {
 
 TEST_F(LanguageFileTest, MalformedFileIsReportedOnceWithFileAndLineAndTheGoodLinesStay)
 {
-    for (const MalformedCase& c : malformedCases) {
+    for (const MalformedCatalogCase& c : malformedCases) {
         SCOPED_TRACE(c.name);
         const QString path = write("bad.lang", c.content);
         WarningCapture capture;

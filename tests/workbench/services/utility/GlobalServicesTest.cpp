@@ -1,9 +1,7 @@
-// The host's utility, element title and picture services and the load log, called the way the
-// plug-in calls them.
+// The host's utility, element title and picture services, called the way the plug-in calls them.
 #include "StubTestElement.h"
 
 #include "workbench/app/HostRegistration.h"
-#include "workbench/services/errors/LoadLog.h"
 
 #include "platform/automation/Bstr.h"
 #include "platform/automation/Conversions.h"
@@ -204,18 +202,6 @@ TEST_F(GlobalServicesTest, HostImagesHoldTheApplicationIcon)
         EXPECT_FALSE(none);
     }
     EXPECT_EQ(images->get_Picture(101, nullptr), E_POINTER);
-}
-
-TEST(LoadLogTest, CollectsMessagesInOrder)
-{
-    const ComPtr<workbench::LoadLog> log = make<workbench::LoadLog>();
-    const ComPtr<ILog> asHandedIn(log->interface<ILog>());
-    EXPECT_EQ(query_class<workbench::LoadLog>(asHandedIn.get()), log);
-    log->add(u"first");
-    log->add(u"second");
-    EXPECT_EQ(log->messages(), (std::vector<std::u16string>{u"first", u"second"}));
-    log->clear();
-    EXPECT_TRUE(log->messages().empty());
 }
 
 } // namespace

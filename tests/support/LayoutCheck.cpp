@@ -5,8 +5,6 @@
 #include <QPixmap>
 #include <QWidget>
 
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 namespace layout_check {
 
 namespace {

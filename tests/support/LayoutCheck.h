@@ -3,15 +3,12 @@
 // (when set) so that a person can look at it.
 #pragma once
 
+#include "QtPrinters.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <ostream>
-
 class QWidget;
-
-// Texts read as texts in failure messages.
-void PrintTo(const QString& text, std::ostream* out);
 
 namespace layout_check {
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-HRESULT initialize(ITestElement* element, LONG testId)
+HRESULT initializeForThePlugIn(ITestElement* element, LONG testId)
 {
     Bstr plugInId(u"VORN(IN)");
     BSTR text = plugInId.get();
@@ -64,7 +64,7 @@ ComPtr<CVORNTestElement> GuideFixture::newTest(LONG testId, const char16_t* name
     ComPtr<CVORNTestElement> test;
     EXPECT_EQ(CVORNTestElement::Create(test), S_OK);
     if (!test) return test;
-    EXPECT_EQ(initialize(element(test.get()), testId), S_OK);
+    EXPECT_EQ(initializeForThePlugIn(element(test.get()), testId), S_OK);
     rename(element(test.get()), name);
     return test;
 }
@@ -74,7 +74,7 @@ ComPtr<CVORNSequence> GuideFixture::newSequence(LONG testId, const char16_t* nam
     ComPtr<CVORNSequence> sequence;
     EXPECT_EQ(CVORNSequence::Create(sequence), S_OK);
     if (!sequence) return sequence;
-    EXPECT_EQ(initialize(element(sequence.get()), testId), S_OK);
+    EXPECT_EQ(initializeForThePlugIn(element(sequence.get()), testId), S_OK);
     rename(element(sequence.get()), name);
     return sequence;
 }

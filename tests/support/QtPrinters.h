@@ -1,10 +1,13 @@
-// Readable failure messages for Qt's geometry values.
+// Readable failure messages for Qt's values: texts as texts, and the geometry values.
 #pragma once
 
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 #include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 inline void PrintTo(const QRect& rect, std::ostream* out)
 {

@@ -28,7 +28,7 @@
 namespace {
 
 // The host's callback, recording the events it hears.
-class RecordingCallBack : public ComObject<RecordingCallBack, ICallBack> {
+class EditorCallBack : public ComObject<EditorCallBack, ICallBack> {
 public:
     HRESULT STDMETHODCALLTYPE Notify(BSTR sEvent, VARIANT* avArgs) override
     {
@@ -40,7 +40,7 @@ public:
     std::vector<bool> argumentsEmpty;
 
 protected:
-    ~RecordingCallBack() override = default;
+    ~EditorCallBack() override = default;
 };
 
 // An editor made by its component identifier inside a shown window, with a configuration of a
@@ -150,7 +150,7 @@ TEST_P(LeadSelectionTest, LeadNodesBehaveAsOneChoice)
 {
     const LeadCase& c = GetParam();
     open(c.testType, c.options);
-    ComPtr<RecordingCallBack> callBack = make<RecordingCallBack>();
+    ComPtr<EditorCallBack> callBack = make<EditorCallBack>();
     ASSERT_EQ(m_editor->putref_CallBack(callBack.get()), S_OK);
 
     clickCheckBox(QString::fromUtf8(c.click));
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Leads, LeadSelectionTest, ::testing::ValuesIn(lead_case
 TEST_F(TestEditorTest, NAAndSkipNodesSetAndClearTheirBitsAndNotifyEveryCheck)
 {
     open(1110, 3 | 4);
-    ComPtr<RecordingCallBack> callBack = make<RecordingCallBack>();
+    ComPtr<EditorCallBack> callBack = make<EditorCallBack>();
     ASSERT_EQ(m_editor->putref_CallBack(callBack.get()), S_OK);
 
     clickCheckBox(QStringLiteral("Enable NA button in test guide"));
@@ -249,7 +249,7 @@ TEST_F(SeqEditorTest, ListOffersTheFourFiltersAndAChoiceSetsTheValueFilterWithou
     ASSERT_EQ(assignList()->count(), 4);
     for (int index = 0; index < 4; ++index) EXPECT_EQ(assignList()->itemText(index), entries[index]);
 
-    ComPtr<RecordingCallBack> callBack = make<RecordingCallBack>();
+    ComPtr<EditorCallBack> callBack = make<EditorCallBack>();
     ASSERT_EQ(m_editor->putref_CallBack(callBack.get()), S_OK);
     assignList()->setFocus();
     QTest::keyClick(assignList(), Qt::Key_Down);
@@ -271,7 +271,7 @@ TEST_F(SeqEditorTest, OpeningSelectsTheEntryOfTheStoredFilter)
 TEST_F(SeqEditorTest, NAAndSkipChangeTheirBitsAndLeadNodesNothing)
 {
     open(910, 3 | 8);
-    ComPtr<RecordingCallBack> callBack = make<RecordingCallBack>();
+    ComPtr<EditorCallBack> callBack = make<EditorCallBack>();
     ASSERT_EQ(m_editor->putref_CallBack(callBack.get()), S_OK);
     clickCheckBox(QStringLiteral("Enable skip button in test guide"));
     EXPECT_EQ(m_configuration->Options(), 1 | 8);

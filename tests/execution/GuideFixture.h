@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ModalScript.h"
+#include "QtPrinters.h"
 #include "SimulatorProcess.h"
 
 #include "platform/automation/ComPtr.h"
@@ -20,9 +21,6 @@
 
 #include <optional>
 #include <ostream>
-
-// Readable texts in the test's messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 class GuideFixture : public testing::Test {
 public:
