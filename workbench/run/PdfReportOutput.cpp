@@ -31,10 +31,10 @@ void PdfReportOutput::elementDone(const RunRecord& record, const RunStep& step)
             m_revision = m_contents.revision();
             m_sent = 0;
         }
-        const QString& details = m_contents.detailsSoFar();
-        if (details.size() > m_sent) {
-            m_printer.appendDetails(details.mid(m_sent));
-            m_sent = details.size();
+        if (m_contents.contiguous() > m_sent) {
+            QString details = m_sent == 0 ? RunReport::detailsHeading() : QString();
+            for (; m_sent < m_contents.contiguous(); ++m_sent) details += m_contents.tablesOf(m_sent);
+            m_printer.appendDetails(std::move(details));
         }
         if (m_printer.headWanted()) m_printer.layHead(RunReport(record.info, record.rows, RunSummary(), QString()).head());
     }

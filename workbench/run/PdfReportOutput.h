@@ -29,8 +29,8 @@ private:
     QTextStream& m_error;
     ReportPrinter m_printer;
     bool m_printing = false;
-    // How much of the details so far the printer has, and of which revision.
-    qsizetype m_sent = 0;
+    // How many elements' tables of the details so far the printer has, and of which revision.
+    std::size_t m_sent = 0;
     int m_revision = 0;
 };
 

@@ -27,7 +27,7 @@ void printHeading(IReport* report, const ResultRow& row)
 } // namespace
 
 ReportContents::ReportContents(std::vector<ComPtr<ITestElement>> elements, ComPtr<ITestSetup> setup)
-    : m_elements(std::move(elements)), m_setup(std::move(setup)), m_tables(m_elements.size()), m_soFar(RunReport::detailsHeading())
+    : m_elements(std::move(elements)), m_setup(std::move(setup)), m_tables(m_elements.size())
 {
 }
 
@@ -62,11 +62,10 @@ void ReportContents::print(std::size_t index, const RunRecord& record)
 void ReportContents::extend(bool anew)
 {
     if (anew) {
-        m_soFar = RunReport::detailsHeading();
         m_contiguous = 0;
         ++m_revision;
     }
-    while (m_contiguous < m_tables.size() && m_tables[m_contiguous]) m_soFar += *m_tables[m_contiguous++];
+    while (m_contiguous < m_tables.size() && m_tables[m_contiguous]) ++m_contiguous;
 }
 
 } // namespace workbench

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QHashFunctions>
 #include <QPdfWriter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,6 +14,7 @@
 
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace workbench {
 
@@ -126,8 +128,25 @@ struct ReportPrinter::LaidOut {
     std::unique_ptr<QPdfWriter> writer;
     QSize area;
     std::unique_ptr<QTextDocument> document;
-    QString html;
+    // What the document holds: the length of each part given and a hash of them all, rather than a
+    // copy of the details beside those of the run and the report.
+    std::vector<qsizetype> parts;
+    std::size_t digest = 0;
     std::unique_ptr<ReportHeadLayout> head;
+
+    // How much of `details` the document holds already; -1 when it holds anything else.
+    qsizetype laidOf(const QString& details) const
+    {
+        if (!document) return -1;
+        qsizetype at = 0;
+        std::size_t hash = 0;
+        for (const qsizetype part : parts) {
+            if (at + part > details.size()) return -1;
+            hash = qHash(QStringView(details).mid(at, part), hash);
+            at += part;
+        }
+        return hash == digest ? at : -1;
+    }
 
     void open()
     {
@@ -156,12 +175,14 @@ void ReportPrinter::lay(LaidOut& laidOut, const QString& html)
     if (!laidOut.document) {
         laidOut.document = std::make_unique<QTextDocument>();
         RunReport::prepare(*laidOut.document, *laidOut.writer, laidOut.area);
-        laidOut.html.clear();
+        laidOut.parts.clear();
+        laidOut.digest = 0;
     }
     QTextCursor end(laidOut.document.get());
     end.movePosition(QTextCursor::End);
     end.insertHtml(html);
-    laidOut.html += html;
+    laidOut.parts.push_back(html.size());
+    laidOut.digest = qHash(QStringView(html), laidOut.digest);
     // Laid out now, while the run goes on, not when the report is drawn.
     [[maybe_unused]] const int pages = laidOut.document->pageCount();
 }
@@ -171,14 +192,13 @@ QByteArray ReportPrinter::draw(const RunReport::Pages& pages, LaidOut& laidOut)
     laidOut.open();
     std::vector<QTextDocument*> parts{&laidOut.head->finish(pages.head)};
     if (!pages.details.isEmpty()) {
-        if (laidOut.document && pages.details.startsWith(laidOut.html)) {
-            lay(laidOut, pages.details.mid(laidOut.html.size()) + pages.closing);
+        if (const qsizetype laid = laidOut.laidOf(pages.details); laid >= 0) {
+            lay(laidOut, pages.details.mid(laid) + pages.closing);
         } else {
             // Read at once, as the report drawn without a printer reads them.
             laidOut.document = std::make_unique<QTextDocument>();
             RunReport::prepare(*laidOut.document, *laidOut.writer, laidOut.area);
             laidOut.document->setHtml(pages.details + pages.closing);
-            laidOut.html.clear();
         }
         parts.push_back(laidOut.document.get());
     }

@@ -6,7 +6,8 @@
 // HTML: one self-contained file (styles inline, no external resource). PDF: A4 portrait, the same
 // content laid out on pages with "Page n of N" at the foot of each, the details from a page of
 // their own; needs a QGuiApplication. The details are laid out in a document of their own so that
-// a printer can lay them out while the run goes on (ReportPrinter), element after element.
+// a printer can lay them out while the run goes on (ReportPrinter), element after element, and the
+// head comes in parts (Head) so that it can replace the rows of the results table that changed.
 #pragma once
 
 #include "workbench/run/ResultRow.h"
@@ -31,8 +32,6 @@ namespace workbench {
 
 class RunReport {
 public:
-    // What the pages are drawn from, every text of the report made already: drawing it needs fonts
-    // and a painter only, so it may happen on another thread than the one that holds the texts.
     // Everything before the details in parts, so that a printer can lay the results table out while
     // the run goes on and replace the rows that changed: the document's start up to the first row of
     // the results table, a row of the table each, and what follows the table (the summary; the line
@@ -48,6 +47,8 @@ public:
         QString htmlWithoutEnd() const;
     };
 
+    // What the pages are drawn from, every text of the report made already: drawing it needs fonts
+    // and a painter only, so it may happen on another thread than the one that holds the texts.
     struct Pages {
         QString title;
         Head head;
