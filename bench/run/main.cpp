@@ -274,6 +274,8 @@ int main(int argc, char** argv)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("VELMO_REGISTRY", folder.filePath("registry.sqlite3"));
     environment.insert("XDG_RUNTIME_DIR", folder.path());
+    // The runs' history and runs folder too, never the user's own.
+    environment.insert("XDG_DATA_HOME", folder.filePath("data"));
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("VORN_TIME_SCALE", QString::number(scale));
     try {

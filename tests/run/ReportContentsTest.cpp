@@ -38,6 +38,14 @@ protected:
     ~WordsElement() override = default;
 };
 
+// The details as far as they are known: the tables of the first elements that have theirs.
+QString detailsSoFar(const ReportContents& contents)
+{
+    QString details;
+    for (std::size_t index = 0; index < contents.contiguous(); ++index) details += contents.tablesOfElement(index);
+    return details;
+}
+
 struct DetailsCase {
     const char* name;
     const char* atDone;
@@ -76,24 +84,24 @@ TEST_P(ReportContentsTest, TheDetailsSoFarHoldTheTablesAsTheyStandWhenThePerform
         record.rows.push_back(row);
         record.rowElements.push_back(element);
     }
-    const QString before = contents.detailsSoFar();
+    const QString before = detailsSoFar(contents);
 
     first->words = QString::fromLatin1(c.atDone);
     contents.elementDone(record, {RunStep::Kind::Done, 0, first.get(), true, S_OK});
-    EXPECT_TRUE(contents.detailsSoFar().contains(QString::fromLatin1(c.atDone))) << "laid out while the element ends";
-    const QString atDone = contents.detailsSoFar();
+    EXPECT_TRUE(detailsSoFar(contents).contains(QString::fromLatin1(c.atDone))) << "laid out while the element ends";
+    const QString atDone = detailsSoFar(contents);
 
     first->words = QString::fromLatin1(c.atFinished);
     contents.elementDone(record, {RunStep::Kind::Finished, 0, first.get(), c.changed, S_OK});
     EXPECT_EQ(first->prints, c.changed ? 2 : 1) << "printed again only when its results changed";
     EXPECT_EQ(contents.revision(), c.madeAnew ? 1 : 0);
-    EXPECT_TRUE(contents.detailsSoFar().contains(QString::fromLatin1(c.atFinished)));
+    EXPECT_TRUE(detailsSoFar(contents).contains(QString::fromLatin1(c.atFinished)));
     if (c.madeAnew) {
-        EXPECT_FALSE(contents.detailsSoFar().contains(QString::fromLatin1(c.atDone)));
+        EXPECT_FALSE(detailsSoFar(contents).contains(QString::fromLatin1(c.atDone)));
     } else {
-        EXPECT_EQ(contents.detailsSoFar(), atDone);
+        EXPECT_EQ(detailsSoFar(contents), atDone);
     }
-    EXPECT_TRUE(contents.detailsSoFar().startsWith(before));
+    EXPECT_TRUE(detailsSoFar(contents).startsWith(before));
 
     // A test inside the second element that is done prints nothing of it; the end prints it.
     second->words = QStringLiteral("insulation 250 MOhm");
@@ -104,7 +112,7 @@ TEST_P(ReportContentsTest, TheDetailsSoFarHoldTheTablesAsTheyStandWhenThePerform
     contents.ended(record);
     ASSERT_NE(contents.report(), nullptr);
     EXPECT_EQ(second->prints, 1);
-    EXPECT_TRUE(contents.detailsSoFar().contains(second->words));
+    EXPECT_TRUE(detailsSoFar(contents).contains(second->words));
     const QString html = contents.report()->toHtml();
     EXPECT_TRUE(html.contains(QString::fromLatin1(c.atFinished)));
     if (c.madeAnew) {

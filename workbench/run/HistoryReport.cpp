@@ -52,8 +52,11 @@ QString HistoryReport::toHtml() const
 RunReport::Pages HistoryReport::pages() const
 {
     const QString title = RunTexts::text("30792::Device history") + QStringLiteral(": ") + m_device.id;
-    RunReport::Pages pages{title, RecordReport::documentStart(title) + bodyHtml() + QStringLiteral("</body>\n</html>\n"), {}, {},
-                           m_device.id, RunTexts::text("30030::Page %%1 of %%2", {QStringLiteral("%1"), QStringLiteral("%2")})};
+    RunReport::Pages pages;
+    pages.title = title;
+    pages.html = RecordReport::documentStart(title) + bodyHtml() + QStringLiteral("</body>\n</html>\n");
+    pages.procedure = m_device.id;
+    pages.pageNumber = RunTexts::text("30030::Page %%1 of %%2", {QStringLiteral("%1"), QStringLiteral("%2")});
     RecordReport::addFigures(pages, m_trend);
     return pages;
 }

@@ -22,7 +22,8 @@ PdfReportOutput::PdfReportOutput(const ReportContents& contents, QString path, Q
 // The printer's thread draws a small report once, while the first element ends: the fonts of the
 // report are loaded in that thread when the whole report is drawn at the end. The tables of a
 // top-level element are laid out once it said it is done, while it ends its session; those of an
-// element inside it are never printed on their own.
+// element inside it are never printed on their own. The part before the details is the run's test
+// record, made when the run ended, and laid out then.
 void PdfReportOutput::elementDone(const RunRecord& record, const RunStep& step)
 {
     if (!step.inside(record)) {
@@ -31,10 +32,10 @@ void PdfReportOutput::elementDone(const RunRecord& record, const RunStep& step)
             m_revision = m_contents.revision();
             m_sent = 0;
         }
-        const QString& details = m_contents.detailsSoFar();
-        if (details.size() > m_sent) {
-            m_printer.appendDetails(details.mid(m_sent));
-            m_sent = details.size();
+        if (m_contents.contiguous() > m_sent) {
+            QString details = m_sent == 0 ? RunReport::detailsHeading() : QString();
+            for (; m_sent < m_contents.contiguous(); ++m_sent) details += m_contents.tablesOfElement(m_sent);
+            m_printer.appendDetails(std::move(details));
         }
     }
     if (m_printer.warmedUp()) return;

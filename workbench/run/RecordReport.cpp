@@ -349,8 +349,11 @@ QString RecordReport::trendHtml(const std::vector<charts::TrendSeries>& trend)
 RunReport::Pages RecordReport::pages() const
 {
     const QString title = RunTexts::text("30700::Test record") + QStringLiteral(": ") + m_record.deviceName();
-    RunReport::Pages pages{title, documentStart(title) + bodyHtml() + QStringLiteral("</body>\n</html>\n"), {}, {},
-                           footerText(), RunTexts::text("30030::Page %%1 of %%2", {QStringLiteral("%1"), QStringLiteral("%2")})};
+    RunReport::Pages pages;
+    pages.title = title;
+    pages.html = documentStart(title) + bodyHtml() + QStringLiteral("</body>\n</html>\n");
+    pages.procedure = footerText();
+    pages.pageNumber = RunTexts::text("30030::Page %%1 of %%2", {QStringLiteral("%1"), QStringLiteral("%2")});
     if (!m_record.details.isEmpty()) pages.details = RunReport::detailsHeading() + m_record.details;
     addFigures(pages, m_record.trend);
     return pages;

@@ -31,7 +31,7 @@ void printHeading(IReport* report, const ResultRow& row)
 } // namespace
 
 ReportContents::ReportContents(std::vector<ComPtr<ITestElement>> elements, ComPtr<ITestSetup> setup, const HistoryOutput* history)
-    : m_elements(std::move(elements)), m_setup(std::move(setup)), m_tables(m_elements.size()), m_soFar(RunReport::detailsHeading()),
+    : m_elements(std::move(elements)), m_setup(std::move(setup)), m_tables(m_elements.size()),
       m_history(history)
 {
 }
@@ -89,11 +89,10 @@ QString ReportContents::tablesOf(ITestElement* element, const ResultRow* row, IT
 void ReportContents::extend(bool anew)
 {
     if (anew) {
-        m_soFar = RunReport::detailsHeading();
         m_contiguous = 0;
         ++m_revision;
     }
-    while (m_contiguous < m_tables.size() && m_tables[m_contiguous]) m_soFar += *m_tables[m_contiguous++];
+    while (m_contiguous < m_tables.size() && m_tables[m_contiguous]) ++m_contiguous;
 }
 
 } // namespace workbench

@@ -3,8 +3,8 @@
 // tables as the element printed them into the host's report builder (PrintReport) when it said
 // it is done and again when its performance ended if its results changed since, each after a
 // heading that names the element. Elements that never ended print theirs when the run ended.
-// The details known so far, in the order of the elements, are there for a report that lays them
-// out while the run goes on.
+// The tables of the first elements that have theirs, in order, are there for a report that lays
+// the details out while the run goes on.
 #pragma once
 
 #include "platform/automation/ComPtr.h"
@@ -34,9 +34,12 @@ public:
     const RunReport* report() const { return m_report ? &*m_report : nullptr; }
     // The run's test record, which the report outputs print, once the run ended; null before.
     const RecordReport* record() const { return m_record ? &*m_record : nullptr; }
-    // The details' heading and the tables of the first elements that have theirs, up to the first
-    // that has none yet (RunReport::Pages::details, as far as it is known).
-    const QString& detailsSoFar() const noexcept { return m_soFar; }
+    // How many of the first elements have their tables, up to the first that has none yet: the
+    // details' heading, then their tables in order, are the details (RunReport::Pages::details) as
+    // far as they are known.
+    std::size_t contiguous() const noexcept { return m_contiguous; }
+    // The tables of element `index` (below contiguous()) as HTML; empty when it printed none.
+    const QString& tablesOfElement(std::size_t index) const { return *m_tables.at(index); }
     // Counts the times the details so far were made anew instead of growing (an element performed
     // again).
     int revision() const noexcept { return m_revision; }
@@ -54,9 +57,8 @@ private:
     ComPtr<ITestSetup> m_setup;
     // The tables of each element, as HTML, once it printed them.
     std::vector<std::optional<QString>> m_tables;
-    // How many of the first elements have their tables in m_soFar.
+    // How many of the first elements have their tables.
     std::size_t m_contiguous = 0;
-    QString m_soFar;
     int m_revision = 0;
     std::optional<RunReport> m_report;
     const HistoryOutput* m_history;

@@ -1,9 +1,11 @@
 #include "workbench/run/ReportPrinter.h"
 
 #include "workbench/run/EventWait.h"
+#include "workbench/run/ReportHeadLayout.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QHashFunctions>
 #include <QPdfWriter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -12,8 +14,17 @@
 
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace workbench {
+
+namespace {
+
+// A head is laid out at most once in this many times the last one took: a fiftieth of the
+// printer's thread.
+constexpr int kHeadShare = 50;
+
+} // namespace
 
 ReportPrinter::ReportPrinter() : m_thread(QThread::create([this] { serve(); }))
 {
@@ -37,7 +48,7 @@ void ReportPrinter::warmUp(RunReport::Pages pages)
     {
         const std::lock_guard<std::mutex> locked(m_lock);
         if (std::exchange(m_warmedUp, true)) return;
-        m_waiting.push_back({Drawing::Kind::WarmUp, std::move(pages), 0, {}});
+        m_waiting.push_back({Drawing::Kind::WarmUp, std::move(pages), {}, 0, {}});
     }
     m_wake.notify_one();
 }
@@ -46,7 +57,7 @@ void ReportPrinter::appendDetails(QString html)
 {
     {
         const std::lock_guard<std::mutex> locked(m_lock);
-        m_waiting.push_back({Drawing::Kind::Details, {}, 0, std::move(html)});
+        m_waiting.push_back({Drawing::Kind::Details, {}, {}, 0, std::move(html)});
     }
     m_wake.notify_one();
 }
@@ -55,7 +66,24 @@ void ReportPrinter::restartDetails()
 {
     {
         const std::lock_guard<std::mutex> locked(m_lock);
-        m_waiting.push_back({Drawing::Kind::Restart, {}, 0, {}});
+        m_waiting.push_back({Drawing::Kind::Restart, {}, {}, 0, {}});
+    }
+    m_wake.notify_one();
+}
+
+bool ReportPrinter::headWanted()
+{
+    const std::lock_guard<std::mutex> locked(m_lock);
+    return !m_headWaiting && std::chrono::steady_clock::now() >= m_nextHead;
+}
+
+void ReportPrinter::layHead(RunReport::Head head)
+{
+    {
+        const std::lock_guard<std::mutex> locked(m_lock);
+        std::erase_if(m_waiting, [](const Drawing& drawing) { return drawing.kind == Drawing::Kind::Head; });
+        m_waiting.push_back({Drawing::Kind::Head, {}, std::move(head), 0, {}});
+        m_headWaiting = true;
     }
     m_wake.notify_one();
 }
@@ -72,8 +100,12 @@ void ReportPrinter::print(RunReport::Pages pages)
         const std::lock_guard<std::mutex> locked(m_lock);
         m_printed.reset();
         // Warm-ups not begun yet would only keep the report waiting.
-        std::erase_if(m_waiting, [](const Drawing& drawing) { return drawing.kind == Drawing::Kind::WarmUp; });
-        m_waiting.push_back({Drawing::Kind::Print, std::move(pages), ++m_lastPrint, {}});
+        // So would heads: the report's own is laid out with it.
+        std::erase_if(m_waiting, [](const Drawing& drawing) {
+            return drawing.kind == Drawing::Kind::WarmUp || drawing.kind == Drawing::Kind::Head;
+        });
+        m_headWaiting = false;
+        m_waiting.push_back({Drawing::Kind::Print, std::move(pages), {}, ++m_lastPrint, {}});
     }
     m_wake.notify_one();
 }
@@ -96,33 +128,82 @@ struct ReportPrinter::LaidOut {
     std::unique_ptr<QPdfWriter> writer;
     QSize area;
     std::unique_ptr<QTextDocument> document;
-    QString html;
+    // What the document holds: the length of each part given and a hash of them all, rather than a
+    // copy of the details beside those of the run and the report.
+    std::vector<qsizetype> parts;
+    std::size_t digest = 0;
+    std::unique_ptr<ReportHeadLayout> head;
+
+    // How much of `details` the document holds already; -1 when it holds anything else.
+    qsizetype laidOf(const QString& details) const
+    {
+        if (!document) return -1;
+        qsizetype at = 0;
+        std::size_t hash = 0;
+        for (const qsizetype part : parts) {
+            if (at + part > details.size()) return -1;
+            hash = qHash(QStringView(details).mid(at, part), hash);
+            at += part;
+        }
+        return hash == digest ? at : -1;
+    }
+
+    void open()
+    {
+        if (!writer) {
+            buffer.open(QIODevice::WriteOnly);
+            writer = std::make_unique<QPdfWriter>(&buffer);
+            area = RunReport::pdfArea(*writer);
+        }
+        if (!head) head = std::make_unique<ReportHeadLayout>(*writer, area);
+    }
 };
+
+void ReportPrinter::layHead(LaidOut& laidOut, const RunReport::Head& head)
+{
+    const auto begun = std::chrono::steady_clock::now();
+    laidOut.open();
+    laidOut.head->lay(head);
+    const auto now = std::chrono::steady_clock::now();
+    const std::lock_guard<std::mutex> locked(m_lock);
+    m_nextHead = now + (now - begun) * kHeadShare;
+}
 
 void ReportPrinter::lay(LaidOut& laidOut, const QString& html)
 {
-    if (!laidOut.writer) {
-        laidOut.buffer.open(QIODevice::WriteOnly);
-        laidOut.writer = std::make_unique<QPdfWriter>(&laidOut.buffer);
-        laidOut.area = RunReport::pdfArea(*laidOut.writer);
-    }
+    laidOut.open();
     if (!laidOut.document) {
         laidOut.document = std::make_unique<QTextDocument>();
         RunReport::prepare(*laidOut.document, *laidOut.writer, laidOut.area);
-        laidOut.html.clear();
+        laidOut.parts.clear();
+        laidOut.digest = 0;
     }
     QTextCursor end(laidOut.document.get());
     end.movePosition(QTextCursor::End);
     end.insertHtml(html);
-    laidOut.html += html;
+    laidOut.parts.push_back(html.size());
+    laidOut.digest = qHash(QStringView(html), laidOut.digest);
     // Laid out now, while the run goes on, not when the report is drawn.
     [[maybe_unused]] const int pages = laidOut.document->pageCount();
 }
 
 QByteArray ReportPrinter::draw(const RunReport::Pages& pages, LaidOut& laidOut)
 {
-    if (pages.details.isEmpty() || !laidOut.document || !pages.details.startsWith(laidOut.html)) return RunReport::toPdf(pages);
-    lay(laidOut, pages.details.mid(laidOut.html.size()) + pages.closing);
+    laidOut.open();
+    // A report without a head in rows (a test record) comes whole in `html`.
+    QTextDocument& first = pages.head.start.isEmpty() ? laidOut.head->finishWhole(pages.html) : laidOut.head->finish(pages.head);
+    std::vector<QTextDocument*> parts{&first};
+    if (!pages.details.isEmpty()) {
+        if (const qsizetype laid = laidOut.laidOf(pages.details); laid >= 0) {
+            lay(laidOut, pages.details.mid(laid) + pages.closing);
+        } else {
+            // Read at once, as the report drawn without a printer reads them.
+            laidOut.document = std::make_unique<QTextDocument>();
+            RunReport::prepare(*laidOut.document, *laidOut.writer, laidOut.area);
+            laidOut.document->setHtml(pages.details + pages.closing);
+        }
+        parts.push_back(laidOut.document.get());
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -131,15 +212,12 @@ QByteArray ReportPrinter::draw(const RunReport::Pages& pages, LaidOut& laidOut)
         writer.setTitle(pages.title);
         writer.setCreator(QStringLiteral("velmo"));
         const QSize area = RunReport::pdfArea(writer);
-        QTextDocument head;
-        RunReport::prepare(head, writer, area);
-        head.setHtml(pages.html);
-        RunReport::paintParts({&head, laidOut.document.get()}, pages, writer, area, [&](int index) {
+        RunReport::paintParts(parts, pages, writer, area, [&](int index) {
             if (index > 0) writer.newPage();
             return QPoint(0, 0);
         });
     }
-    // The closing part belongs to this drawing only.
+    // The closing part and the head's end belong to this drawing only.
     laidOut.document.reset();
     return bytes;
 }
@@ -155,19 +233,26 @@ void ReportPrinter::serve()
             if (m_ending || m_waiting.empty()) return;
             drawing = std::move(m_waiting.front());
             m_waiting.pop_front();
+            if (drawing.kind == Drawing::Kind::Head) {
+                // No other head is wanted while this one is laid out.
+                m_headWaiting = false;
+                m_nextHead = std::chrono::steady_clock::time_point::max();
+            }
         }
         QByteArray pdf;
         try {
             switch (drawing.kind) {
             case Drawing::Kind::Details: lay(laidOut, drawing.details); continue;
+            case Drawing::Kind::Head: layHead(laidOut, drawing.head); continue;
             case Drawing::Kind::Restart: laidOut.document.reset(); continue;
             case Drawing::Kind::WarmUp: pdf = RunReport::toPdf(drawing.pages); continue;
             case Drawing::Kind::Print: pdf = draw(drawing.pages, laidOut); break;
             }
         } catch (const std::exception&) {
             // Nothing drawn: take() answers an empty PDF, which the run reports as not written;
-            // details not laid out are laid out again with the report.
+            // details and a head not laid out are laid out again with the report.
             laidOut.document.reset();
+            laidOut.head.reset();
             pdf.clear();
             if (drawing.kind != Drawing::Kind::Print) continue;
         }

@@ -4,13 +4,16 @@
 // loaded for the drawing of the report itself. It is made once: drawing the report as it grows
 // after every element would cost the square of the run's length. The details of the report, the
 // larger part, are laid out on that thread as they come (appendDetails), element after element,
-// so that the report's end lays out only what comes before them and draws the pages.
+// and so is the head with its results table (layHead, ReportHeadLayout), now and then as its rows
+// change, so that the report's end lays out only what the end changed (the last rows, the summary,
+// the last details) and draws the pages.
 #pragma once
 
 #include "workbench/run/RunReport.h"
 
 #include <QByteArray>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -39,6 +42,13 @@ public:
     // the rest.
     void appendDetails(QString html);
     void restartDetails();
+    // Whether a head is wanted now: none is waiting, and the last one's layout was long enough ago
+    // that laying them out takes a small share of the thread's time. The results table is laid
+    // out whole each time, so a head after every element would cost the square of the run.
+    bool headWanted();
+    // Lays out `head` without its end; a print() whose head has the same start and number of rows
+    // replaces the rows that changed since and adds the end.
+    void layHead(RunReport::Head head);
     // Starts drawing `pages`, before any warm-up still waiting (which are dropped); take() answers
     // the PDF.
     void print(RunReport::Pages pages);
@@ -48,9 +58,10 @@ public:
 
 private:
     struct Drawing {
-        enum class Kind { WarmUp, Print, Details, Restart };
+        enum class Kind { WarmUp, Print, Details, Restart, Head };
         Kind kind = Kind::WarmUp;
         RunReport::Pages pages;
+        RunReport::Head head;
         // The number of the print() that asked for it.
         std::uint64_t print = 0;
         QString details;
@@ -61,6 +72,7 @@ private:
     void serve();
     QByteArray draw(const RunReport::Pages& pages, LaidOut& laidOut);
     void lay(LaidOut& laidOut, const QString& html);
+    void layHead(LaidOut& laidOut, const RunReport::Head& head);
 
     std::mutex m_lock;
     std::condition_variable m_wake;
@@ -68,6 +80,9 @@ private:
     // The number of the last print(); only its PDF is kept.
     std::uint64_t m_lastPrint = 0;
     std::optional<QByteArray> m_printed;
+    // A head is waiting in m_waiting; none is wanted before m_nextHead.
+    bool m_headWaiting = false;
+    std::chrono::steady_clock::time_point m_nextHead;
     bool m_warmedUp = false;
     bool m_ending = false;
     // A thread of Qt's: drawing a text document starts timers, which need Qt's event dispatcher.

@@ -91,30 +91,35 @@ QString RunReport::headerHtml() const
     return html;
 }
 
-QString RunReport::resultsHtml() const
+QString RunReport::resultsTable()
+{
+    return QStringLiteral("<table class=\"results\" width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"1\">\n");
+}
+
+QString RunReport::resultsStart()
 {
     QString html = QStringLiteral("<p></p>\n<h3>%1</h3>\n").arg(escaped(RunTexts::text("30020::Results")));
-    html += QStringLiteral("<table class=\"results\" width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"1\">\n"
-                           "<thead><tr bgcolor=\"#eeeeee\">");
+    html += resultsTable() + QStringLiteral("<thead><tr bgcolor=\"#eeeeee\">");
     for (const char* key : {"30021::No.", "30022::Test", "30023::Value", "30024::Unit", "30025::Limits", "30026::Status"})
         html += QStringLiteral("<th align=\"left\">%1</th>").arg(escaped(RunTexts::text(key)));
     html += QStringLiteral("</tr></thead>\n<tbody>\n");
-    for (const ResultRow& row : m_rows) {
-        const QString indent = QString(4 * row.depth, u' ');
-        QString name = row.sequence ? QStringLiteral("<b>%1</b>").arg(escaped(row.name)) : escaped(row.name);
-        // Why a result is no pass, under the name, where the table has room for it.
-        const QString why = row.outcome == Outcome::Recorded
-                                ? RunTexts::text("30063::no limit in %%1", {row.standards.join(QStringLiteral(", "))})
-                                : row.outcome == Outcome::Passed ? QString() : row.causeText();
-        if (!why.isEmpty()) name += QStringLiteral("<br>%1<i>%2</i>").arg(indent, escaped(why));
-        html += QStringLiteral("<tr><td>%1</td><td style=\"white-space: pre-wrap\">%2%3</td><td align=\"right\">%4</td>"
-                               "<td>%5</td><td>%6</td><td bgcolor=\"%7\" class=\"status\">%8</td></tr>\n")
-                    .arg(row.sequence ? QString() : QString::number(row.number), indent, name, escaped(RunTexts::shownNumber(row.value)),
-                         escaped(row.unit), escaped(RunTexts::shownLimits(row.limits)), statusColour(row.outcome),
-                         escaped(outcomeWord(row.outcome)));
-    }
-    html += QStringLiteral("</tbody>\n</table>\n");
     return html;
+}
+
+QString RunReport::rowHtml(const ResultRow& row)
+{
+    const QString indent = QString(4 * row.depth, u' ');
+    QString name = row.sequence ? QStringLiteral("<b>%1</b>").arg(escaped(row.name)) : escaped(row.name);
+    // Why a result is no pass, under the name, where the table has room for it.
+    const QString why = row.outcome == Outcome::Recorded
+                            ? RunTexts::text("30063::no limit in %%1", {row.standards.join(QStringLiteral(", "))})
+                            : row.outcome == Outcome::Passed ? QString() : row.causeText();
+    if (!why.isEmpty()) name += QStringLiteral("<br>%1<i>%2</i>").arg(indent, escaped(why));
+    return QStringLiteral("<tr><td>%1</td><td style=\"white-space: pre-wrap\">%2%3</td><td align=\"right\">%4</td>"
+                          "<td>%5</td><td>%6</td><td bgcolor=\"%7\" class=\"status\">%8</td></tr>\n")
+        .arg(row.sequence ? QString() : QString::number(row.number), indent, name, escaped(RunTexts::shownNumber(row.value)),
+             escaped(row.unit), escaped(RunTexts::shownLimits(row.limits)), statusColour(row.outcome),
+             escaped(outcomeWord(row.outcome)));
 }
 
 QString RunReport::summaryHtml() const
@@ -161,11 +166,43 @@ QString RunReport::styleSheet()
         "td { vertical-align: top; }\n");
 }
 
-QString RunReport::documentStart() const
+QString RunReport::tableClose()
 {
-    return QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n<style>\n")
-               .arg(escaped(RunTexts::text("30010::Test report") + QStringLiteral(": ") + m_info.procedure)) +
-           styleSheet() + QStringLiteral("</style>\n</head>\n<body>\n") + headerHtml() + resultsHtml() + summaryHtml();
+    return QStringLiteral("</tbody>\n</table>\n");
+}
+
+QString RunReport::documentClose()
+{
+    return QStringLiteral("</body>\n</html>\n");
+}
+
+RunReport::Head RunReport::head() const
+{
+    Head head;
+    head.start = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n<style>\n")
+                     .arg(escaped(RunTexts::text("30010::Test report") + QStringLiteral(": ") + m_info.procedure)) +
+                 styleSheet() + QStringLiteral("</style>\n</head>\n<body>\n") + headerHtml() + resultsStart();
+    head.rows.reserve(m_rows.size());
+    for (const ResultRow& row : m_rows) head.rows.push_back(rowHtml(row));
+    head.end = summaryHtml();
+    return head;
+}
+
+QString RunReport::Head::rowsHtml() const
+{
+    QString html;
+    for (const QString& row : rows) html += row;
+    return html;
+}
+
+QString RunReport::Head::html() const
+{
+    return start + rowsHtml() + tableClose() + end + documentClose();
+}
+
+QString RunReport::Head::htmlWithoutEnd() const
+{
+    return start + rowsHtml() + tableClose() + documentClose();
 }
 
 QString RunReport::detailsHeading()
@@ -182,11 +219,10 @@ QString RunReport::signatureHtml()
 
 QString RunReport::toHtml() const
 {
-    QString html = documentStart();
-    if (!m_details.isEmpty()) html += detailsHeading() + m_details;
-    html += signatureHtml();
-    html += QStringLiteral("</body>\n</html>\n");
-    return html;
+    Head parts = head();
+    if (!m_details.isEmpty()) parts.end += detailsHeading() + m_details;
+    parts.end += signatureHtml();
+    return parts.html();
 }
 
 namespace {
@@ -200,15 +236,15 @@ QMarginsF pageMargins()
 
 RunReport::Pages RunReport::pages() const
 {
-    Pages pages{RunTexts::text("30010::Test report") + QStringLiteral(": ") + m_info.procedure, documentStart(), {}, {},
+    Pages pages{RunTexts::text("30010::Test report") + QStringLiteral(": ") + m_info.procedure, head(), {}, {}, {},
                 m_info.procedure, RunTexts::text("30030::Page %%1 of %%2", {QStringLiteral("%1"), QStringLiteral("%2")})};
     if (m_details.isEmpty()) {
-        pages.html += signatureHtml();
+        pages.head.end += signatureHtml();
     } else {
         pages.details = detailsHeading() + m_details;
         pages.closing = signatureHtml();
     }
-    pages.html += QStringLiteral("</body>\n</html>\n");
+    pages.html = pages.head.html();
     return pages;
 }
 

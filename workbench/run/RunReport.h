@@ -6,7 +6,8 @@
 // HTML: one self-contained file (styles inline, no external resource). PDF: A4 portrait, the same
 // content laid out on pages with "Page n of N" at the foot of each, the details from a page of
 // their own; needs a QGuiApplication. The details are laid out in a document of their own so that
-// a printer can lay them out while the run goes on (ReportPrinter), element after element.
+// a printer can lay them out while the run goes on (ReportPrinter), element after element, and the
+// head comes in parts (Head) so that it can replace the rows of the results table that changed.
 #pragma once
 
 #include "workbench/run/ResultRow.h"
@@ -32,11 +33,27 @@ namespace workbench {
 
 class RunReport {
 public:
+    // Everything before the details in parts, so that a printer can lay the results table out while
+    // the run goes on and replace the rows that changed: the document's start up to the first row of
+    // the results table, a row of the table each, and what follows the table (the summary; the line
+    // to sign, too, for a report without details).
+    struct Head {
+        QString start;
+        std::vector<QString> rows;
+        QString end;
+
+        QString rowsHtml() const;
+        QString html() const;
+        // The document without `end`, as it is laid out before the run ended.
+        QString htmlWithoutEnd() const;
+    };
+
     // What the pages are drawn from, every text of the report made already: drawing it needs fonts
     // and a painter only, so it may happen on another thread than the one that holds the texts.
     struct Pages {
         QString title;
-        // Everything before the details, as a document of its own.
+        Head head;
+        // Everything before the details (head.html()), as a document of its own.
         QString html;
         // The details (their heading and every element's tables), then the closing part (the line
         // to sign) as a fragment laid out from a page of its own with the report's style sheet;
@@ -64,6 +81,9 @@ public:
 
     QString toHtml() const;
     Pages pages() const;
+    // The head as pages() has it, except that a report without details has its line to sign in
+    // pages() only.
+    Head head() const;
     QByteArray toPdf() const { return toPdf(pages()); }
     static QByteArray toPdf(const Pages& pages);
     // The A4 pages as the PDF shows them, as pictures of `dpi` dots an inch.
@@ -78,6 +98,8 @@ public:
     static QString detailsHeading();
     // The report's styles, in the HTML's head and for a fragment laid out on its own.
     static QString styleSheet();
+    // The opening tag of the results table, for a row laid out on its own.
+    static QString resultsTable();
     // `document` prepared for pages of `area` (device pixels) on `device`: its font, its page size
     // and the style sheet, its text still to be given.
     static void prepare(QTextDocument& document, QPaintDevice& device, const QSize& area);
@@ -110,9 +132,11 @@ private:
     static void paintPages(const Pages& pages, QPaintDevice& device, const QSize& area,
                            const std::function<QPoint(int)>& beginPage);
     QString headerHtml() const;
-    QString resultsHtml() const;
+    static QString resultsStart();
+    static QString rowHtml(const ResultRow& row);
+    static QString tableClose();
+    static QString documentClose();
     QString summaryHtml() const;
-    QString documentStart() const;
     static QString signatureHtml();
 
     RunInfo m_info;
