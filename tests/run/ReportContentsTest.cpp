@@ -123,4 +123,74 @@ TEST_P(ReportContentsTest, TheDetailsSoFarHoldTheTablesAsTheyStandWhenThePerform
 INSTANTIATE_TEST_SUITE_P(Steps, ReportContentsTest, testing::ValuesIn(kDetailsCases),
                          [](const testing::TestParamInfo<DetailsCase>& info) { return std::string(info.param.name); });
 
+// The record made when the last element is done, for a report drawn while it ends its session,
+// is the one the run's end makes only if nothing changed since: the report drawn ahead is used
+// only when it equals the end's.
+struct AheadCase {
+    const char* name;
+    // The last element's tables when its performance ended, and whether its results changed.
+    const char* atFinished;
+    bool changed;
+    const char* state;
+    bool sameAsAhead;
+};
+
+void PrintTo(const AheadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+constexpr AheadCase kAheadCases[] = {
+    {"CompleteAsItStood", "insulation 250 MOhm", false, "complete", true},
+    {"ResultsChangedWhenThePerformanceEnded", "insulation aborted", true, "complete", false},
+    {"AbortedWhileTheSessionEnded", "insulation 250 MOhm", false, "aborted", false},
+    {"InterruptedWhileTheSessionEnded", "insulation 250 MOhm", false, "interrupted", false},
+};
+
+class RecordAheadTest : public testing::TestWithParam<AheadCase> {};
+
+TEST_P(RecordAheadTest, EqualsTheEndsRecordOnlyWhenNothingChangedAfterTheLastElementWasDone)
+{
+    const AheadCase& c = GetParam();
+    const ComPtr<WordsElement> first = make<WordsElement>();
+    const ComPtr<WordsElement> last = make<WordsElement>();
+    ReportContents contents({ComPtr<ITestElement>(first.get()), ComPtr<ITestElement>(last.get())}, nullptr);
+    RunRecord record;
+    for (const WordsElement* element : {first.get(), last.get()}) {
+        workbench::ResultRow row;
+        row.number = static_cast<int>(record.rows.size()) + 1;
+        row.name = QStringLiteral("Protective earth");
+        row.outcome = workbench::Outcome::Passed;
+        record.elements.push_back({record.rows.size(), 1});
+        record.rows.push_back(row);
+        record.rowElements.push_back(element);
+    }
+    record.info.id = QStringLiteral("run-1");
+    first->words = QStringLiteral("earth 153 mOhm");
+    contents.elementDone(record, {RunStep::Kind::Done, 0, first.get(), true, S_OK});
+    contents.elementDone(record, {RunStep::Kind::Finished, 0, first.get(), false, S_OK});
+    last->words = QStringLiteral("insulation 250 MOhm");
+    contents.elementDone(record, {RunStep::Kind::Done, 1, last.get(), true, S_OK});
+
+    const workbench::RunReport::Pages ahead = contents.recordIfCompleteNow(record).pages();
+    EXPECT_TRUE(ahead.details.contains(QStringLiteral("insulation 250 MOhm")));
+    EXPECT_FALSE(ahead.html.contains(QStringLiteral("not safe for use"))) << "the run as complete";
+
+    last->words = QString::fromLatin1(c.atFinished);
+    contents.elementDone(record, {RunStep::Kind::Finished, 1, last.get(), c.changed, S_OK});
+    record.info.state = QString::fromLatin1(c.state);
+    record.summary = workbench::RunSummary::of(record.rows);
+    record.summary.aborted = record.info.state == u"aborted";
+    record.summary.interrupted = record.info.state == u"interrupted";
+    record.ended = true;
+    contents.ended(record);
+    ASSERT_NE(contents.record(), nullptr);
+    const workbench::RunReport::Pages atEnd = contents.record()->pages();
+    EXPECT_EQ(atEnd == ahead, c.sameAsAhead);
+    EXPECT_TRUE(atEnd.details.contains(QString::fromLatin1(c.atFinished)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, RecordAheadTest, testing::ValuesIn(kAheadCases),
+                         [](const testing::TestParamInfo<AheadCase>& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -202,7 +202,8 @@ TEST(TestRecordTest, EverySourceAppearsInItsSectionOfTheHtmlAndOnThePdfsFirstPag
     }
     EXPECT_FALSE(sectionOf(html, QStringLiteral("Tester")).contains(QStringLiteral("VORN(IN)"))) << "the register names the model";
     EXPECT_FALSE(sectionOf(html, QStringLiteral("Measurements")).contains(QStringLiteral("Mains cord"))) << "an item is no test";
-    EXPECT_TRUE(sectionOf(html, QStringLiteral("Measurements")).contains(QStringLiteral("<tr><td>3</td>"))) << "the inspection is the third";
+    EXPECT_TRUE(sectionOf(html, QStringLiteral("Measurements")).contains(QRegularExpression(QStringLiteral("<tr[^>]*><td>3</td>"))))
+        << "the inspection is the third";
     // The sections in the record's order.
     qsizetype last = html.indexOf(QStringLiteral("Klinikum Nord"));
     for (const char* heading : {"Device", "Test", "Tester", "Visual inspection and functional check", "Measurements", "Evaluation"}) {

@@ -41,6 +41,8 @@
 
 #include <cstdio>
 
+#include <malloc.h>
+
 namespace {
 
 using CommandFunction = int (*)(const QStringList& arguments, QTextStream& output, QTextStream& error);
@@ -185,10 +187,20 @@ QStringList nativeArguments(int argc, char** argv)
     return arguments;
 }
 
+// velmo's few threads share one heap, so that what the report's thread frees serves the run's own
+// thread as well; and every large buffer (a report's text, a file read) is returned to the system
+// when it is freed, rather than kept by the heap for a later one of its size.
+void keepMemorySmall()
+{
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    keepMemorySmall();
     const workbench::ToolkitMessages toolkitMessages;
     const CommandGroup* group = argc > 1 ? groupNamed(QString::fromLocal8Bit(argv[1])) : nullptr;
     // Alone on a desktop, velmo is the station a technician starts from.

@@ -28,15 +28,15 @@ QString HistoryReport::bodyHtml() const
     QString html = RecordReport::bodyHeaderHtml(m_body, RunTexts::text("30792::Device history"));
     html += RecordReport::deviceHtml(m_device, m_device.id);
     html += QStringLiteral("<p></p>\n<h3>%1</h3>\n").arg(captionOf("30793::Runs"));
-    html += QStringLiteral("<table class=\"results\" width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" border=\"1\">\n"
-                           "<thead><tr bgcolor=\"#eeeeee\">");
+    html += RecordReport::rowsTable() + QStringLiteral("<thead><tr bgcolor=\"#dddddd\">");
     for (const char* key : {"30013::Date and time", "30011::Procedure", "30794::Verdict of the run", "30733::Technician", "30735::Run"})
         html += QStringLiteral("<th align=\"left\">%1</th>").arg(captionOf(key));
     html += QStringLiteral("</tr></thead>\n<tbody>\n");
-    for (const history::TrendRun& run : m_runs) {
+    for (std::size_t index = 0; index < m_runs.size(); ++index) {
+        const history::TrendRun& run = m_runs[index];
         const QString verdict = run.run.verdict.isEmpty() ? run.run.state : run.run.verdict;
         const QString reference = run.isReference ? QStringLiteral(" (%1)").arg(RunTexts::text("30753::Reference")) : QString();
-        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td></tr>\n")
+        html += RecordReport::rowStart(index) + QStringLiteral("<td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td></tr>\n")
                     .arg(RunTexts::shownTime(run.run.started), run.run.procedureName.toHtmlEscaped(),
                          (verdict + reference).toHtmlEscaped(), run.run.technician.toHtmlEscaped(), run.run.id.toHtmlEscaped());
     }

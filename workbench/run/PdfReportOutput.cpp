@@ -23,9 +23,10 @@ PdfReportOutput::PdfReportOutput(const ReportContents& contents, QString path, Q
 // report are loaded in that thread when the whole report is drawn at the end. The tables of a
 // top-level element are laid out once it said it is done, while it ends its session; those of an
 // element inside it are never printed on their own. The part before the details is the run's test
-// record, made when the run ended, and laid out then.
+// record.
 void PdfReportOutput::elementDone(const RunRecord& record, const RunStep& step)
 {
+    const bool last = step.kind == RunStep::Kind::Done && !step.inside(record) && step.index + 1 == record.elements.size();
     if (!step.inside(record)) {
         if (m_contents.revision() != m_revision) {
             m_printer.restartDetails();
@@ -38,6 +39,11 @@ void PdfReportOutput::elementDone(const RunRecord& record, const RunStep& step)
             m_printer.appendDetails(std::move(details));
         }
     }
+    if (last) {
+        m_ahead = m_contents.recordIfCompleteNow(record).pages();
+        m_printer.print(*m_ahead);
+        return;
+    }
     if (m_printer.warmedUp()) return;
     std::vector<ResultRow> first(record.rows.begin(), record.rows.begin() + static_cast<std::ptrdiff_t>(std::min(kWarmUpRows, record.rows.size())));
     m_printer.warmUp(RunReport(record.info, first, RunSummary::of(first), ReportDocument()).pages());
@@ -45,10 +51,12 @@ void PdfReportOutput::elementDone(const RunRecord& record, const RunStep& step)
 
 void PdfReportOutput::ended(const RunRecord&)
 {
-    if (const RecordReport* report = m_contents.record()) {
-        m_printer.print(report->pages());
-        m_printing = true;
-    }
+    const RecordReport* report = m_contents.record();
+    if (!report) return;
+    RunReport::Pages pages = report->pages();
+    if (!m_ahead || !(*m_ahead == pages)) m_printer.print(std::move(pages));
+    m_ahead.reset();
+    m_printing = true;
 }
 
 bool PdfReportOutput::complete()

@@ -26,7 +26,7 @@ constexpr int kLogoHeight = 64;
 // Beside the report's styles: the measurements in a smaller type, the warnings in amber, and each
 // record of a batch from a page of its own where a browser prints it.
 const QString kRecordStyles = QStringLiteral(
-    "table.results td, table.results th { font-size: 8.5pt; }\n"
+    "table.rows td, table.rows th { font-size: 8.5pt; }\n"
     "h3 { margin-top: 0; margin-bottom: 2pt; }\n"
     "p.gap { font-size: 4pt; margin: 0; }\n"
     ".warning { color: #8a4b00; }\n"
@@ -34,6 +34,9 @@ const QString kRecordStyles = QStringLiteral(
     "div.chart { page-break-inside: avoid; margin-bottom: 12pt; }\n"
     "p.foot { font-size: 8pt; color: #555555; }\n"
     "@page { size: A4; margin: 15mm 18mm; }\n");
+
+// Every other row of a table of rows is shaded.
+const QString kShadedRow = QStringLiteral("<tr bgcolor=\"#f2f2f2\">");
 
 QString esc(const QString& text)
 {
@@ -219,17 +222,17 @@ QString RecordReport::inspectionHtml() const
     for (const TestRecord::Inspection& inspection : m_record.inspections) {
         // An inspection named otherwise than the section (or one of several) says which it is.
         if (inspection.name != heading || m_record.inspections.size() > 1) html += QStringLiteral("<p><b>%1</b></p>\n").arg(esc(inspection.name));
-        html += QStringLiteral("<table class=\"results\" width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" border=\"1\">\n"
-                               "<thead><tr bgcolor=\"#eeeeee\"><th align=\"left\" width=\"50%\">%1</th><th align=\"left\" width=\"15%\">%2</th>"
-                               "<th align=\"left\">%3</th></tr></thead>\n<tbody>\n")
-                    .arg(caption("30707::Item"), caption("30704::Answer"), caption("30705::Remark"));
-        for (const TestRecord::Inspection::Item& item : inspection.items) {
+        html += rowsTable() + QStringLiteral("<thead><tr bgcolor=\"#dddddd\"><th align=\"left\" width=\"50%\">%1</th><th align=\"left\" width=\"15%\">%2</th>"
+                                             "<th align=\"left\">%3</th></tr></thead>\n<tbody>\n")
+                                  .arg(caption("30707::Item"), caption("30704::Answer"), caption("30705::Remark"));
+        for (std::size_t index = 0; index < inspection.items.size(); ++index) {
+            const TestRecord::Inspection::Item& item = inspection.items[index];
             const Outcome shown = item.answer == CheckAnswer::Passed   ? Outcome::Passed
                                   : item.answer == CheckAnswer::Failed ? Outcome::Failed
                                   : item.answer == CheckAnswer::NotApplicable ? Outcome::NotApplicable
                                                                               : Outcome::NotRun;
-            html += QStringLiteral("<tr><td>%1</td><td bgcolor=\"%2\" class=\"status\">%3</td><td>%4</td></tr>\n")
-                        .arg(esc(item.text), RunReport::statusColour(shown), esc(Checklist::shownWord(item.answer)), lines(item.remark));
+            html += rowStart(index) + QStringLiteral("<td>%1</td><td bgcolor=\"%2\" class=\"status\">%3</td><td>%4</td></tr>\n")
+                                          .arg(esc(item.text), RunReport::statusColour(shown), esc(Checklist::shownWord(item.answer)), lines(item.remark));
         }
         html += QStringLiteral("</tbody>\n</table>\n");
     }
@@ -238,9 +241,15 @@ QString RecordReport::inspectionHtml() const
 
 QString RecordReport::measurementsHtml() const
 {
+    QString html = measurementsStart();
+    for (std::size_t index = 0; index < m_record.measurements.size(); ++index) html += measurementHtml(m_record.measurements[index], index);
+    return html + RunReport::tableClose();
+}
+
+QString RecordReport::measurementsStart()
+{
     QString html = QStringLiteral("<p class=\"gap\">&nbsp;</p>\n<h3>%1</h3>\n").arg(caption("30750::Measurements"));
-    html += QStringLiteral("<table class=\"results\" width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" border=\"1\">\n"
-                           "<thead><tr bgcolor=\"#eeeeee\">");
+    html += rowsTable() + QStringLiteral("<thead><tr bgcolor=\"#dddddd\">");
     // Widths in per cent of the table: the test's name and the limits take the room.
     constexpr std::pair<const char*, int> kColumns[] = {
         {"30021::No.", 4},      {"30022::Test", 24},     {"30023::Value", 7},      {"30024::Unit", 7},     {"30025::Limits", 21},
@@ -248,23 +257,34 @@ QString RecordReport::measurementsHtml() const
     };
     for (const auto& [key, width] : kColumns)
         html += QStringLiteral("<th align=\"left\" width=\"%2%\">%1</th>").arg(caption(key)).arg(width);
-    html += QStringLiteral("</tr></thead>\n<tbody>\n");
-    for (const TestRecord::Measurement& row : m_record.measurements) {
-        const QString indent = QString(4 * row.depth, QChar(0xA0));
-        QString name = row.sequence ? QStringLiteral("<b>%1</b>").arg(esc(row.name)) : esc(row.name);
-        if (!row.cause.isEmpty()) name += QStringLiteral("<br>%1<i>%2</i>").arg(indent, esc(row.cause));
-        for (const QString& warning : row.warnings)
-            name += QStringLiteral("<br>%1<span class=\"warning\">%2</span>").arg(indent, esc(RunTexts::text("30755::warning: %%1", {warning})));
-        html += QStringLiteral("<tr><td>%1</td><td>%2%3</td><td align=\"right\">%4</td><td>%5</td><td>%6</td>"
-                               "<td bgcolor=\"%7\" class=\"status\">%8</td><td align=\"right\">%9</td>")
-                    .arg(row.sequence ? QString() : QString::number(row.number), indent, name, esc(RunTexts::shownNumber(row.value)),
-                         esc(row.unit), limitsHtml(row.limits), RunReport::statusColour(row.outcome), esc(outcomeWord(row.outcome)),
-                         esc(RunTexts::shownNumber(row.previous)));
-        html += QStringLiteral("<td align=\"right\">%1</td><td align=\"right\">%2</td></tr>\n")
-                    .arg(esc(RunTexts::shownNumber(row.reference)), esc(RunTexts::shownNumber(row.change)));
-    }
-    html += QStringLiteral("</tbody>\n</table>\n");
-    return html;
+    return html + QStringLiteral("</tr></thead>\n<tbody>\n");
+}
+
+QString RecordReport::rowsTable()
+{
+    return QStringLiteral("<table class=\"rows\" width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">\n");
+}
+
+QString RecordReport::rowStart(std::size_t index)
+{
+    return index % 2 == 1 ? kShadedRow : QStringLiteral("<tr>");
+}
+
+QString RecordReport::measurementHtml(const TestRecord::Measurement& row, std::size_t index)
+{
+    const QString indent = QString(4 * row.depth, QChar(0xA0));
+    QString name = row.sequence ? QStringLiteral("<b>%1</b>").arg(esc(row.name)) : esc(row.name);
+    if (!row.cause.isEmpty()) name += QStringLiteral("<br>%1<i>%2</i>").arg(indent, esc(row.cause));
+    for (const QString& warning : row.warnings)
+        name += QStringLiteral("<br>%1<span class=\"warning\">%2</span>").arg(indent, esc(RunTexts::text("30755::warning: %%1", {warning})));
+    return rowStart(index) +
+           QStringLiteral("<td>%1</td><td>%2%3</td><td align=\"right\">%4</td><td>%5</td><td>%6</td>"
+                          "<td bgcolor=\"%7\" class=\"status\">%8</td><td align=\"right\">%9</td>")
+               .arg(row.sequence ? QString() : QString::number(row.number), indent, name, esc(RunTexts::shownNumber(row.value)),
+                    esc(row.unit), limitsHtml(row.limits), RunReport::statusColour(row.outcome), esc(outcomeWord(row.outcome)),
+                    esc(RunTexts::shownNumber(row.previous))) +
+           QStringLiteral("<td align=\"right\">%1</td><td align=\"right\">%2</td></tr>\n")
+               .arg(esc(RunTexts::shownNumber(row.reference)), esc(RunTexts::shownNumber(row.change)));
 }
 
 QString RecordReport::evaluationHtml() const
@@ -303,6 +323,19 @@ QString RecordReport::signaturesHtml() const
     return QStringLiteral("<p>&nbsp;</p>\n<table class=\"signatures\" width=\"100%\" cellspacing=\"0\" cellpadding=\"4\"><tr>") +
            column("30770::Tested by", m_record.technician, date) + column("30771::Evaluated by", m_record.body.evaluator, line) +
            QStringLiteral("</tr></table>\n");
+}
+
+RunReport::Head RecordReport::head(const QString& title) const
+{
+    RunReport::Head head;
+    head.bodyStart = documentStart(title);
+    head.start = head.bodyStart + bodyHeaderHtml() + deviceHtml() + testHtml() + testerHtml() + inspectionHtml() + measurementsStart();
+    head.rows.reserve(m_record.measurements.size());
+    for (std::size_t index = 0; index < m_record.measurements.size(); ++index)
+        head.rows.push_back(measurementHtml(m_record.measurements[index], index));
+    head.end = evaluationHtml() + signaturesHtml();
+    head.table = rowsTable();
+    return head;
 }
 
 QString RecordReport::bodyHtml() const
@@ -351,7 +384,8 @@ RunReport::Pages RecordReport::pages() const
     const QString title = RunTexts::text("30700::Test record") + QStringLiteral(": ") + m_record.deviceName();
     RunReport::Pages pages;
     pages.title = title;
-    pages.html = documentStart(title) + bodyHtml() + QStringLiteral("</body>\n</html>\n");
+    pages.head = head(title);
+    pages.html = pages.head.html();
     pages.procedure = footerText();
     pages.pageNumber = RunTexts::text("30030::Page %%1 of %%2", {QStringLiteral("%1"), QStringLiteral("%2")});
     if (!m_record.details.isEmpty()) pages.details = RunReport::detailsHeading() + m_record.details;

@@ -57,6 +57,11 @@ public:
     static QString trendHtml(const std::vector<charts::TrendSeries>& trend);
     static void addFigures(RunReport::Pages& pages, const std::vector<charts::TrendSeries>& trend);
     static QString documentStart(const QString& title);
+    // A table of rows (the measurements, a checklist's items, a device's runs): no lines between
+    // the cells, which would cost the PDF's drawing most of its time in a long record, but every
+    // other row shaded; and the start of its row at `index` (from 0).
+    static QString rowsTable();
+    static QString rowStart(std::size_t index);
 
 private:
     QString bodyHeaderHtml() const;
@@ -65,6 +70,11 @@ private:
     QString testerHtml() const;
     QString inspectionHtml() const;
     QString measurementsHtml() const;
+    static QString measurementsStart();
+    static QString measurementHtml(const TestRecord::Measurement& row, std::size_t index);
+    // Everything before the details, in parts: the start up to the first measurement, a row of
+    // the measurements each, the evaluation and signatures.
+    RunReport::Head head(const QString& title) const;
     QString evaluationHtml() const;
     QString signaturesHtml() const;
     QString trendHtml() const;

@@ -1,6 +1,5 @@
 #include "workbench/run/ReportContents.h"
 
-#include "platform/automation/Bstr.h"
 #include "platform/automation/ComObject.h"
 #include "platform/automation/Errors.h"
 #include "workbench/history/HistoryError.h"
@@ -15,17 +14,12 @@ namespace workbench {
 namespace {
 
 // A heading before an element's own tables, so that the reader knows whose they are: the test's
-// number and name, or the sequence's name.
-void printHeading(IReport* report, const ResultRow& row)
+// number and name, or the sequence's name. A paragraph rather than a table of its own: a long run's
+// details hold one for every element.
+QString headingHtml(const ResultRow& row)
 {
-    LONG width = ReportDocument::standardPageWidth;
-    if (FAILED(report->get_Width(ReportDocument::pageWidthQuery, &width))) width = ReportDocument::standardPageWidth;
     const QString title = row.sequence ? row.name : QStringLiteral("%1  %2").arg(row.number).arg(row.name);
-    const Bstr columns(QStringLiteral("<%1;").arg(width).toStdU16String());
-    const Bstr header((QStringLiteral("{\\b ") + title + QStringLiteral("};")).toStdU16String());
-    const Bstr rows(u"");
-    BSTR texts[] = {columns.get(), header.get(), rows.get()};
-    ignore_failure(report->AddTable(&texts[0], &texts[1], &texts[2], 0, 0, 0));
+    return QStringLiteral("<p><b>%1</b></p>\n").arg(title.toHtmlEscaped());
 }
 
 } // namespace
@@ -56,6 +50,22 @@ void ReportContents::ended(const RunRecord& record)
     QString tables;
     for (const std::optional<QString>& own : m_tables) tables += own.value_or(QString());
     m_report.emplace(record.info, record.rows, record.summary, m_elements.empty() ? QString() : tables);
+    m_record.emplace(recordOf(record, tables));
+}
+
+RecordReport ReportContents::recordIfCompleteNow(const RunRecord& record) const
+{
+    QString tables;
+    for (std::size_t index = 0; index < m_elements.size(); ++index)
+        tables += m_tables[index] ? *m_tables[index] : tablesAt(index, record);
+    TestRecord made = recordOf(record, tables);
+    // Stored as running until then; nothing else of the record tells when or how long.
+    made.state = QStringLiteral("complete");
+    return RecordReport(std::move(made));
+}
+
+TestRecord ReportContents::recordOf(const RunRecord& record, const QString& tables) const
+{
     const TestingBody body = TestingBody::read();
     std::optional<TestRecord> made;
     if (history::ResultsDatabase* database = m_history ? m_history->database() : nullptr) {
@@ -68,7 +78,7 @@ void ReportContents::ended(const RunRecord& record)
     }
     if (!made) made = RecordSource::ofRun(record, body);
     made->details = m_elements.empty() ? QString() : tables;
-    m_record.emplace(std::move(*made));
+    return std::move(*made);
 }
 
 QString ReportContents::tablesAt(std::size_t index, const RunRecord& record) const
@@ -80,10 +90,10 @@ QString ReportContents::tablesAt(std::size_t index, const RunRecord& record) con
 QString ReportContents::tablesOf(ITestElement* element, const ResultRow* row, ITestSetup* setup)
 {
     const ComPtr<Report> report = make<Report>();
-    if (row) printHeading(report.get(), *row);
     ignore_failure(element->PrintReport(report.get(), setup));
     const ReportDocument document = report->document();
-    return document.tables().empty() ? QString() : ReportRenderer::tablesHtml(document);
+    const QString tables = document.tables().empty() ? QString() : ReportRenderer::tablesHtml(document);
+    return row ? headingHtml(*row) + tables : tables;
 }
 
 void ReportContents::extend(bool anew)

@@ -34,6 +34,9 @@ public:
     const RunReport* report() const { return m_report ? &*m_report : nullptr; }
     // The run's test record, which the report outputs print, once the run ended; null before.
     const RecordReport* record() const { return m_record ? &*m_record : nullptr; }
+    // The record that the run's end makes if the run completes as it stands: for a report drawn
+    // while the last element ends its session, and compared with record() when the run ended.
+    RecordReport recordIfCompleteNow(const RunRecord& record) const;
     // How many of the first elements have their tables, up to the first that has none yet: the
     // details' heading, then their tables in order, are the details (RunReport::Pages::details) as
     // far as they are known.
@@ -52,6 +55,9 @@ private:
     // The tables the element at `index` prints now, after its heading.
     QString tablesAt(std::size_t index, const RunRecord& record) const;
     void extend(bool anew);
+    // The record of the run as the history (or else the run's own record) holds it, with `tables`
+    // as its details.
+    TestRecord recordOf(const RunRecord& record, const QString& tables) const;
 
     std::vector<ComPtr<ITestElement>> m_elements;
     ComPtr<ITestSetup> m_setup;

@@ -11,9 +11,9 @@ namespace workbench {
 
 namespace {
 
-QString bodyOf(const QString& html)
+QString partOf(const RunReport::Head& head, const QString& html)
 {
-    return QStringLiteral("<html><body>") + html + QStringLiteral("</body></html>");
+    return head.bodyStart + html + QStringLiteral("</body></html>");
 }
 
 QTextTable* lastTable(QTextDocument& document)
@@ -69,18 +69,10 @@ QTextDocument& ReportHeadLayout::finish(const RunReport::Head& head)
         QTextCursor edit(m_document.get());
         edit.beginEditBlock();
         done = replaceRows(head);
-        if (done && !head.end.isEmpty()) appendEnd(head.end);
+        if (done && !head.end.isEmpty()) appendEnd(head);
         edit.endEditBlock();
     }
     if (!done) layAnew(head.html());
-    m_table = nullptr;
-    [[maybe_unused]] const int pages = m_document->pageCount();
-    return *m_document;
-}
-
-QTextDocument& ReportHeadLayout::finishWhole(const QString& html)
-{
-    layAnew(html);
     m_table = nullptr;
     [[maybe_unused]] const int pages = m_document->pageCount();
     return *m_document;
@@ -105,7 +97,7 @@ bool ReportHeadLayout::replaceRows(const RunReport::Head& head)
     if (changed.empty()) return true;
     // The rows that changed, read at once in a table of their own.
     const std::unique_ptr<QTextDocument> source = prepared();
-    source->setHtml(bodyOf(RunReport::resultsTable() + rows + QStringLiteral("</table>\n")));
+    source->setHtml(partOf(head, head.table + rows + QStringLiteral("</table>\n")));
     const QTextTable* table = lastTable(*source);
     if (!table || table->rows() != static_cast<int>(changed.size()) || table->columns() != m_table->columns()) return false;
     const int headerRows = m_table->format().headerRowCount();
@@ -142,10 +134,10 @@ bool ReportHeadLayout::replaceRow(const QTextTable& source, int sourceRow, int t
 
 // Read on its own, the end's first paragraph would take the format of the empty paragraph that
 // ends the document after the table: it gets its own back.
-void ReportHeadLayout::appendEnd(const QString& end)
+void ReportHeadLayout::appendEnd(const RunReport::Head& head)
 {
     const std::unique_ptr<QTextDocument> source = prepared();
-    source->setHtml(bodyOf(end));
+    source->setHtml(partOf(head, head.end));
     QTextCursor all(source.get());
     all.select(QTextCursor::Document);
     QTextCursor cursor(m_document.get());

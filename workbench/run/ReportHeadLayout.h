@@ -39,9 +39,6 @@ public:
     // The document of the whole head, laid out, valid until the next call; the next lay() starts
     // anew.
     QTextDocument& finish(const RunReport::Head& head);
-    // The document `html`, a report whose part before the details comes whole (a test record),
-    // laid out anew.
-    QTextDocument& finishWhole(const QString& html);
 
     // What it did so far: rows replaced in a document laid out already, and documents laid out whole.
     int rowsReplaced() const noexcept { return m_rowsReplaced; }
@@ -54,7 +51,7 @@ private:
     bool replaceRows(const RunReport::Head& head);
     // Row `sourceRow` of `source` copied over row `tableRow` of the results table.
     bool replaceRow(const QTextTable& source, int sourceRow, int tableRow);
-    void appendEnd(const QString& end);
+    void appendEnd(const RunReport::Head& head);
     std::unique_ptr<QTextDocument> prepared() const;
 
     QPaintDevice& m_device;

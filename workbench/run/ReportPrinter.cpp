@@ -190,8 +190,7 @@ void ReportPrinter::lay(LaidOut& laidOut, const QString& html)
 QByteArray ReportPrinter::draw(const RunReport::Pages& pages, LaidOut& laidOut)
 {
     laidOut.open();
-    // A report without a head in rows (a test record) comes whole in `html`.
-    QTextDocument& first = pages.head.start.isEmpty() ? laidOut.head->finishWhole(pages.html) : laidOut.head->finish(pages.head);
+    QTextDocument& first = laidOut.head->finish(pages.head);
     std::vector<QTextDocument*> parts{&first};
     if (!pages.details.isEmpty()) {
         if (const qsizetype laid = laidOut.laidOf(pages.details); laid >= 0) {

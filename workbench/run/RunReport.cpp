@@ -185,6 +185,8 @@ RunReport::Head RunReport::head() const
     head.rows.reserve(m_rows.size());
     for (const ResultRow& row : m_rows) head.rows.push_back(rowHtml(row));
     head.end = summaryHtml();
+    head.bodyStart = QStringLiteral("<html><body>");
+    head.table = resultsTable();
     return head;
 }
 
@@ -251,6 +253,9 @@ RunReport::Pages RunReport::pages() const
 void RunReport::prepare(QTextDocument& document, QPaintDevice& device, const QSize& area)
 {
     document.documentLayout()->setPaintDevice(&device);
+    // Nobody undoes a report's edits: a document that grows as the run goes on would keep a copy of
+    // every part added to it.
+    document.setUndoRedoEnabled(false);
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(9.5);
     document.setDefaultFont(font);

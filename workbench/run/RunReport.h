@@ -41,6 +41,13 @@ public:
         QString start;
         std::vector<QString> rows;
         QString end;
+        // What a part read on its own begins with (rows that replace those of the laid-out
+        // table, or the end added to it): the document's start up to its body, with the style
+        // sheet; and the opening tag of the rows' table.
+        QString bodyStart;
+        QString table;
+
+        bool operator==(const Head&) const = default;
 
         QString rowsHtml() const;
         QString html() const;
@@ -70,9 +77,13 @@ public:
         struct Figure {
             QString title;
             QByteArray svg;
+
+            bool operator==(const Figure&) const = default;
         };
         std::vector<Figure> figures = {};
         QString figuresHeading = {};
+
+        bool operator==(const Pages&) const = default;
     };
 
     RunReport(RunInfo info, std::vector<ResultRow> rows, RunSummary summary, ReportDocument details);
@@ -100,6 +111,9 @@ public:
     static QString styleSheet();
     // The opening tag of the results table, for a row laid out on its own.
     static QString resultsTable();
+    // What closes a results table after its rows, and a document after its head (Head::html()).
+    static QString tableClose();
+    static QString documentClose();
     // `document` prepared for pages of `area` (device pixels) on `device`: its font, its page size
     // and the style sheet, its text still to be given.
     static void prepare(QTextDocument& document, QPaintDevice& device, const QSize& area);
@@ -134,8 +148,6 @@ private:
     QString headerHtml() const;
     static QString resultsStart();
     static QString rowHtml(const ResultRow& row);
-    static QString tableClose();
-    static QString documentClose();
     QString summaryHtml() const;
     static QString signatureHtml();
 

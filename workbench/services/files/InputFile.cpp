@@ -37,8 +37,11 @@ std::optional<QByteArray> InputFile::read(const QString& path, QString& problem,
     if (!S_ISREG(status.st_mode)) return failed(QStringLiteral("not a regular file"));
     if (status.st_size > maxBytes)
         return failed(QStringLiteral("%1 bytes, more than the %2 MiB a file may have").arg(status.st_size).arg(maxBytes >> 20));
-    // A file that grows while it is read is cut at the limit and refused.
-    QByteArray bytes = file.read(maxBytes + 1);
+    // As much as the file holds, not the limit: a buffer of the limit for every file read would be
+    // taken from memory even if never filled. A file that grows while it is read is read on up
+    // to the limit, cut there and refused.
+    QByteArray bytes = file.read(static_cast<qint64>(status.st_size) + 1);
+    if (bytes.size() > status.st_size && file.error() == QFileDevice::NoError) bytes += file.read(maxBytes + 1 - bytes.size());
     if (file.error() != QFileDevice::NoError) return failed(file.errorString());
     if (bytes.size() > maxBytes) return failed(QStringLiteral("more than the %1 MiB a file may have").arg(maxBytes >> 20));
     return bytes;
