@@ -4,6 +4,8 @@
 #     package_test.sh station OUT                  unpacks it and runs a station's first start
 #     package_test.sh lintian OUT                  lintian, no error allowed (77: not installed)
 set -euo pipefail
+# A grep after a pipe reads all of its input (no -q): under pipefail, a command whose output grep
+# stopped reading would fail the check by a broken pipe.
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -82,9 +84,9 @@ station() {
   for dependency in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6charts6 libqt6svg6 libpugixml1v5 libsqlite3-0 qt6-qpa-plugins; do
     [[ ", $depends," == *", $dependency"[\ ,]* ]] || fail "Depends lacks $dependency: $depends"
   done
-  readelf -d "$prefix/bin/velmo" | grep -qF 'Library runpath: [$ORIGIN/../lib/velmo]' || fail "velmo's RUNPATH"
+  readelf -d "$prefix/bin/velmo" | grep -F 'Library runpath: [$ORIGIN/../lib/velmo]' >/dev/null || fail "velmo's RUNPATH"
   for library in "$prefix"/lib/velmo/*.so; do
-    readelf -d "$library" | grep -qF 'Library runpath: [$ORIGIN]' || fail "RUNPATH of $library"
+    readelf -d "$library" | grep -F 'Library runpath: [$ORIGIN]' >/dev/null || fail "RUNPATH of $library"
   done
   # Every library of ours from the unpacked tree, none from the build tree.
   local ours
@@ -93,7 +95,7 @@ station() {
   for library in $ours; do
     [ "$(realpath "$library")" = "$(realpath "$prefix/lib/velmo/$(basename "$library")")" ] || fail "$library is loaded"
   done
-  zcat "$prefix/share/man/man1/velmo.1.gz" | grep -qx '\.SS doctor' || fail "velmo.1 lacks the doctor group"
+  zcat "$prefix/share/man/man1/velmo.1.gz" | grep -x '\.SS doctor' >/dev/null || fail "velmo.1 lacks the doctor group"
   # The station on the desktop: an entry that starts velmo station with an icon that is there.
   local entry="$prefix/share/applications/velmo-station.desktop"
   [ -f "$entry" ] || fail "no desktop entry"
@@ -104,11 +106,11 @@ station() {
   for library in libvelmo_charts.so libvelmo_station.so; do
     [ -f "$prefix/lib/velmo/$library" ] || fail "$library is not installed"
   done
-  zcat "$prefix/share/man/man1/vorn-sim.1.gz" | grep -q '^\.TH VORN-SIM 1' || fail "vorn-sim.1"
+  zcat "$prefix/share/man/man1/vorn-sim.1.gz" | grep '^\.TH VORN-SIM 1' >/dev/null || fail "vorn-sim.1"
   # The manual pages name installed files, none of the source tree.
   [ -f "$prefix/share/doc/velmo/SCENARIO.md" ] || fail "SCENARIO.md is not installed"
-  zcat "$prefix/share/man/man1/vorn-sim.1.gz" | grep -qF 'share/doc/velmo/SCENARIO.md' || fail "vorn-sim.1 names no installed SCENARIO.md"
-  if zcat "$prefix/share/man/man1/velmo.1.gz" "$prefix/share/man/man1/vorn-sim.1.gz" | grep -qE 'simulator/SCENARIO|examples/standards'; then
+  zcat "$prefix/share/man/man1/vorn-sim.1.gz" | grep -F 'share/doc/velmo/SCENARIO.md' >/dev/null || fail "vorn-sim.1 names no installed SCENARIO.md"
+  if zcat "$prefix/share/man/man1/velmo.1.gz" "$prefix/share/man/man1/vorn-sim.1.gz" | grep -E 'simulator/SCENARIO|examples/standards' >/dev/null; then
     fail "a manual page names a file of the source tree"
   fi
 
@@ -163,7 +165,7 @@ station() {
   printf '[VORN]\nnot a line\n' >"$scratch/lang/de.lang"
   VELMO_LANG_DIR="$scratch/lang" VELMO_LANGUAGE=de "$prefix/bin/velmo" catalogue >/dev/null 2>"$scratch/err"
   grep -qF "$scratch/lang/de.lang:2: malformed line skipped" "$scratch/err" || { cat "$scratch/err"; fail "own warning lost"; }
-  if grep -v 'malformed line skipped' "$scratch/err" | grep -q .; then cat "$scratch/err"; fail "other messages"; fi
+  if grep -v 'malformed line skipped' "$scratch/err" | grep . >/dev/null; then cat "$scratch/err"; fail "other messages"; fi
 
   echo "== completion"
   local -a cases=(
@@ -178,8 +180,10 @@ station() {
   )
   for case in "${cases[@]}"; do
     IFS='|' read -r -a words <<<"$case"
-    (cd "$scratch" && complete_words "${words[@]:1}") | grep -qxF -- "${words[0]}" ||
-      fail "completing ${words[*]:1} offers no ${words[0]}"
+    local offered
+    offered=$(cd "$scratch" && complete_words "${words[@]:1}")
+    grep -qxF -- "${words[0]}" <<<"$offered" ||
+      fail "completing ${words[*]:1} offers no ${words[0]} but: $(tr '\n' ' ' <<<"$offered"); velmo --help: $("$prefix/bin/velmo" --help 2>&1 | head -c 600; echo " (exit ${PIPESTATUS[0]})")"
   done
 
   echo "package station: ok"

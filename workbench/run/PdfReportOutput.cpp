@@ -20,10 +20,10 @@ PdfReportOutput::PdfReportOutput(const ReportContents& contents, QString path, Q
 }
 
 // The printer's thread draws a small report once, while the first element ends: the fonts of the
-// report are loaded in that thread when the whole report is drawn at the end. The tables of a
-// top-level element are laid out once it said it is done, while it ends its session; those of an
-// element inside it are never printed on their own. The part before the details is the run's test
-// record.
+// report are loaded in that thread before the report itself is drawn. The tables of a top-level
+// element are laid out once it said it is done, while it ends its session; those of an element
+// inside it are never printed on their own. Once the last element is done, the report (the run's
+// test record, then the details) is drawn while that element ends its session.
 void PdfReportOutput::elementDone(const RunRecord& record, const RunStep& step)
 {
     const bool last = step.kind == RunStep::Kind::Done && !step.inside(record) && step.index + 1 == record.elements.size();
