@@ -40,6 +40,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPixmapCache>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSysInfo>
@@ -56,6 +57,9 @@
 namespace workbench {
 
 namespace {
+
+// The toolkit's cache of drawn pixmaps during a run, in KiB.
+constexpr int kPixmapCacheKiB = 512;
 
 struct SetupError {
     QStringList lines;
@@ -439,6 +443,10 @@ void Job::onInterrupt()
 
 int Job::run()
 {
+    // Each test's guide window draws its pictures anew, and the toolkit's cache of drawn pixmaps
+    // (10 MB by default) kept every one of them for the rest of the run: a long run's memory grew
+    // by some 5 MB. The run's windows need no more than the few they show at the moment.
+    QPixmapCache::setCacheLimit(kPixmapCacheKiB);
     prepare();
     const ComPtr<StandardCollection> selected = RunStandards::collection(m_standards);
     m_hostSetup = make<TestSetup>();
