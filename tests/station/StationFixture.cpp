@@ -45,6 +45,10 @@ std::unique_ptr<station::StationWindow> StationFixture::openStation(station::Sta
     auto window = std::make_unique<station::StationWindow>(std::move(options));
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // On an X server the window is active, and its field has the keyboard, only once the server
+    // said so: a person's first keys come after that too.
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
     return window;
 }
 
